@@ -1,0 +1,71 @@
+#pragma once
+// The plotting record and the command context it is worked with. The track end is not stored:
+// it lies at CurveRadius from CenterPoint along Heading. CenterPoint's x is a screen x (already
+// times ScreenMode), its y is upward (200 minus screen y). Every number is a float.
+#include <string>
+
+namespace traxplot {
+
+struct Point {
+    float x = 0;
+    float y = 0;
+};
+
+struct PieceCounters {
+    float FS = 0;  // full straights
+    float HS = 0;  // half straights
+    float FC = 0;  // full curves
+    float HC = 0;  // half curves
+};
+
+struct PlotState {
+    float ScreenMode = 0;
+    float DrawColor = 0;
+    float PlotScale = 0;
+    float StraightLength = 0;
+    float SectionAngle = 0;
+    float CurveRadius = 0;
+    std::string GaugeName;
+    float Pi = 0;
+    float DegToRad = 0;
+    float TwoPi = 0;
+
+    Point CenterPoint;
+    float Heading = 0;
+    float HeadingRad = 0;
+    std::string Direction;
+    float DirectionSign = 0;
+    float RadialDistance = 0;
+    float TravelDistance = 0;
+    Point TrackPoint;
+    Point StartPoint;
+    float SectionColor = 0;
+    float NewHeading = 0;
+    float ArcStart = 0;
+    float ArcEnd = 0;
+    float RequestedCount = 0;
+    float RunLimit = 0;
+    float RunIndex = 0;
+    Point PlacementOrigin;
+    Point RememberedCenter;
+    PieceCounters Counters;
+
+    // Text slots of the panel and prompts.
+    float PanelSlot = 0;
+    float SavedSlot = 0;
+    std::string BlankField;
+};
+
+enum class CommandSourceKind { Keyboard, Demo };
+
+// What the command loop hands to the handlers: the command read at "TK" and the last item.
+struct CommandContext {
+    CommandSourceKind CommandSource = CommandSourceKind::Keyboard;
+    float CommandCode = 0;
+    float CommandNumber = 0;
+    float LayMode = 0;
+    std::string ItemText;
+    float ItemValue = 0;
+};
+
+}  // namespace traxplot

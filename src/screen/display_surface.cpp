@@ -1,0 +1,134 @@
+// The screen model: character writes with the pending-wrap state, line ends that scroll rows 1
+// to 24 (pixels included) and leave row 25 alone, and the fit rule that starts an item on a new
+// line when it does not fit behind the cursor.
+#include "screen/display_surface.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screen/font.hpp"
+#include "screen/number_text.hpp"
+
+namespace traxplot {
+
+DisplaySurface::DisplaySurface() { m_grid.fill(' '); }
+
+void DisplaySurface::Touch(int work_units) {
+    ++m_generation;
+    if (m_observer != nullptr) m_observer->Worked(work_units);
+}
+
+void DisplaySurface::ClearAll() {
+    m_grid.fill(' ');
+    m_canvas.fill(0);
+    m_row = 1;
+    m_column = 1;
+}
+
+void DisplaySurface::SetDisplayMode(int mode) {
+    if (mode == m_mode) return;
+    const int previous = m_mode;
+    m_mode = mode;
+    ClearAll();
+    switch (mode) {
+        case 1: m_columns = 40; m_text_colour = 3; break;
+        case 2: m_columns = 80; m_text_colour = 1; break;
+        default: m_columns = previous == 1 ? 40 : 80; m_text_colour = 7; break;
+    }
+    Touch(1);
+}
+
+void DisplaySurface::SetTextWidth(int columns) {
+    if (m_mode != 0 || columns == m_columns || (columns != 40 && columns != 80)) return;
+    m_columns = columns;
+    ClearAll();
+    Touch(1);
+}
+
+void DisplaySurface::SetTextColor(int colour) { m_text_colour = colour; }
+
+void DisplaySurface::ClearScreen() {
+    ClearAll();
+    Touch(1);
+}
+
+void DisplaySurface::KeyLabelsOff() {}
+
+void DisplaySurface::LocateCursor(int row, int column) {
+    m_row = std::clamp(row, 1, TextRows);
+    m_column = std::clamp(column, 1, m_columns);
+    ++m_generation;
+}
+
+void DisplaySurface::PutGlyph(int row, int column, char ch) {
+    m_grid[Index(row, column)] = ch;
+    if (m_mode == 0) return;
+    // All 64 pixels of the cell are replaced: glyph pixels in the text colour, the rest black.
+    const Glyph& glyph = GlyphFor(static_cast<unsigned char>(ch));
+    const auto colour = static_cast<std::uint8_t>(m_text_colour);
+    const int x0 = (column - 1) * 8;
+    const int y0 = (row - 1) * 8;
+    for (int r = 0; r < 8; ++r) {
+        std::uint8_t* line = &m_canvas[static_cast<std::size_t>(y0 + r) * MaxCanvasWidth + static_cast<std::size_t>(x0)];
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(r)];
+        for (int b = 0; b < 8; ++b) line[b] = (bits & (0x80u >> b)) != 0 ? colour : 0;
+    }
+}
+
+void DisplaySurface::WriteChar(char ch) {
+    if (m_column > m_columns) LineEnd();
+    PutGlyph(m_row, m_column, ch);
+    ++m_column;
+    Touch(1);
+}
+
+void DisplaySurface::ScrollUp() {
+    std::memmove(&m_grid[0], &m_grid[MaxColumns], static_cast<std::size_t>(ScrollRows - 1) * MaxColumns);
+    std::fill_n(&m_grid[Index(ScrollRows, 1)], MaxColumns, ' ');
+    constexpr std::size_t band = 8 * static_cast<std::size_t>(MaxCanvasWidth);
+    std::memmove(&m_canvas[0], &m_canvas[band], static_cast<std::size_t>(ScrollRows - 1) * band);
+    std::fill_n(&m_canvas[static_cast<std::size_t>(ScrollRows - 1) * band], band, std::uint8_t{0});
+    ++m_scroll_count;
+    Touch(8);
+}
+
+void DisplaySurface::LineEnd() {
+    m_column = 1;
+    if (m_row < ScrollRows) {
+        ++m_row;
+    } else {
+        m_row = ScrollRows;
+        ScrollUp();
+    }
+    ++m_generation;
+}
+
+void DisplaySurface::Fit(std::size_t length) {
+    const auto room = static_cast<std::size_t>(std::max(0, m_columns - m_column + 1));
+    if (length > room && m_column > 1) LineEnd();
+}
+
+void DisplaySurface::PrintText(std::string_view text) {
+    Fit(text.size());
+    for (char ch : text) WriteChar(ch);
+}
+
+void DisplaySurface::PrintLine(std::string_view text) {
+    PrintText(text);
+    LineEnd();
+}
+
+void DisplaySurface::PrintNumber(float value) { PrintText(NumberText(value) + " "); }
+
+void DisplaySurface::CountingPause(int passes) {
+    if (m_observer != nullptr) m_observer->Paused(passes);
+}
+
+void DisplaySurface::NoteDrawing(int pixels) { Touch(pixels); }
+
+void DisplaySurface::SetEditCursor(EditCursor cursor) {
+    m_edit_cursor = cursor;
+    ++m_generation;
+}
+
+}  // namespace traxplot

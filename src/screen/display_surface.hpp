@@ -1,0 +1,104 @@
+#pragma once
+// The one screen: display mode 0 (text only), 1 (320 x 200, four colours, 40 columns) or
+// 2 (640 x 200, two colours, 80 columns); a 25-row character grid whose cells, in the graphics
+// modes, are 8 x 8 pixel squares of the canvas. Rows 1 to 24 scroll; row 25 never does.
+// Rows and columns are 1-based; column W + 1 is the pending-wrap state.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace traxplot {
+
+// What a front-end may want to know while the core works: it can pace the drawing, and it may
+// throw ProgramEnd from here to stop the program (a closed window).
+class DisplayObserver {
+public:
+    virtual ~DisplayObserver() = default;
+    // Called after each text or drawing operation with a rough measure of the work done.
+    virtual void Worked(int work_units) = 0;
+    // The counting pause after "ERROR": `passes` empty passes of a counting loop.
+    virtual void Paused(int passes) = 0;
+};
+
+// The line editor's cursor, drawn by a front-end at the cursor cell: never part of the canvas.
+enum class EditCursor { Hidden, Overwrite, Insert };
+
+class DisplaySurface {
+public:
+    static constexpr int TextRows = 25;
+    static constexpr int ScrollRows = 24;
+    static constexpr int MaxColumns = 80;
+    static constexpr int CanvasHeight = 200;
+    static constexpr int MaxCanvasWidth = 640;
+
+    DisplaySurface();
+
+    // The operations the system calls.
+    void SetDisplayMode(int mode);
+    void SetTextWidth(int columns);
+    void SetTextColor(int colour);
+    void ClearScreen();
+    void KeyLabelsOff();
+    void LocateCursor(int row, int column);
+    void PrintText(std::string_view text);
+    void PrintLine(std::string_view text);
+    void PrintNumber(float value);
+
+    // Writes one character at the cursor (ending the line first in the pending-wrap state).
+    void WriteChar(char ch);
+    void LineEnd();
+    // The pause after "ERROR"; the core never sleeps, a front-end may.
+    void CountingPause(int passes);
+
+    // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
+    void SetPixel(int x, int y, std::uint8_t colour) {
+        m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)] = colour;
+    }
+    std::uint8_t Pixel(int x, int y) const {
+        return m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)];
+    }
+    // Tells the observer that a drawing of `pixels` pixels is done.
+    void NoteDrawing(int pixels);
+
+    int Mode() const { return m_mode; }
+    int Columns() const { return m_columns; }
+    int CanvasWidth() const { return m_mode == 1 ? 320 : (m_mode == 2 ? 640 : 0); }
+    int CursorRow() const { return m_row; }
+    int CursorColumn() const { return m_column; }
+    int TextColor() const { return m_text_colour; }
+    char CharAt(int row, int column) const { return m_grid[Index(row, column)]; }
+
+    // Counts every scroll of rows 1 to 24, so an editor can follow a line that moved up.
+    std::uint64_t ScrollCount() const { return m_scroll_count; }
+    // Grows with every change of the picture or the cursor, so a front-end can repaint only then.
+    std::uint64_t Generation() const { return m_generation; }
+
+    void SetEditCursor(EditCursor cursor);
+    EditCursor GetEditCursor() const { return m_edit_cursor; }
+
+    void SetObserver(DisplayObserver* observer) { m_observer = observer; }
+
+private:
+    static std::size_t Index(int row, int column) {
+        return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
+    }
+    void Fit(std::size_t length);
+    void PutGlyph(int row, int column, char ch);
+    void ScrollUp();
+    void ClearAll();
+    void Touch(int work_units);
+
+    int m_mode = 0;
+    int m_columns = MaxColumns;
+    int m_row = 1;
+    int m_column = 1;
+    int m_text_colour = 7;
+    EditCursor m_edit_cursor = EditCursor::Hidden;
+    std::array<char, TextRows * MaxColumns> m_grid{};
+    std::array<std::uint8_t, MaxCanvasWidth * CanvasHeight> m_canvas{};
+    std::uint64_t m_scroll_count = 0;
+    std::uint64_t m_generation = 0;
+    DisplayObserver* m_observer = nullptr;
+};
+
+}  // namespace traxplot

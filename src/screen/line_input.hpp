@@ -1,0 +1,33 @@
+#pragma once
+// Line input: prompt, "? ", one edited line, then the item taken from it. A line that does not
+// fit the item asked for is answered by "Redo from start" and asked again.
+#include <string>
+#include <string_view>
+
+#include "screen/display_surface.hpp"
+#include "screen/keyboard.hpp"
+#include "screen/line_editor.hpp"
+
+namespace traxplot {
+
+class LineInput {
+public:
+    LineInput(DisplaySurface& surface, Keyboard& keyboard);
+
+    // One text item: leading blanks skipped, a quoted item up to its closing quote, otherwise up
+    // to the first comma with trailing blanks removed.
+    std::string InputText(std::string_view prompt);
+    // One number, rounded to single precision.
+    float InputNumber(std::string_view prompt);
+    // One waiting keystroke as a non-empty text, or the empty text at once.
+    std::string PollKey();
+
+private:
+    std::string ReadLine();
+
+    DisplaySurface& m_surface;
+    Keyboard& m_keyboard;
+    LineEditor m_editor;
+};
+
+}  // namespace traxplot
