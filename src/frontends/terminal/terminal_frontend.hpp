@@ -1,0 +1,10 @@
+#pragma once
+// The terminal front-end: mode 0 as text, modes 1 and 2 drawn with block characters, keys read
+// in raw mode; the terminal is restored on every exit path.
+
+namespace traxplot {
+
+// Runs the planner in the terminal until the program ends; returns the process exit status.
+int RunTerminalFrontend();
+
+}  // namespace traxplot
