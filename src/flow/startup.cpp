@@ -1,0 +1,103 @@
+#include "flow/startup.hpp"
+
+#include "data/gauge.hpp"
+#include "data/numbers.hpp"
+#include "data/text_to_number.hpp"
+#include "flow/restart.hpp"
+#include "plot/panel.hpp"
+
+namespace traxplot {
+
+namespace {
+constexpr const char* TitleLines[] = {
+    "T R A X   P L O T t e r", "by  Ostrovane,  May, 1986", "", VersionText, "", "",
+    "Select video screen mode:", "", "1 = 40 character mode", "2 = 80 character mode",
+    "9 = Demo track plan mode", "",
+};
+constexpr const char* GaugeMenuLines[] = {
+    "", "Select Manufacturer / Gauge:", "", "1 = American Flyer / S", "2 = Lionel / O27", "3 = Lionel / O",
+    "4 = Lionel / O72", "5 = Lionel / Super O", "6 = Atlas / HO", "7 = Atlas / N", "",
+};
+}  // namespace
+
+void StartUp::StartProgram() {
+    m_version_text = VersionText;
+    bool restarting = false;
+    for (;;) {
+        try {
+            if (restarting) {
+                m_surface.SetDisplayMode(0);
+                m_surface.SetTextWidth(80);
+                m_surface.ClearScreen();
+            }
+            StartUpSequence();
+        } catch (const RestartRequest&) {
+            restarting = true;
+        }
+    }
+}
+
+void StartUp::StartUpSequence() {
+    m_surface.SetDisplayMode(0);
+    m_surface.SetTextWidth(80);
+    m_surface.SetTextColor(7);
+    m_surface.ClearScreen();
+    m_surface.KeyLabelsOff();
+    m_surface.ClearScreen();
+    m_command.CommandSource = CommandSourceKind::Keyboard;
+    RunSetup();
+    PreparePlotScale();
+    InitPlotConstants();
+    m_plot.PanelSlot = PromptSlot;
+    m_plot.BlankField = std::string(9, ' ');
+    m_command.CommandNumber = 6;
+    m_command.LayMode = 1;
+    m_loop.DispatchCommand();
+    m_loop.Run();
+}
+
+void StartUp::RunSetup() {
+    m_surface.ClearScreen();
+    for (const char* line : TitleLines) m_surface.PrintLine(line == VersionText ? m_version_text : line);
+    const std::string answer = m_input.InputText("Select (1,2 or 9, else Quit) ");
+    m_plot.ScreenMode = ToSingle(TextToNumber(answer));
+    if (answer.empty()) EndProgram();
+    float gauge_number = 0;
+    if (m_plot.ScreenMode == 9) {
+        m_command.CommandSource = CommandSourceKind::Demo;
+    } else {
+        if (m_plot.ScreenMode != 1) m_plot.ScreenMode = 2;
+        for (const char* line : GaugeMenuLines) m_surface.PrintLine(line);
+        gauge_number = m_input.InputNumber("Select (1-7, else Quit) ");
+        if (gauge_number < 1 || gauge_number > 7) EndProgram();
+    }
+    if (m_command.CommandSource == CommandSourceKind::Demo) {
+        gauge_number = 1;
+        m_plot.ScreenMode = 1;
+    }
+    const GaugeSpec gauge = SelectGauge(m_reader, gauge_number);
+    m_plot.StraightLength = gauge.StraightLength;
+    m_plot.SectionAngle = gauge.SectionAngle;
+    m_plot.CurveRadius = gauge.CurveRadius;
+    m_plot.GaugeName = gauge.GaugeName;
+    m_surface.SetDisplayMode(m_plot.ScreenMode == 1 ? 1 : 2);
+    m_surface.ClearScreen();
+    m_reader.RestartAt(DemoScriptStart);
+}
+
+void StartUp::PreparePlotScale() {
+    PlotState& p = m_plot;
+    p.DrawColor = p.ScreenMode == 1 ? 3.0f : 1.0f;
+    p.PlotScale = 2;
+    p.CurveRadius = Store(Wide{p.CurveRadius} * p.PlotScale);
+    p.StraightLength = Store(Wide{p.StraightLength} * p.PlotScale);
+}
+
+void StartUp::InitPlotConstants() {
+    PlotState& p = m_plot;
+    p.Pi = 3.1415927f;
+    p.DegToRad = Store(Wide{p.Pi} / 180);
+    p.TwoPi = Store(2 * Wide{p.Pi});
+}
+
+}  // namespace traxplot

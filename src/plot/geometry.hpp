@@ -1,0 +1,28 @@
+#pragma once
+// The small routines every track command shares: the point at a radial distance from the centre,
+// the slide of the centre along the direction of travel, the heading's one-turn normalisation
+// and the two direction operations.
+#include "plot/plot_state.hpp"
+
+namespace traxplot {
+
+class Geometry {
+public:
+    explicit Geometry(PlotState& plot) : m_plot(plot) {}
+
+    // TrackPoint := the screen point at RadialDistance from CenterPoint along HeadingRad.
+    void TrackPointAt();
+    // Slides CenterPoint by TravelDistance along the direction of travel, then TrackPointAt.
+    void AdvanceCenter();
+    void SignFromDirection();
+    // One step only: 720 becomes 360, -400 becomes -40.
+    void NormalizeHeading();
+    void ToggleDirection();
+    // "CW" and "cw" mean clockwise; every other answer means counter-clockwise.
+    void NormalizeDirectionAnswer();
+
+private:
+    PlotState& m_plot;
+};
+
+}  // namespace traxplot

@@ -1,0 +1,230 @@
+// The section, reversal and positioning commands over the plotting record. A straight slides the
+// centre and keeps the heading; a curve keeps the centre and turns the heading; a reversal jumps
+// the centre to its mirror image across the track end.
+#include "plot/track_commands.hpp"
+
+#include <cmath>
+
+#include "data/numbers.hpp"
+#include "screen/drawing.hpp"
+
+namespace traxplot {
+
+std::int64_t SectionsInRun(float run_limit) {
+    if (!(run_limit >= 1)) return 0;  // also NaN
+    if (run_limit >= static_cast<float>(MaxRunSections)) return MaxRunSections;
+    return static_cast<std::int64_t>(Floor(run_limit));
+}
+
+void TrackCommands::Prompt(const char* label) {
+    m_panel.LocateSlot();
+    m_surface.PrintText(label);
+}
+
+void TrackCommands::ReadRunCount() {
+    m_items.ReadCommandItem();
+    m_plot.RequestedCount = m_command.ItemValue;
+    m_plot.RunLimit = m_plot.RequestedCount;
+}
+
+// ---- Straight sections ----
+
+void TrackCommands::LayStraight(float travel_distance) {
+    PlotState& p = m_plot;
+    p.RadialDistance = p.CurveRadius;
+    m_geometry.SignFromDirection();
+    p.TravelDistance = 0;
+    m_geometry.AdvanceCenter();
+    p.StartPoint = p.TrackPoint;
+    p.TravelDistance = travel_distance;
+    m_geometry.AdvanceCenter();
+    DrawLine(m_surface, p.StartPoint.x, p.StartPoint.y, p.TrackPoint.x, p.TrackPoint.y, ColourValue(p.SectionColor));
+    m_panel.DrawJointTick();
+}
+
+void TrackCommands::LayFullStraights() {
+    PlotState& p = m_plot;
+    Prompt("#S");
+    ReadRunCount();
+    const std::int64_t sections = SectionsInRun(p.RunLimit);
+    for (std::int64_t index = 1; index <= sections; ++index) {
+        p.RunIndex = static_cast<float>(index);
+        if (m_command.LayMode == -1) {
+            p.Counters.FS = Store(Wide{p.Counters.FS} - 1);
+            p.SectionColor = 0;
+        } else {
+            p.Counters.FS = Store(Wide{p.Counters.FS} + 1);
+            p.SectionColor = 3;
+        }
+        LayStraight(p.StraightLength);
+        m_panel.ShowStatusPanel();
+    }
+    p.RunIndex = static_cast<float>(sections + 1);
+}
+
+void TrackCommands::LayHalfStraight() {
+    PlotState& p = m_plot;
+    Prompt("S/2");
+    p.RadialDistance = p.CurveRadius;
+    if (m_command.LayMode == 1) {
+        p.Counters.HS = Store(Wide{p.Counters.HS} + 1);
+        p.SectionColor = 3;
+    } else {
+        p.Counters.HS = Store(Wide{p.Counters.HS} - 1);
+        p.SectionColor = 0;
+    }
+    LayStraight(Store(Wide{p.StraightLength} / 2));
+}
+
+// ---- Curve sections ----
+
+void TrackCommands::ReduceArcAngle(float& angle) const {
+    const Wide two_pi = m_plot.TwoPi;
+    if (angle < 0) {
+        angle = Store(Wide{angle} + two_pi);
+    } else if (angle >= m_plot.TwoPi) {
+        angle = Store(Wide{angle} - two_pi);
+    }
+    // Headings far outside one turn (long runs, typed headings) still leave the range after the
+    // one-turn step: such angles are reduced fully, so the arc still joins old and new heading.
+    if (std::isfinite(angle) && (angle < 0 || angle >= m_plot.TwoPi) && two_pi > 0) {
+        Wide reduced = std::fmod(Wide{angle}, two_pi);
+        if (reduced < 0) reduced += two_pi;
+        angle = Store(reduced);
+        if (angle >= m_plot.TwoPi || angle < 0) angle = 0;
+    }
+}
+
+void TrackCommands::ComputeArcAngles(long double turn_deg) {
+    PlotState& p = m_plot;
+    p.NewHeading = p.Heading;
+    p.ArcStart = Store(Wide{p.NewHeading} * p.DegToRad);
+    p.NewHeading = Store(Wide{p.Heading} + turn_deg);
+    p.ArcEnd = Store(Wide{p.NewHeading} * p.DegToRad);
+    if (p.Direction == "CW") {
+        p.NewHeading = Store(Wide{p.Heading} - turn_deg);
+        p.ArcEnd = p.ArcStart;
+        p.ArcStart = Store(Wide{p.NewHeading} * p.DegToRad);
+    }
+    ReduceArcAngle(p.ArcStart);
+    ReduceArcAngle(p.ArcEnd);
+}
+
+void TrackCommands::DrawSectionArc() {
+    const PlotState& p = m_plot;
+    DrawArc(m_surface, p.CenterPoint.x, Store(200.0L - p.CenterPoint.y), Store(Wide{p.CurveRadius} * p.ScreenMode),
+            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode));
+}
+
+void TrackCommands::LayFullCurves() {
+    PlotState& p = m_plot;
+    Prompt("#C");
+    ReadRunCount();
+    const std::int64_t sections = SectionsInRun(p.RunLimit);
+    for (std::int64_t index = 1; index <= sections; ++index) {
+        p.RunIndex = static_cast<float>(index);
+        if (m_command.LayMode == -1) {
+            p.Counters.FC = Store(Wide{p.Counters.FC} - 1);
+            p.SectionColor = 0;
+        } else {
+            p.Counters.FC = Store(Wide{p.Counters.FC} + 1);
+            p.SectionColor = 3;
+        }
+        ComputeArcAngles(p.SectionAngle);
+        DrawSectionArc();
+        p.Heading = p.NewHeading;
+        m_panel.DrawJointTick();
+        m_panel.ShowStatusPanel();
+    }
+    p.RunIndex = static_cast<float>(sections + 1);
+    m_geometry.NormalizeHeading();
+}
+
+void TrackCommands::LayHalfCurve() {
+    PlotState& p = m_plot;
+    Prompt("C/2");
+    if (m_command.LayMode == 1) {
+        p.Counters.HC = Store(Wide{p.Counters.HC} + 1);
+        p.SectionColor = 3;
+    } else {
+        p.Counters.HC = Store(Wide{p.Counters.HC} - 1);
+        p.SectionColor = 0;
+    }
+    ComputeArcAngles(Wide{p.SectionAngle} / 2);
+    DrawSectionArc();
+    p.Heading = p.NewHeading;
+    m_panel.DrawJointTick();
+    m_geometry.NormalizeHeading();
+    m_panel.ShowStatusPanel();
+}
+
+// ---- Reversal and positioning ----
+
+void TrackCommands::ReverseCurvature() {
+    PlotState& p = m_plot;
+    m_geometry.ToggleDirection();
+    const Wide heading_rad = Wide{p.Heading} * p.DegToRad;
+    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} + std::cos(heading_rad) * 2 * p.CurveRadius * p.ScreenMode);
+    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + std::sin(heading_rad) * 2 * p.CurveRadius);
+    p.Heading = Store(Wide{p.Heading} - 180);
+    m_geometry.NormalizeHeading();
+}
+
+void TrackCommands::SetPosition() {
+    PlotState& p = m_plot;
+    Prompt("X");
+    m_items.ReadCommandItem();
+    p.CenterPoint.x = m_command.ItemValue;
+
+    m_panel.LocateSlot();
+    m_surface.PrintText(p.BlankField);
+    Prompt("Y");
+    m_items.ReadCommandItem();
+    p.CenterPoint.y = m_command.ItemValue;
+
+    m_panel.LocateSlot();
+    m_surface.PrintText(p.BlankField);
+    Prompt("D");
+    m_items.ReadCommandItem();
+    p.Heading = m_command.ItemValue;
+
+    m_panel.LocateSlot();
+    m_surface.PrintText(p.BlankField);
+    Prompt("R");
+    // Back to the start of the field: a demo echo covers the label.
+    m_panel.LocateSlot();
+    m_items.ReadCommandItem();
+    p.Direction = m_command.ItemText;
+    m_geometry.NormalizeDirectionAnswer();
+
+    p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
+    // Every value that selects this command places absolutely, an exact 6 or a fraction such as
+    // 5.7 or 6.2: the grid position always counts from the screen's top-left corner.
+    const Wide grid_x = p.CenterPoint.x;
+    const Wide grid_y = p.CenterPoint.y;
+    p.CenterPoint.x = Store((grid_x + 0.25L) * p.StraightLength + p.CurveRadius);
+    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} * p.ScreenMode);
+    p.PlacementOrigin.x = p.CenterPoint.x;
+    p.CenterPoint.y = Store(200.0L - ((grid_y + 0.25L) * p.StraightLength + p.CurveRadius));
+    p.PlacementOrigin.y = p.CenterPoint.y;
+    m_panel.DrawJointTick();
+}
+
+void TrackCommands::RememberPosition() { m_plot.RememberedCenter = m_plot.CenterPoint; }
+
+void TrackCommands::ReturnToRemembered() {
+    PlotState& p = m_plot;
+    p.CenterPoint = p.RememberedCenter;
+    m_panel.ShowStatusPanel();
+    Prompt("D");
+    m_items.ReadCommandItem();
+    p.Heading = m_command.ItemValue;
+    m_panel.LocateSlot();
+    m_surface.PrintText(p.BlankField);
+    Prompt("R");
+    m_items.ReadCommandItem();
+    p.Direction = m_command.ItemText;
+    m_geometry.NormalizeDirectionAnswer();
+}
+
+}  // namespace traxplot

@@ -1,0 +1,53 @@
+#pragma once
+// Commands 1 to 9: straights, curves, reversal, placement, remembered branch point, joint tick.
+// In removal mode the command loop has inverted Direction, so the same steps retrace the
+// sections backwards in colour 0 and count them off.
+#include <cstdint>
+
+#include "plot/geometry.hpp"
+#include "plot/item_source.hpp"
+#include "plot/panel.hpp"
+#include "plot/plot_state.hpp"
+#include "screen/display_surface.hpp"
+
+namespace traxplot {
+
+// The most sections one command lays: up to here the float run counter still counts by one.
+inline constexpr std::int64_t MaxRunSections = std::int64_t{1} << 24;
+
+// How many sections a run with this limit lays: whole sections up to the limit, none below 1.
+std::int64_t SectionsInRun(float run_limit);
+
+class TrackCommands {
+public:
+    TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry,
+                  Panel& panel, ItemSource& items)
+        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items) {}
+
+    void LayFullStraights();
+    void LayHalfStraight();
+    void LayFullCurves();
+    void LayHalfCurve();
+    void ReverseCurvature();
+    void SetPosition();
+    void RememberPosition();
+    void ReturnToRemembered();
+
+private:
+    void LayStraight(float travel_distance);
+    // NewHeading, ArcStart and ArcEnd of a section that turns by `turn_deg`.
+    void ComputeArcAngles(long double turn_deg);
+    void DrawSectionArc();
+    void ReduceArcAngle(float& angle) const;
+    void ReadRunCount();
+    void Prompt(const char* label);
+
+    PlotState& m_plot;
+    CommandContext& m_command;
+    DisplaySurface& m_surface;
+    Geometry& m_geometry;
+    Panel& m_panel;
+    ItemSource& m_items;
+};
+
+}  // namespace traxplot
