@@ -1,0 +1,102 @@
+// The centre-of-curvature geometry on a hand-made plotting record: the worked example of gauge 1
+// placed at grid 0, 0 (centre (45, 155), radius 40) in both modes.
+#include "plot/geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace traxplot {
+namespace {
+
+PlotState WorkedExample(float screen_mode) {
+    PlotState p;
+    p.ScreenMode = screen_mode;
+    p.Pi = 3.1415927f;
+    p.DegToRad = p.Pi / 180;
+    p.TwoPi = 2 * p.Pi;
+    p.CurveRadius = 40;
+    p.StraightLength = 20;
+    p.CenterPoint = {45 * screen_mode, 155};
+    p.RadialDistance = 40;
+    return p;
+}
+
+struct PointCase {
+    const char* name;
+    float screen_mode;
+    float heading;
+    const char* direction;
+    float travel;
+    Point centre;
+    Point track_end;
+};
+
+class AdvanceCenterTest : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(AdvanceCenterTest, MovesCentreAlongTheDirectionOfTravel) {
+    const PointCase& c = GetParam();
+    PlotState p = WorkedExample(c.screen_mode);
+    p.Heading = c.heading;
+    p.Direction = c.direction;
+    p.TravelDistance = c.travel;
+    Geometry g(p);
+    g.SignFromDirection();
+    g.AdvanceCenter();
+    EXPECT_NEAR(p.CenterPoint.x, c.centre.x, 1e-4);
+    EXPECT_NEAR(p.CenterPoint.y, c.centre.y, 1e-4);
+    EXPECT_NEAR(p.TrackPoint.x, c.track_end.x, 1e-4);
+    EXPECT_NEAR(p.TrackPoint.y, c.track_end.y, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExample, AdvanceCenterTest,
+    ::testing::Values(PointCase{"TrackEndAtStart", 1, 0, "CW", 0, {45, 155}, {85, 45}},
+                      PointCase{"ClockwiseMovesDown", 1, 0, "CW", 20, {45, 135}, {85, 65}},
+                      PointCase{"CounterClockwiseMovesUp", 1, 0, "CCW", 20, {45, 175}, {85, 25}},
+                      PointCase{"HeadingUp", 1, 90, "CW", 0, {45, 155}, {45, 5}},
+                      PointCase{"Mode2DoublesHorizontal", 2, 0, "CW", 0, {90, 155}, {170, 45}},
+                      PointCase{"Heading45CounterClockwise", 1, 45, "CCW", 20, {30.8579f, 169.1421f}, {59.1421f, 2.5736f}},
+                      PointCase{"Heading45Clockwise", 1, 45, "CW", 20, {59.1421f, 140.8579f}, {87.4264f, 30.8579f}},
+                      PointCase{"Heading45Mode2", 2, 45, "CCW", 20, {61.7157f, 169.1421f}, {118.2843f, 2.5736f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NormalizeHeadingTest, BringsBackByOneTurnOnly) {
+    const struct {
+        float in;
+        float out;
+    } cases[] = {{360, 0}, {-30, 330}, {359.5f, 359.5f}, {720, 360}, {-400, -40}, {0, 0}, {90, 90}};
+    for (const auto& c : cases) {
+        PlotState p;
+        p.Heading = c.in;
+        Geometry(p).NormalizeHeading();
+        EXPECT_EQ(p.Heading, c.out) << "from " << c.in;
+    }
+}
+
+TEST(DirectionTest, SignToggleAndAnswer) {
+    const struct {
+        const char* stored;
+        float sign;
+        const char* toggled;
+        const char* answered;
+    } cases[] = {
+        {"CW", -1, "CCW", "CW"}, {"CCW", 1, "CW", "CCW"}, {"cw", 1, "CW", "CW"}, {"", 1, "CW", "CCW"},
+        {"ccw", 1, "CW", "CCW"}, {"Cw", 1, "CW", "CCW"},  {"x", 1, "CW", "CCW"},
+    };
+    for (const auto& c : cases) {
+        PlotState p;
+        Geometry g(p);
+        p.Direction = c.stored;
+        g.SignFromDirection();
+        EXPECT_EQ(p.DirectionSign, c.sign) << c.stored;
+        g.ToggleDirection();
+        EXPECT_EQ(p.Direction, c.toggled) << c.stored;
+        p.Direction = c.stored;
+        g.NormalizeDirectionAnswer();
+        EXPECT_EQ(p.Direction, c.answered) << c.stored;
+    }
+}
+
+}  // namespace
+}  // namespace traxplot

@@ -1,0 +1,90 @@
+#pragma once
+// Runs whole programs in a test: keys are typed ahead from a text ('\n' is Enter, '\b'
+// Backspace), the run ends when the program ends or waits for a key that is not there.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/program.hpp"
+#include "screen/keyboard.hpp"
+
+namespace traxplot::testing {
+
+class TypedKeyboard : public Keyboard {
+public:
+    explicit TypedKeyboard(std::string_view typed) { Type(typed); }
+
+    void Type(std::string_view typed) {
+        for (char ch : typed) {
+            if (ch == '\n') {
+                m_queue.push_back(Keystroke::Named(Key::Enter));
+            } else if (ch == '\b') {
+                m_queue.push_back(Keystroke::Named(Key::Backspace));
+            } else {
+                m_queue.push_back(Keystroke::Char(static_cast<unsigned char>(ch)));
+            }
+        }
+    }
+    void Press(Keystroke key) { m_queue.push_back(key); }
+
+    Keystroke WaitKey() override {
+        if (m_queue.empty()) throw ProgramEnd{false};
+        Keystroke key = m_queue.front();
+        m_queue.pop_front();
+        return key;
+    }
+    std::optional<Keystroke> PollKey() override {
+        ++polls;
+        if (polls == press_at_poll) Type(keys_at_poll);
+        if (m_queue.empty()) return std::nullopt;
+        Keystroke key = m_queue.front();
+        m_queue.pop_front();
+        return key;
+    }
+    void Beep() override { ++beeps; }
+
+    std::size_t Waiting() const { return m_queue.size(); }
+
+    int polls = 0;
+    int beeps = 0;
+    // Typed when the demo's key poll has run this often (0: never).
+    int press_at_poll = 0;
+    std::string keys_at_poll;
+
+private:
+    std::deque<Keystroke> m_queue;
+};
+
+struct ProgramRun {
+    explicit ProgramRun(std::string_view typed) : keyboard(typed), program(keyboard) {}
+    bool Go() {
+        ended = program.Run();
+        return ended;
+    }
+    const PlotState& Plot() const { return program.Plot(); }
+    const CommandContext& Command() const { return program.Command(); }
+    const DisplaySurface& Surface() const { return program.Surface(); }
+
+    // The text of a row, columns `first` to `last` (1-based, inclusive).
+    std::string Row(int row, int first = 1, int last = 0) const {
+        const DisplaySurface& s = program.Surface();
+        if (last == 0) last = s.Columns();
+        std::string text;
+        for (int c = first; c <= last; ++c) text += s.CharAt(row, c);
+        return text;
+    }
+
+    TypedKeyboard keyboard;
+    Program program;
+    bool ended = false;
+};
+
+inline std::unique_ptr<ProgramRun> RunKeys(std::string_view typed) {
+    auto run = std::make_unique<ProgramRun>(typed);
+    run->Go();
+    return run;
+}
+
+}  // namespace traxplot::testing
