@@ -10,7 +10,7 @@
 namespace traxplot {
 
 struct DataLine {
-    std::uint16_t label;
+    std::uint16_t label = 0;
     std::string_view text;
 };
 
@@ -36,6 +36,11 @@ public:
     float ReadNumber();
 
 private:
+    // Skips the blanks before an item and returns the rest of its line; "Out of DATA" at the end.
+    std::string_view StartItem();
+    // Past an item: blanks, then a comma or the line's end; anything else is a "Syntax error".
+    void FinishItem();
+
     std::span<const DataLine> m_lines;
     std::size_t m_line = 0;    // m_lines.size() is the end-of-data marker
     std::size_t m_offset = 0;  // within the line's text

@@ -1,0 +1,47 @@
+// Gauge selection: every row of the table, fractional menu numbers and a repeated selection,
+// which must start again from the stored, undoubled rows.
+#include "data/gauge.hpp"
+
+#include <gtest/gtest.h>
+
+namespace traxplot {
+namespace {
+
+struct GaugeCase {
+    float gauge_number;
+    GaugeSpec expected;
+};
+
+class SelectGaugeTest : public ::testing::TestWithParam<GaugeCase> {};
+
+TEST_P(SelectGaugeTest, KeepsTheLastRowRead) {
+    DataReader reader;
+    const GaugeSpec spec = SelectGauge(reader, GetParam().gauge_number);
+    const GaugeSpec& expected = GetParam().expected;
+    EXPECT_EQ(spec.StraightLength, expected.StraightLength);
+    EXPECT_EQ(spec.SectionAngle, expected.SectionAngle);
+    EXPECT_EQ(spec.CurveRadius, expected.CurveRadius);
+    EXPECT_EQ(spec.GaugeName, expected.GaugeName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GaugeTable, SelectGaugeTest,
+    ::testing::Values(GaugeCase{1, {10, 30, 20, "S"}}, GaugeCase{2, {9, 45, 13.5f, "O27"}},
+                      GaugeCase{3, {10, 45, 15, "O"}}, GaugeCase{4, {10, 22.5f, 36, "O72"}},
+                      GaugeCase{5, {9, 30, 18, "Super O"}}, GaugeCase{6, {9, 30, 18, "HO"}},
+                      GaugeCase{7, {6, 30, 12, "N"}}, GaugeCase{2.5f, {9, 45, 13.5f, "O27"}},
+                      GaugeCase{3.7f, {10, 45, 15, "O"}}, GaugeCase{6.999f, {9, 30, 18, "HO"}}));
+
+TEST(SelectGauge, StartsFromTheGaugeTableWhereverTheReaderStands) {
+    DataReader reader;
+    reader.RestartAt(DemoScriptStart);
+    EXPECT_EQ(SelectGauge(reader, 7).GaugeName, "N");
+    const GaugeSpec first = SelectGauge(reader, 1);
+    EXPECT_EQ(first.StraightLength, 10.0f);
+    EXPECT_EQ(first.GaugeName, "S");
+    // The reader is left just after row 1.
+    EXPECT_EQ(reader.ReadNumber(), 9.0f);
+}
+
+}  // namespace
+}  // namespace traxplot
