@@ -60,6 +60,12 @@ void DisplaySurface::LocateCursor(int row, int column) {
     ++m_generation;
 }
 
+void DisplaySurface::PlaceCursor(int row, int column) {
+    m_row = std::clamp(row, 1, TextRows);
+    m_column = std::clamp(column, 1, m_columns + 1);
+    ++m_generation;
+}
+
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
     m_grid[Index(row, column)] = ch;
     if (m_mode == 0) return;

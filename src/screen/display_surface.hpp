@@ -40,6 +40,9 @@ public:
     void ClearScreen();
     void KeyLabelsOff();
     void LocateCursor(int row, int column);
+    // As LocateCursor, but column W + 1 is allowed too: the line editor puts the cursor back
+    // behind a line whose last character filled the row (the pending-wrap state).
+    void PlaceCursor(int row, int column);
     void PrintText(std::string_view text);
     void PrintLine(std::string_view text);
     void PrintNumber(float value);

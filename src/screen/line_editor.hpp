@@ -2,7 +2,10 @@
 // The line editor, fed one keystroke at a time: it never waits, so the blocking line input is a
 // thin loop over Feed. It echoes every change at once through the display surface.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "screen/display_surface.hpp"
 #include "screen/keyboard.hpp"
@@ -30,6 +33,20 @@ public:
     bool InsertMode() const { return m_insert; }
 
 private:
+    // The cell (row, column) that holds the line's character at `index`.
+    std::pair<int, int> CellOf(std::size_t index) const;
+    // Where the cursor stands before the character at `index` is written.
+    std::pair<int, int> WritePositionOf(std::size_t index) const;
+    // Rewrites the echo from `from` on and blanks the cells of characters beyond the new end.
+    void Rewrite(std::size_t from, std::size_t old_length);
+    // Enters `text` at the editing position in the current mode; false (and a beep) when the
+    // line would grow beyond MaxLength.
+    bool EnterText(std::string_view text);
+    void Erase(std::size_t from, std::size_t count);
+    void FollowScroll();
+    void ShowCursor();
+    void LeaveBehindLine();
+
     DisplaySurface& m_surface;
     Keyboard& m_keyboard;
     std::string m_line;

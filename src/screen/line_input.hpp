@@ -1,6 +1,7 @@
 #pragma once
 // Line input: prompt, "? ", one edited line, then the item taken from it. A line that does not
 // fit the item asked for is answered by "Redo from start" and asked again.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,10 @@ public:
     std::string PollKey();
 
 private:
-    std::string ReadLine();
+    // Writes the prompt and "? ", reads one line and ends it; Ctrl+C or Ctrl+Break end the program.
+    std::string ReadLine(std::string_view prompt);
+    // Answers a rejected line: a line end, the message if there is one, "Redo from start".
+    void Reject(std::optional<std::string_view> message);
 
     DisplaySurface& m_surface;
     Keyboard& m_keyboard;
