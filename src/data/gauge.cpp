@@ -8,14 +8,14 @@ namespace traxplot {
 
 GaugeSpec SelectGauge(DataReader& reader, float gauge_number) {
     reader.RestartAt(GaugeTableStart);
-    GaugeSpec spec;
+    GaugeSpec row;
     for (float k = 1; !(k > gauge_number); k = Store(Wide{k} + 1)) {
-        spec.StraightLength = reader.ReadNumber();
-        spec.SectionAngle = reader.ReadNumber();
-        spec.CurveRadius = reader.ReadNumber();
-        spec.GaugeName = reader.ReadText();
+        row.StraightLength = reader.ReadNumber();
+        row.SectionAngle = reader.ReadNumber();
+        row.CurveRadius = reader.ReadNumber();
+        row.GaugeName = reader.ReadText();
     }
-    return spec;
+    return row;
 }
 
 }  // namespace traxplot

@@ -16,12 +16,12 @@ class SelectGaugeTest : public ::testing::TestWithParam<GaugeCase> {};
 
 TEST_P(SelectGaugeTest, KeepsTheLastRowRead) {
     DataReader reader;
-    const GaugeSpec spec = SelectGauge(reader, GetParam().gauge_number);
+    const GaugeSpec row = SelectGauge(reader, GetParam().gauge_number);
     const GaugeSpec& expected = GetParam().expected;
-    EXPECT_EQ(spec.StraightLength, expected.StraightLength);
-    EXPECT_EQ(spec.SectionAngle, expected.SectionAngle);
-    EXPECT_EQ(spec.CurveRadius, expected.CurveRadius);
-    EXPECT_EQ(spec.GaugeName, expected.GaugeName);
+    EXPECT_EQ(row.StraightLength, expected.StraightLength);
+    EXPECT_EQ(row.SectionAngle, expected.SectionAngle);
+    EXPECT_EQ(row.CurveRadius, expected.CurveRadius);
+    EXPECT_EQ(row.GaugeName, expected.GaugeName);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-// Text to number: the described cases, blanks inside a decimal number, the 18-digit cut, the
+// Text to number: the worked examples, blanks inside a decimal number, the 18-digit cut, the
 // exponent clamp, the radix forms and their 16/32-bit reading, the type marks, the 255-character
 // cut and the overflow flags.
 #include "data/text_to_number.hpp"
@@ -34,7 +34,7 @@ TEST_P(ConvertNumberTest, GivesValueEndAndError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DescribedCases, ConvertNumberTest,
+    WorkedExamples, ConvertNumberTest,
     ::testing::Values(ConversionCase{"", 0, 0}, ConversionCase{"abc", 0, 0}, ConversionCase{"+5", 5, 2},
                       ConversionCase{"5.", 5, 2}, ConversionCase{".", 0, 1}, ConversionCase{"1.5.3", 1.5, 3},
                       ConversionCase{"1E2", 100, 3}, ConversionCase{"1d2", 100, 3},

@@ -23,7 +23,7 @@ TEST_P(NumberTextTest, ShowsSignPositionAndDigits) {
     EXPECT_EQ(NumberText(GetParam().value), GetParam().text) << "value " << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(DescribedExamples, NumberTextTest,
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, NumberTextTest,
                          ::testing::Values(NumberTextCase{0.0f, " 0"}, NumberTextCase{90.0f, " 90"},
                                            NumberTextCase{22.5f, " 22.5"}, NumberTextCase{337.5f, " 337.5"},
                                            NumberTextCase{-30.0f, "-30"}, NumberTextCase{-0.5f, "-.5"},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberTextCase{FLT_MIN, " 1.175494E-38"},
                       NumberTextCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45"}));
 
-TEST(NumberTextSpecial, NonFiniteValuesGetShortNames) {
+TEST(NumberTextNonFinite, NonFiniteValuesGetShortNames) {
     EXPECT_EQ(NumberText(std::numeric_limits<float>::infinity()), " Inf");
     EXPECT_EQ(NumberText(-std::numeric_limits<float>::infinity()), "-Inf");
     EXPECT_EQ(NumberText(std::numeric_limits<float>::quiet_NaN()), " NaN");
