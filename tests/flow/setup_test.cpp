@@ -83,7 +83,7 @@ TEST(SetupScreenTest, DemoAnswerSkipsTheGaugeMenu) {
     for (const char* answer : {"9\n", "9.0\n"}) {
         auto run = RunKeys(answer);
         // The whole demo played (a poll per item) and ended in a restart at the setup screen.
-        EXPECT_GT(run->keyboard.polls, 500) << answer;
+        EXPECT_EQ(run->keyboard.polls, 352) << answer;  // every item but the closing "-2"
         EXPECT_EQ(run->Plot().ScreenMode, 1) << answer;
         EXPECT_EQ(run->Plot().GaugeName, "S") << answer;
         EXPECT_EQ(run->Plot().CurveRadius, 40) << answer;
