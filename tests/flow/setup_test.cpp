@@ -158,7 +158,7 @@ TEST(RestartTest, DemoAfterKeyboardWorkAddsPlanOnesCounts) {
     testing::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n2\n0\nY\n9\n");
     observer.plot = &run.Plot();
     run.program.Surface().SetObserver(&observer);
-    run.keyboard.press_at_poll = 7;  // X, Y, D, R, "3", "12", then the plan's "-1"
+    run.keyboard.press_at_poll = 6;  // X, Y, D, R, "3", "12"; the plan's "-1" finds the key
     run.keyboard.keys_at_poll = "x";
     run.Go();
     EXPECT_EQ(observer.highest, 14);

@@ -2,6 +2,7 @@
 // Runs whole programs in a test: keys are typed ahead from a text ('\n' is Enter, '\b'
 // Backspace), the run ends when the program ends or waits for a key that is not there.
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,10 +38,14 @@ public:
     }
     std::optional<Keystroke> PollKey() override {
         ++polls;
+        if (on_poll) on_poll(polls);
+        std::optional<Keystroke> key;
+        if (!m_queue.empty()) {
+            key = m_queue.front();
+            m_queue.pop_front();
+        }
+        // Typed just after this poll, so the next poll is the first that can find them.
         if (polls == press_at_poll) Type(keys_at_poll);
-        if (m_queue.empty()) return std::nullopt;
-        Keystroke key = m_queue.front();
-        m_queue.pop_front();
         return key;
     }
     void Beep() override { ++beeps; }
@@ -49,9 +54,11 @@ public:
 
     int polls = 0;
     int beeps = 0;
-    // Typed when the demo's key poll has run this often (0: never).
+    // Typed right after the demo's key poll has run this often (0: never).
     int press_at_poll = 0;
     std::string keys_at_poll;
+    // Called at every poll, before it looks at the queue.
+    std::function<void(int)> on_poll;
 
 private:
     std::deque<Keystroke> m_queue;
