@@ -1,0 +1,57 @@
+#pragma once
+// The screen as terminal cells. Mode 0 is the text grid itself. In modes 1 and 2 every grid cell
+// becomes a block of terminal cells drawn with braille characters (2 x 4 dots a cell, a dot lit
+// when any pixel under it is lit), and the text of the grid is laid over them as real
+// characters: each run of words starts where it stands on the screen and is written without gaps,
+// so that it reads and copies as text even where a grid cell is several terminal cells wide.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/display_surface.hpp"
+
+namespace traxplot {
+
+// How many terminal cells one cell of the grid takes.
+struct BlockLayout {
+    int cell_columns = 1;
+    int cell_rows = 1;
+    friend bool operator==(const BlockLayout&, const BlockLayout&) = default;
+};
+
+// The colour a terminal cell is written in.
+enum class BlockTint { Plain, Cyan, Magenta };
+
+// Where the terminal's own cursor goes and what it looks like.
+enum class BlockCursorShape { Underline, Block };
+struct BlockCursor {
+    int row = 0;     // 0-based terminal row
+    int column = 0;  // 0-based terminal column
+    BlockCursorShape shape = BlockCursorShape::Underline;
+};
+
+struct BlockFrame {
+    int columns = 0;
+    int rows = 0;
+    std::vector<char32_t> cells;  // rows x columns
+    std::vector<BlockTint> tints;
+    std::optional<BlockCursor> cursor;
+
+    char32_t At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
+    // One row as UTF-8; with `colour`, tinted cells carry their SGR colour.
+    std::string RowText(int row, bool colour) const;
+};
+
+// The coarsest layout, which every terminal must hold: 80 x 25 in every mode (40 x 25 for the
+// passing 40-column text screen).
+BlockLayout BaseLayout(const DisplaySurface& surface);
+// The finest layout that fits a terminal of the given size, or nothing when even the base
+// layout does not fit.
+std::optional<BlockLayout> FitLayout(const DisplaySurface& surface, int columns, int rows);
+// The terminal size a layout needs.
+int LayoutColumns(const DisplaySurface& surface, const BlockLayout& layout);
+int LayoutRows(const BlockLayout& layout);
+
+BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout);
+
+}  // namespace traxplot

@@ -1,0 +1,34 @@
+#pragma once
+// Decodes what a terminal in raw mode sends into keystrokes: printable characters, the control
+// bytes of Enter, Backspace, Tab, Ctrl+C and Ctrl+\ (our Ctrl+Break), and the escape sequences
+// of xterm, VTE, tmux, rxvt and the Linux console. A lone Esc cannot be told from the start of
+// a sequence until a short time has passed, so bytes may be held back until Flush.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/keyboard.hpp"
+
+namespace traxplot {
+
+class TerminalKeyDecoder {
+public:
+    // Feeds bytes as read; the keys they complete are appended to `keys`, in order.
+    void Feed(std::string_view bytes, std::vector<Keystroke>& keys);
+    // True when bytes wait that may still grow into a longer sequence.
+    bool Pending() const { return !m_pending.empty(); }
+    // No more bytes came: what is held back is taken as typed (a lone Esc, or Esc and a key).
+    void Flush(std::vector<Keystroke>& keys);
+
+private:
+    // Decodes one key from the start of m_pending. Returns the bytes used, or 0 when the bytes
+    // are the incomplete start of something longer.
+    std::size_t DecodeOne(std::vector<Keystroke>& keys) const;
+    std::size_t DecodeCsi(std::vector<Keystroke>& keys) const;
+    std::size_t DecodeSs3(std::vector<Keystroke>& keys) const;
+    std::size_t DecodeUtf8(std::vector<Keystroke>& keys) const;
+
+    std::string m_pending;
+};
+
+}  // namespace traxplot

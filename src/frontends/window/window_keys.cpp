@@ -1,0 +1,77 @@
+// The window's key table. F10, F11, F12 and Alt+Enter are the front-end's own and never reach
+// the program; F1 to F9 are passed on as function keys.
+#include "frontends/window/window_keys.hpp"
+
+namespace traxplot {
+namespace {
+
+KeyMeaning Stroke(Key key) { return KeyMeaning{Keystroke::Named(key), std::nullopt}; }
+KeyMeaning Command(FrontendCommand command) { return KeyMeaning{std::nullopt, command}; }
+
+// The keypad's cursor block with Num Lock off, as the key it stands for.
+WindowKey KeypadAsCursorKey(WindowKey key) {
+    switch (key) {
+        case WindowKey::Keypad0: return WindowKey::Insert;
+        case WindowKey::Keypad1: return WindowKey::End;
+        case WindowKey::Keypad2: return WindowKey::Down;
+        case WindowKey::Keypad4: return WindowKey::Left;
+        case WindowKey::Keypad6: return WindowKey::Right;
+        case WindowKey::Keypad7: return WindowKey::Home;
+        case WindowKey::Keypad8: return WindowKey::Up;
+        case WindowKey::KeypadPeriod: return WindowKey::Delete;
+        default: return key;
+    }
+}
+
+}  // namespace
+
+KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
+    if (key >= WindowKey::Keypad0) {
+        // With Num Lock on these keys type digits, which arrive as text.
+        if (modifiers.num_lock) return KeyMeaning{};
+        key = KeypadAsCursorKey(key);
+    }
+    const bool ctrl = modifiers.ctrl;
+    switch (key) {
+        case WindowKey::Enter:
+        case WindowKey::KeypadEnter:
+            if (modifiers.alt) return Command(FrontendCommand::ToggleFullscreen);
+            return Stroke(Key::Enter);
+        case WindowKey::Backspace: return Stroke(Key::Backspace);
+        case WindowKey::Tab: return Stroke(Key::Tab);
+        case WindowKey::Escape: return Stroke(Key::Esc);
+        case WindowKey::Insert: return Stroke(Key::Ins);
+        case WindowKey::Delete: return Stroke(Key::Del);
+        case WindowKey::Home: return Stroke(Key::Home);
+        case WindowKey::End: return Stroke(ctrl ? Key::CtrlEnd : Key::End);
+        case WindowKey::Left: return Stroke(ctrl ? Key::CtrlLeft : Key::Left);
+        case WindowKey::Right: return Stroke(ctrl ? Key::CtrlRight : Key::Right);
+        case WindowKey::Up: return Stroke(Key::Up);
+        case WindowKey::Down: return Stroke(Key::Down);
+        // Ctrl+Pause is Break on a PC keyboard; Pause alone means nothing to the planner.
+        case WindowKey::Pause:
+        case WindowKey::Cancel:
+            return ctrl ? Stroke(Key::CtrlBreak) : KeyMeaning{};
+        case WindowKey::LetterC: return ctrl && !modifiers.alt ? Stroke(Key::CtrlC) : KeyMeaning{};
+        case WindowKey::F10: return Command(FrontendCommand::TogglePacing);
+        case WindowKey::F11: return Command(FrontendCommand::ToggleFullscreen);
+        case WindowKey::F12: return Command(FrontendCommand::SaveScreenshot);
+        default: break;
+    }
+    if (key >= WindowKey::F1 && key <= WindowKey::F9) {
+        return KeyMeaning{Keystroke::F(static_cast<int>(key) - static_cast<int>(WindowKey::F1) + 1), std::nullopt};
+    }
+    return KeyMeaning{};
+}
+
+std::vector<Keystroke> KeystrokesOfText(std::string_view utf8) {
+    std::vector<Keystroke> keys;
+    for (const char byte : utf8) {
+        // Bytes of multi-byte characters are all 0x80 or above and so are skipped with them.
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7f) keys.push_back(Keystroke::Char(code));
+    }
+    return keys;
+}
+
+}  // namespace traxplot

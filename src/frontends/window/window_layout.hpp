@@ -1,0 +1,56 @@
+#pragma once
+// Where the picture goes in the window and how it is scaled there. The picture keeps the 4:3
+// shape of the original 200-line screen whatever the canvas width, and its height is a whole
+// multiple of 200 lines wherever the window allows, so every line is equally thick. Across, the
+// canvas is resampled by area: each window pixel takes the colours under it in proportion, so a
+// column edge that falls inside a window pixel mixes there and nowhere else.
+#include <cstdint>
+#include <vector>
+
+namespace traxplot {
+
+// The picture of the screen, as 0x00RRGGBB pixels, row by row.
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+struct PictureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+inline constexpr int PictureLines = 200;
+
+// The 4:3 picture centred in an output of the given size (in pixels).
+PictureRect FitPicture(int output_width, int output_height);
+
+// The picture height for a first window on a screen whose usable area is given: the largest
+// whole number of 200 lines that, at 4:3, leaves some room around the window.
+int FirstPictureHeight(int usable_width, int usable_height);
+
+// The source pixels one output pixel takes, with weights in 256ths that add up to 256.
+struct AxisTap {
+    int source = 0;
+    int weight = 0;
+};
+struct AxisMap {
+    std::vector<int> first;  // for each output pixel, its first tap; one entry more at the end
+    std::vector<AxisTap> taps;
+
+    int OutputLength() const { return static_cast<int>(first.size()) - 1; }
+};
+AxisMap MapAxis(int source_length, int output_length);
+
+// Scales `source` into `output` (already sized to the maps' output lengths), recomputing only the
+// output rows that depend on source rows first_row to last_row.
+void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& down, int first_row, int last_row,
+               RgbImage& output);
+
+}  // namespace traxplot
