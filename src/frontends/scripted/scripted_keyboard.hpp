@@ -1,0 +1,44 @@
+#pragma once
+// The keyboard of a scripted run: the script is typed into the queue up to its first hold at
+// once; a hold pauses typing until the program has polled N more times, or until it waits for
+// a key with nothing queued. Reaching {Stop}, or waiting with nothing left, ends the run.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "frontends/scripted/key_script.hpp"
+#include "screen/keyboard.hpp"
+
+namespace traxplot {
+
+class ScriptedKeyboard final : public Keyboard {
+public:
+    explicit ScriptedKeyboard(std::vector<ScriptItem> script);
+
+    // Takes the first queued key; with none queued a pause ends at once. With nothing queued
+    // and nothing left to type it throws ProgramEnd{false}, as it does on reaching {Stop}.
+    Keystroke WaitKey() override;
+    // Takes the first queued key (or nothing) and counts one poll of the hold in force; the poll
+    // that releases a hold does not see the keys it releases.
+    std::optional<Keystroke> PollKey() override;
+    void Beep() override {}
+
+    // True once typing has reached {Stop}; right after construction it means that the script
+    // stops before the program may run at all.
+    bool Stopped() const { return m_stopped; }
+
+private:
+    // Types from the current script position up to a hold that still needs polls, a {Stop}
+    // or the end.
+    void TypeOn();
+
+    std::vector<ScriptItem> m_script;
+    std::size_t m_next = 0;
+    std::uint32_t m_polls_left = 0;  // nonzero while typing is paused
+    bool m_stopped = false;
+    std::deque<Keystroke> m_queue;
+};
+
+}  // namespace traxplot
