@@ -19,7 +19,7 @@ static_assert(std::numeric_limits<float>::is_iec559, "float must be IEEE single 
 inline float Store(Wide value) { return static_cast<float>(value); }
 
 // Rounds to the nearest whole number, halves to the even neighbour (the default IEEE mode).
-inline Wide RoundEven(Wide value) { return std::nearbyint(value); }
+inline Wide RoundEven(Wide value) { return std::rint(value); }
 
 // Rounds to the nearest whole number, halves away from zero.
 inline Wide RoundHalfAway(Wide value) { return std::round(value); }
