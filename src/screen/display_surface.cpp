@@ -4,6 +4,7 @@
 #include "screen/display_surface.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "screen/font.hpp"
@@ -66,18 +67,32 @@ void DisplaySurface::PlaceCursor(int row, int column) {
     ++m_generation;
 }
 
+namespace {
+// Each glyph row (bit 7 leftmost) spread to eight bytes of 0 or 1, left pixel in the lowest byte,
+// so a row of a cell is one multiply and one 8-byte store.
+constexpr std::array<std::uint64_t, 256> SpreadRows = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+        for (unsigned b = 0; b < 8; ++b) {
+            if ((bits & (0x80u >> b)) != 0) table[bits] |= std::uint64_t{1} << (8 * b);
+        }
+    }
+    return table;
+}();
+static_assert(std::endian::native == std::endian::little, "the row spreading assumes little-endian bytes");
+}  // namespace
+
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
     m_grid[Index(row, column)] = ch;
     if (m_mode == 0) return;
     // All 64 pixels of the cell are replaced: glyph pixels in the text colour, the rest black.
     const Glyph& glyph = GlyphFor(static_cast<unsigned char>(ch));
-    const auto colour = static_cast<std::uint8_t>(m_text_colour);
-    const int x0 = (column - 1) * 8;
-    const int y0 = (row - 1) * 8;
-    for (int r = 0; r < 8; ++r) {
-        std::uint8_t* line = &m_canvas[static_cast<std::size_t>(y0 + r) * MaxCanvasWidth + static_cast<std::size_t>(x0)];
-        const std::uint8_t bits = glyph[static_cast<std::size_t>(r)];
-        for (int b = 0; b < 8; ++b) line[b] = (bits & (0x80u >> b)) != 0 ? colour : 0;
+    const auto colour = static_cast<std::uint64_t>(m_text_colour & 0xff);
+    const auto x0 = static_cast<std::size_t>((column - 1) * 8);
+    const auto y0 = static_cast<std::size_t>((row - 1) * 8);
+    for (std::size_t r = 0; r < 8; ++r) {
+        const std::uint64_t pixels = SpreadRows[glyph[r]] * colour;
+        std::memcpy(&m_canvas[(y0 + r) * MaxCanvasWidth + x0], &pixels, sizeof pixels);
     }
 }
 
