@@ -87,6 +87,9 @@ if(TRAXPLOT_TESTS)
   add_test(NAME packaging.man_page_documents_every_option
            COMMAND sh ${checks}/check-man-page-options.sh ${TRAXPLOT_PACKAGING_BINARY}/traxplot.1
                    $<TARGET_FILE:traxplot> ${PROJECT_VERSION})
+  add_test(NAME packaging.man_page_example_runs
+           COMMAND sh ${checks}/check-man-page-example.sh ${TRAXPLOT_PACKAGING_BINARY}/traxplot.1
+                   $<TARGET_FILE:traxplot>)
   add_test(NAME packaging.desktop_entry_valid
            COMMAND sh ${checks}/check-desktop-entry.sh ${TRAXPLOT_PACKAGING_SOURCE}/traxplot.desktop)
   add_test(NAME packaging.install_tree
@@ -101,6 +104,7 @@ if(TRAXPLOT_TESTS)
   set_tests_properties(packaging.install_tree packaging.debian_package PROPERTIES
                        LABELS packaging RESOURCE_LOCK traxplot_install)
   set_tests_properties(packaging.man_page_renders packaging.man_page_documents_every_option
-                       packaging.desktop_entry_valid PROPERTIES LABELS packaging)
+                       packaging.man_page_example_runs packaging.desktop_entry_valid
+                       PROPERTIES LABELS packaging)
   unset(checks)
 endif()
