@@ -12,8 +12,9 @@ class DrawingPace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // A character written or a pixel drawn on a 1980s PC, as far as the planner's demo shows it.
-    static constexpr std::chrono::microseconds WorkUnitTime{120};
+    // A character written or a pixel drawn on a 1980s PC running the planner: the demo (about
+    // 7000 units a plan, nearly all of it text) then takes about three seconds a plan.
+    static constexpr std::chrono::microseconds WorkUnitTime{400};
     // One empty pass of the counting loop: 501 passes make about half a second.
     static constexpr std::chrono::microseconds PassTime{1000};
     // Work is gathered until it owes this much time, so that the caller waits in a few long

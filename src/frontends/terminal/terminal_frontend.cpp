@@ -93,8 +93,11 @@ private:
         Handle(m_session.Wait(milliseconds(0)));
     }
 
+    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
+    // so that unpaced work is not slowed by a frame after every character.
     void WaitUntil(Clock::time_point due) {
         for (;;) {
+            if (due <= Clock::now()) return;
             Draw();
             const Clock::time_point now = Clock::now();
             if (due <= now) return;

@@ -232,8 +232,11 @@ private:
         while (SDL_PollEvent(&event) != 0) Handle(event);
     }
 
+    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
+    // so that unpaced work is not slowed by a frame after every character.
     void WaitUntil(Clock::time_point due) {
         for (;;) {
+            if (due <= Clock::now()) return;
             Present();
             const Clock::time_point now = Clock::now();
             if (due <= now) return;
@@ -432,6 +435,18 @@ private:
 void PrepareSdl() {
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+#if !defined(__APPLE__)
+    // The picture is scaled on the CPU already and the renderer only copies it one to one: the
+    // software renderer does that without waking a GPU driver, or a software GL rasterizer and
+    // its threads, at every blink of the cursor. SDL_RENDER_DRIVER in the environment still wins.
+    // (On macOS the framebuffer would be in points and blurred on a Retina screen.)
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+#endif
+#if defined(_WIN32)
+    // Real pixels on a scaled display, so the picture is never stretched by the system.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+#endif
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // No screen saver suppression: the planner mostly waits for the user.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -8,7 +8,8 @@ namespace traxplot {
 
 PictureRect FitPicture(int output_width, int output_height) {
     if (output_width <= 0 || output_height <= 0) return PictureRect{};
-    const int fit_height = std::min(output_height, output_width * 3 / 4);
+    // The tallest picture whose width, 4/3 of its height rounded to nearest, fits across.
+    const int fit_height = std::min(output_height, (output_width * 3 + 1) / 4);
     // Whole multiples of 200 lines keep the lines even; a window too small even for 200 lines
     // gets what fits.
     const int height = fit_height >= PictureLines ? fit_height / PictureLines * PictureLines : fit_height;

@@ -62,9 +62,13 @@ bool WritePng(const RgbImage& picture, const std::string& path) {
 std::string ScreenshotName(const std::tm& local_time, int counter) {
     char stamp[32] = {};
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time);
-    std::string name = std::string("traxplot-") + stamp;
-    if (counter > 1) name += "-" + std::to_string(counter);
-    return name + ".png";
+    char name[64] = {};
+    if (counter > 1) {
+        std::snprintf(name, sizeof name, "traxplot-%s-%d.png", stamp, counter);
+    } else {
+        std::snprintf(name, sizeof name, "traxplot-%s.png", stamp);
+    }
+    return name;
 }
 
 }  // namespace traxplot

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Whole-program check of the terminal front-end in tmux: types the key script with send-keys,
+# compares the captured pane with the text and braille drawing expected from the scripted run's
+# screen, measures the idle CPU at "TK", and checks that the terminal is restored (settings,
+# normal screen, visible cursor) after a normal end, after Ctrl+C and after SIGTERM. Skips (77)
+# only when tmux is missing.
+#   terminal_check.sh TRAXPLOT PANE_TOOL KEYS WORKDIR
+set -u
+traxplot=$1 tool=$2 keys=$3 work=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_common.sh"
+
+command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit $SKIP; }
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot make $work"
+export LANG=C.UTF-8
+socket="traxplot-e2e-$$"
+t() { tmux -u -L "$socket" -f /dev/null "$@"; }
+trap 't kill-server 2>/dev/null' EXIT
+
+"$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
+    fail "the scripted run failed"
+
+# Starts traxplot --terminal in a fresh 80 x 25 pane, recording the terminal settings before and
+# after it and its exit status.
+start_pane() {
+    local name=$1
+    t kill-session -t main 2>/dev/null
+    rm -f "$name".*
+    t new-session -d -s main -x 80 -y 25 \
+        "stty -a >$name.before; '$traxplot' --terminal; echo \$? >$name.status; stty -a >$name.after; sleep 600"
+    t set-option -t main status off
+    for _ in $(seq 100); do
+        pane_pid=$(t display -p -t main '#{pane_pid}')
+        traxplot_pid=$(pgrep -P "$pane_pid" -x traxplot | head -n 1)
+        [[ -n $traxplot_pid ]] && t capture-pane -p -t main | grep -q 'Select (1,2 or 9' && return 0
+        sleep 0.1
+    done
+    fail "$name: the setup screen did not appear: $(t capture-pane -p -t main)"
+}
+
+wait_for_pane_text() {
+    for _ in $(seq 100); do
+        t capture-pane -p -t main | grep -qF -- "$1" && return 0
+        sleep 0.1
+    done
+    fail "'$1' did not appear: $(t capture-pane -p -t main)"
+}
+
+tmux_key() {
+    case $1 in
+        Ins) echo IC ;;
+        Del) echo DC ;;
+        Backspace) echo BSpace ;;
+        Ctrl+Break) echo 'C-\' ;;
+        Ctrl+C) echo C-c ;;
+        Ctrl+*) echo "C-${1#Ctrl+}" ;;
+        *) echo "$1" ;;
+    esac
+}
+
+expect_restored() {
+    local name=$1
+    for _ in $(seq 50); do
+        [[ -s $name.after ]] && break
+        sleep 0.1
+    done
+    [[ -s $name.after ]] || fail "$name: traxplot did not end"
+    cmp -s "$name.before" "$name.after" || fail "$name: terminal settings not restored: $(diff "$name.before" "$name.after")"
+    [[ $(t display -p -t main '#{alternate_on}') == 0 ]] || fail "$name: still on the alternate screen"
+    [[ $(t display -p -t main '#{cursor_flag}') == 1 ]] || fail "$name: the cursor is left hidden"
+    echo "$name: terminal restored, exit status $(cat "$name.status")"
+}
+
+# 1. The layout typed into the terminal matches the scripted run.
+start_pane layout
+burst=0
+while read -r kind value; do
+    case $kind in
+        burst) burst=1 ;;
+        text) t send-keys -t main -l -- "$value" ;;
+        key)
+            t send-keys -t main "$(tmux_key "$value")"
+            ((burst == 0)) && [[ $value == Enter ]] && sleep 0.3
+            ;;
+    esac
+done < <(key_steps "$keys")
+
+matched=0
+for _ in $(seq 60); do
+    t capture-pane -p -t main >pane.txt
+    if "$tool" compare expected.txt expected.png expected.json 80 25 pane.txt >compare.txt 2>&1; then
+        matched=1
+        break
+    fi
+    sleep 0.5
+done
+cat compare.txt
+((matched)) || fail "the pane differs from the scripted run's screen (see $work/pane.txt)"
+
+check_idle_cpu "$traxplot_pid" "terminal at TK"
+
+# Quit to the setup screen and end there: the last screen stays in the terminal.
+t send-keys -t main 0 Enter
+wait_for_pane_text "Quit"
+t send-keys -t main Y Enter
+wait_for_pane_text "Select (1,2 or 9"
+t send-keys -t main Enter
+expect_restored layout
+[[ $(cat layout.status) == 0 ]] || fail "layout: exit status $(cat layout.status)"
+t capture-pane -p -t main | grep -qF "Select (1,2 or 9, else Quit) ?" || fail "the last screen was not left in the terminal"
+
+# 2. Ctrl+C at a line input ends the program with "*Break*".
+start_pane break
+t send-keys -t main -l 12
+t send-keys -t main C-c
+expect_restored break
+[[ $(cat break.status) == 0 ]] || fail "break: exit status $(cat break.status)"
+t capture-pane -p -t main | grep -qF "12*Break*" || fail "break: '*Break*' is not behind the typed text"
+
+# 3. A signal ends it too, and the terminal is still restored.
+start_pane signal
+kill -TERM "$traxplot_pid"
+expect_restored signal
+[[ $(cat signal.status) == 143 ]] || fail "signal: exit status $(cat signal.status), expected 143 (SIGTERM)"
+
+# 4. A terminal too small is told so, and the picture comes back when it grows.
+start_pane small
+t resize-window -t main -x 60 -y 20
+wait_for_pane_text "needs a terminal of at least 80 x 25"
+t resize-window -t main -x 80 -y 25
+wait_for_pane_text "Select (1,2 or 9"
+
+echo "terminal check passed"

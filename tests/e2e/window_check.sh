@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# Whole-program check of the window front-end on a virtual display: types the key script with
+# xdotool, compares the canvas inside a screenshot of the window with the scripted run of the
+# same keys, measures the idle CPU at "TK", and closes the window (also in the middle of the
+# demo) expecting status 0. The front-end's own keys (F10, F11, F12, Alt+Enter) must not end
+# the demo. Skips (77) only when Xvfb or xdotool is missing.
+#   window_check.sh TRAXPLOT WINDOW_TOOL KEYS WORKDIR
+set -u
+traxplot=$1 tool=$2 keys=$3 work=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/e2e_common.sh"
+
+for program in Xvfb xdotool; do
+    command -v "$program" >/dev/null || { echo "SKIP: $program is not installed"; exit $SKIP; }
+done
+
+rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot make $work"
+
+# A display of our own.
+display_number=$((90 + $$ % 800))
+Xvfb ":$display_number" -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb_pid=$!
+pids_to_end=("$xvfb_pid")
+cleanup() {
+    for pid in "${pids_to_end[@]}"; do kill "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start: $(cat xvfb.log)"
+
+# The expected screen.
+"$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
+    fail "the scripted run failed"
+
+start_window() {
+    "$traxplot" >"window-$1.log" 2>&1 &
+    window_pid=$!
+    pids_to_end+=("$window_pid")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n 1)
+    [[ -n $window ]] || fail "no window appeared ($(cat "window-$1.log"))"
+    xdotool windowfocus "$window"
+    sleep 0.5
+}
+
+x_key() {
+    case $1 in
+        Enter) echo Return ;;
+        Ins) echo Insert ;;
+        Del) echo Delete ;;
+        Esc) echo Escape ;;
+        Backspace) echo BackSpace ;;
+        Ctrl+Break) echo ctrl+Pause ;;
+        Ctrl+*) echo "ctrl+${1#Ctrl+}" ;;
+        *) echo "$1" ;;
+    esac
+}
+
+title_of() { xdotool getwindowname "$window" 2>/dev/null; }
+
+close_and_expect_exit() {
+    local what=$1 status
+    "$tool" close "$window" || fail "$what: cannot ask the window to close"
+    wait_exit "$window_pid" 3 || fail "$what: the process did not end within 3 s of closing the window"
+    wait "$window_pid"
+    status=$?
+    [[ $status -eq 0 ]] || fail "$what: exit status $status after closing the window"
+    echo "$what: closing the window ended the process with status 0"
+}
+
+# 1. The layout typed into the window matches the scripted run.
+start_window layout
+burst=0
+while read -r kind value; do
+    case $kind in
+        burst) burst=1 ;;
+        text) xdotool type --delay $((burst ? 15 : 60)) -- "$value" ;;
+        key)
+            xdotool key --delay $((burst ? 15 : 60)) "$(x_key "$value")"
+            ((burst == 0)) && [[ $value == Enter ]] && sleep 0.4
+            ;;
+    esac
+done < <(key_steps "$keys")
+
+matched=0
+for _ in $(seq 60); do
+    if "$tool" shot "$window" shot.png && "$tool" compare shot.png expected.png expected.json actual.png >compare.txt 2>&1; then
+        matched=1
+        break
+    fi
+    sleep 0.5
+done
+cat compare.txt
+((matched)) || fail "the canvas in the window differs from the scripted run (see $work/shot.png and $work/actual.png)"
+
+# Resized, the picture keeps its shape and whole lines, centred between black borders.
+xdotool windowsize "$window" 1400 900
+matched=0
+for _ in $(seq 20); do
+    sleep 0.5
+    if "$tool" shot "$window" shot-resized.png &&
+        "$tool" compare shot-resized.png expected.png expected.json actual-resized.png >compare.txt 2>&1; then
+        matched=1
+        break
+    fi
+done
+cat compare.txt
+((matched)) || fail "after resizing, the canvas in the window differs (see $work/shot-resized.png)"
+grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
+[[ $(title_of) == "traxplot - HO" ]] || fail "window title is '$(title_of)', expected 'traxplot - HO'"
+
+check_idle_cpu "$window_pid" "window at TK"
+close_and_expect_exit "window at TK"
+
+# 2. The demo: the front-end's keys never reach the program, and closing ends a long run.
+start_window demo
+xdotool type -- 9
+xdotool key Return
+sleep 1.5
+[[ $(title_of) == "traxplot - S" ]] || fail "the demo did not start (title '$(title_of)')"
+xdotool key F12
+sleep 0.5
+ls traxplot-*.png >/dev/null 2>&1 || fail "F12 saved no screenshot in the current folder"
+for combo in F11 F11 alt+Return alt+Return; do
+    xdotool key "$combo"
+    sleep 0.4
+done
+[[ $(title_of) == "traxplot - S" ]] || fail "F11, F12 or Alt+Enter ended the demo (title '$(title_of)')"
+close_and_expect_exit "window during the demo"
+
+# 3. F10 fast-forwards: the paced demo takes half a minute, fast-forwarded it is over at once.
+start_window fast
+xdotool type -- 9
+xdotool key Return
+sleep 1
+xdotool key F10
+sleep 2
+[[ $(title_of) == "traxplot (fast-forward)" ]] ||
+    fail "after F10 the demo should be over and the setup screen back (title '$(title_of)')"
+close_and_expect_exit "window after fast-forward"
+
+echo "window check passed"
