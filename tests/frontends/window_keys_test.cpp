@@ -1,0 +1,94 @@
+// The window's key table: which keys reach the program as which keystrokes, and which belong to
+// the front-end.
+#if defined(TRAXPLOT_HAVE_WINDOW)
+#include "frontends/window/window_keys.hpp"
+
+#include <gtest/gtest.h>
+
+namespace traxplot {
+namespace {
+
+constexpr KeyModifiers None{};
+constexpr KeyModifiers Ctrl{true, false, false};
+constexpr KeyModifiers Alt{false, true, false};
+constexpr KeyModifiers NumLock{false, false, true};
+
+struct KeyCase {
+    const char* name;
+    WindowKey key;
+    KeyModifiers modifiers;
+    std::optional<Keystroke> keystroke;
+    std::optional<FrontendCommand> command;
+};
+
+class WindowKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(WindowKeyTest, Means) {
+    const KeyCase& c = GetParam();
+    const KeyMeaning meaning = MeaningOf(c.key, c.modifiers);
+    EXPECT_EQ(meaning.keystroke, c.keystroke);
+    EXPECT_EQ(meaning.command, c.command);
+}
+
+const Keystroke EnterKey = Keystroke::Named(Key::Enter);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowKeyTest,
+    ::testing::Values(
+        KeyCase{"Enter", WindowKey::Enter, None, EnterKey, std::nullopt},
+        KeyCase{"KeypadEnter", WindowKey::KeypadEnter, None, EnterKey, std::nullopt},
+        KeyCase{"Backspace", WindowKey::Backspace, None, Keystroke::Named(Key::Backspace), std::nullopt},
+        KeyCase{"Tab", WindowKey::Tab, None, Keystroke::Named(Key::Tab), std::nullopt},
+        KeyCase{"Esc", WindowKey::Escape, None, Keystroke::Named(Key::Esc), std::nullopt},
+        KeyCase{"Ins", WindowKey::Insert, None, Keystroke::Named(Key::Ins), std::nullopt},
+        KeyCase{"Del", WindowKey::Delete, None, Keystroke::Named(Key::Del), std::nullopt},
+        KeyCase{"Home", WindowKey::Home, None, Keystroke::Named(Key::Home), std::nullopt},
+        KeyCase{"End", WindowKey::End, None, Keystroke::Named(Key::End), std::nullopt},
+        KeyCase{"CtrlEnd", WindowKey::End, Ctrl, Keystroke::Named(Key::CtrlEnd), std::nullopt},
+        KeyCase{"Left", WindowKey::Left, None, Keystroke::Named(Key::Left), std::nullopt},
+        KeyCase{"CtrlLeft", WindowKey::Left, Ctrl, Keystroke::Named(Key::CtrlLeft), std::nullopt},
+        KeyCase{"Right", WindowKey::Right, None, Keystroke::Named(Key::Right), std::nullopt},
+        KeyCase{"CtrlRight", WindowKey::Right, Ctrl, Keystroke::Named(Key::CtrlRight), std::nullopt},
+        KeyCase{"Up", WindowKey::Up, None, Keystroke::Named(Key::Up), std::nullopt},
+        KeyCase{"Down", WindowKey::Down, Ctrl, Keystroke::Named(Key::Down), std::nullopt},
+        KeyCase{"CtrlC", WindowKey::LetterC, Ctrl, Keystroke::Named(Key::CtrlC), std::nullopt},
+        // A plain c is typed text, which comes through the text input instead.
+        KeyCase{"PlainC", WindowKey::LetterC, None, std::nullopt, std::nullopt},
+        KeyCase{"CtrlPause", WindowKey::Pause, Ctrl, Keystroke::Named(Key::CtrlBreak), std::nullopt},
+        KeyCase{"CtrlCancel", WindowKey::Cancel, Ctrl, Keystroke::Named(Key::CtrlBreak), std::nullopt},
+        KeyCase{"PauseAlone", WindowKey::Pause, None, std::nullopt, std::nullopt},
+        KeyCase{"F1", WindowKey::F1, None, Keystroke::F(1), std::nullopt},
+        KeyCase{"F9", WindowKey::F9, None, Keystroke::F(9), std::nullopt},
+        // The front-end's own keys never reach the program.
+        KeyCase{"F10", WindowKey::F10, None, std::nullopt, FrontendCommand::TogglePacing},
+        KeyCase{"F11", WindowKey::F11, None, std::nullopt, FrontendCommand::ToggleFullscreen},
+        KeyCase{"AltEnter", WindowKey::Enter, Alt, std::nullopt, FrontendCommand::ToggleFullscreen},
+        KeyCase{"F12", WindowKey::F12, None, std::nullopt, FrontendCommand::SaveScreenshot},
+        // The keypad's cursor block: cursor keys with Num Lock off, digits (as text) with it on.
+        KeyCase{"Keypad7", WindowKey::Keypad7, None, Keystroke::Named(Key::Home), std::nullopt},
+        KeyCase{"Keypad0", WindowKey::Keypad0, None, Keystroke::Named(Key::Ins), std::nullopt},
+        KeyCase{"KeypadPeriod", WindowKey::KeypadPeriod, None, Keystroke::Named(Key::Del), std::nullopt},
+        KeyCase{"CtrlKeypad4", WindowKey::Keypad4, Ctrl, Keystroke::Named(Key::CtrlLeft), std::nullopt},
+        KeyCase{"Keypad7NumLock", WindowKey::Keypad7, NumLock, std::nullopt, std::nullopt},
+        KeyCase{"Other", WindowKey::Other, Ctrl, std::nullopt, std::nullopt}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(KeystrokesOfText, TypesEachPrintableAsciiCharacter) {
+    const std::vector<Keystroke> keys = KeystrokesOfText("cw 1,2");
+    ASSERT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys[0], Keystroke::Char(U'c'));
+    EXPECT_EQ(keys[2], Keystroke::Char(U' '));
+    EXPECT_EQ(keys[4], Keystroke::Char(U','));
+}
+
+TEST(KeystrokesOfText, LeavesOutWhatTheScreenCannotHold) {
+    // An e with an accent (two bytes) and the euro sign (three) type nothing; their neighbours do.
+    const std::vector<Keystroke> keys = KeystrokesOfText("x\xc3\xa9y\xe2\x82\xac\x7f");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], Keystroke::Char(U'x'));
+    EXPECT_EQ(keys[1], Keystroke::Char(U'y'));
+}
+
+}  // namespace
+}  // namespace traxplot
+#endif

@@ -1,0 +1,128 @@
+// The window's picture placement and area resampling, with sizes worked out by hand.
+#if defined(TRAXPLOT_HAVE_WINDOW)
+#include "frontends/window/window_layout.hpp"
+
+#include <gtest/gtest.h>
+
+namespace traxplot {
+namespace {
+
+struct FitCase {
+    int output_width;
+    int output_height;
+    PictureRect expected;
+};
+
+class FitPictureTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPictureTest, KeepsFourToThreeWithWholeMultiplesOf200Lines) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(FitPicture(c.output_width, c.output_height), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FitPictureTest,
+    ::testing::Values(
+        // Exactly 4:3 at five times 200 lines: 1000 * 4 / 3 = 1333.3, rounded to 1333.
+        FitCase{1333, 1000, {0, 0, 1333, 1000}},
+        // 900 lines allow four times 200; 800 * 4 / 3 = 1066.7 -> 1067, centred.
+        FitCase{1400, 900, {166, 50, 1067, 800}},
+        // Full HD: 1000 lines, 1333 wide, black borders on all sides.
+        FitCase{1920, 1080, {293, 40, 1333, 1000}},
+        // A tall narrow window: the width limits the height to 480 * 3 / 4 = 360 -> 200 lines.
+        FitCase{480, 900, {106, 350, 267, 200}},
+        // 640 x 480 allows two times 200 lines, 533 wide.
+        FitCase{640, 480, {53, 40, 533, 400}},
+        // Below 200 lines every line cannot be whole: what fits, still 4:3.
+        FitCase{300, 150, {50, 0, 200, 150}},
+        FitCase{0, 0, {0, 0, 0, 0}}));
+
+TEST(FirstPictureHeight, LeavesRoomAroundTheWindow) {
+    // 85 % of 1200 = 1020 -> five times 200 lines.
+    EXPECT_EQ(FirstPictureHeight(1600, 1200), 1000);
+    // A 1080-line desktop with a panel: 85 % of 1050 = 892 -> 800.
+    EXPECT_EQ(FirstPictureHeight(1920, 1050), 800);
+    // 1024 x 768: the width allows 870 * 3 / 4 = 652, the height 652 -> 600.
+    EXPECT_EQ(FirstPictureHeight(1024, 768), 600);
+    // A very small screen still gets a window of two times 200 lines.
+    EXPECT_EQ(FirstPictureHeight(320, 200), 400);
+}
+
+TEST(MapAxis, SameLengthTakesEachSourcePixelWhole) {
+    const AxisMap map = MapAxis(4, 4);
+    ASSERT_EQ(map.OutputLength(), 4);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(map.first[static_cast<std::size_t>(i) + 1] - map.first[static_cast<std::size_t>(i)], 1);
+        EXPECT_EQ(map.taps[static_cast<std::size_t>(i)].source, i);
+        EXPECT_EQ(map.taps[static_cast<std::size_t>(i)].weight, 256);
+    }
+}
+
+TEST(MapAxis, WholeMultipleRepeatsEachLine) {
+    // 200 lines on 1000: every output line shows source line y / 5, unmixed.
+    const AxisMap map = MapAxis(200, 1000);
+    ASSERT_EQ(map.OutputLength(), 1000);
+    for (int y : {0, 4, 5, 999}) {
+        const int first = map.first[static_cast<std::size_t>(y)];
+        ASSERT_EQ(map.first[static_cast<std::size_t>(y) + 1] - first, 1) << y;
+        EXPECT_EQ(map.taps[static_cast<std::size_t>(first)].source, y / 5) << y;
+    }
+}
+
+TEST(MapAxis, EdgeInsideAnOutputPixelIsSharedByArea) {
+    // 320 columns on 1333: output pixel 4 covers source 4 * 320 / 1333 = 0.960 to 1.200, so
+    // 0.040 of it lies on column 0 and 0.200 on column 1: 53 and 267 parts of 320, which are
+    // 42.4 and 213.6 in 256ths; rounded down they lose one, given to the larger share.
+    const AxisMap map = MapAxis(320, 1333);
+    const int first = map.first[4];
+    ASSERT_EQ(map.first[5] - first, 2);
+    EXPECT_EQ(map.taps[static_cast<std::size_t>(first)].source, 0);
+    EXPECT_EQ(map.taps[static_cast<std::size_t>(first)].weight, 42);
+    EXPECT_EQ(map.taps[static_cast<std::size_t>(first) + 1].source, 1);
+    EXPECT_EQ(map.taps[static_cast<std::size_t>(first) + 1].weight, 214);
+    // Pixels 0 to 3 lie wholly on column 0.
+    EXPECT_EQ(map.first[4] - map.first[0], 4);
+}
+
+TEST(MapAxis, WeightsAlwaysAddUpTo256) {
+    for (const auto& [source, output] : {std::pair{320, 1067}, std::pair{640, 1333}, std::pair{640, 533}, std::pair{7, 3}}) {
+        const AxisMap map = MapAxis(source, output);
+        for (int i = 0; i < map.OutputLength(); ++i) {
+            int sum = 0;
+            for (int t = map.first[static_cast<std::size_t>(i)]; t < map.first[static_cast<std::size_t>(i) + 1]; ++t) {
+                sum += map.taps[static_cast<std::size_t>(t)].weight;
+            }
+            ASSERT_EQ(sum, 256) << source << " on " << output << ", pixel " << i;
+        }
+    }
+}
+
+class ScaleRowsTest : public ::testing::Test {
+protected:
+    // Two columns, black and white, over two rows.
+    RgbImage source{2, 2, {0x000000, 0xffffff, 0x000000, 0xffffff}};
+    RgbImage output{5, 4, std::vector<std::uint32_t>(20, 0x123456)};
+    AxisMap across = MapAxis(2, 5);
+    AxisMap down = MapAxis(2, 4);
+};
+
+TEST_F(ScaleRowsTest, MixesOnlyThePixelWhereTheColumnsMeet) {
+    ScaleRows(source, across, down, 0, 1, output);
+    // Output pixel 2 covers 0.8 to 1.2: half black, half white.
+    const std::vector<std::uint32_t> row{0x000000, 0x000000, 0x808080, 0xffffff, 0xffffff};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(output.At(x, y), row[static_cast<std::size_t>(x)]) << x << "," << y;
+    }
+}
+
+TEST_F(ScaleRowsTest, RewritesOnlyTheRowsOfChangedSourceLines) {
+    ScaleRows(source, across, down, 1, 1, output);
+    // Source line 1 shows on output lines 2 and 3; lines 0 and 1 keep what they had.
+    EXPECT_EQ(output.At(0, 1), 0x123456u);
+    EXPECT_EQ(output.At(4, 2), 0xffffffu);
+    EXPECT_EQ(output.At(0, 3), 0x000000u);
+}
+
+}  // namespace
+}  // namespace traxplot
+#endif
