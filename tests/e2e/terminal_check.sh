@@ -21,6 +21,21 @@ trap 't kill-server 2>/dev/null' EXIT
 "$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
     fail "the scripted run failed"
 
+# The first child process of a process, from /proc (field 4 of stat is the parent).
+child_pid() {
+    local stat fields parent
+    for stat in /proc/[0-9]*/stat; do
+        fields=$(cat "$stat" 2>/dev/null) || continue
+        fields=${fields##*) }
+        read -r _ parent _ <<<"$fields"
+        if [[ $parent == "$1" ]]; then
+            stat=${stat#/proc/}
+            echo "${stat%/stat}"
+            return 0
+        fi
+    done
+}
+
 # Starts traxplot --terminal in a fresh 80 x 25 pane, recording the terminal settings before and
 # after it and its exit status.
 start_pane() {
@@ -32,7 +47,7 @@ start_pane() {
     t set-option -t main status off
     for _ in $(seq 100); do
         pane_pid=$(t display -p -t main '#{pane_pid}')
-        traxplot_pid=$(pgrep -P "$pane_pid" -x traxplot | head -n 1)
+        traxplot_pid=$(child_pid "$pane_pid")
         [[ -n $traxplot_pid ]] && t capture-pane -p -t main | grep -q 'Select (1,2 or 9' && return 0
         sleep 0.1
     done

@@ -16,21 +16,21 @@ done
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot make $work"
 
-# A display of our own.
-display_number=$((90 + $$ % 800))
-Xvfb ":$display_number" -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &
+# A display of our own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
 xvfb_pid=$!
 pids_to_end=("$xvfb_pid")
 cleanup() {
     for pid in "${pids_to_end[@]}"; do kill "$pid" 2>/dev/null; done
 }
 trap cleanup EXIT
-export DISPLAY=":$display_number"
-for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
+for _ in $(seq 100); do
+    [[ -s display.txt ]] && break
     sleep 0.1
 done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start: $(cat xvfb.log)"
+[[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
+export DISPLAY=":$(head -n 1 display.txt)"
+xdotool getmouselocation >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY: $(cat xvfb.log)"
 
 # The expected screen.
 "$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
@@ -137,9 +137,12 @@ xdotool type -- 9
 xdotool key Return
 sleep 1
 xdotool key F10
-sleep 2
+for _ in $(seq 100); do
+    [[ $(title_of) == "traxplot (fast-forward)" ]] && break
+    sleep 0.1
+done
 [[ $(title_of) == "traxplot (fast-forward)" ]] ||
-    fail "after F10 the demo should be over and the setup screen back (title '$(title_of)')"
+    fail "10 s after F10 the demo (half a minute when paced) should be over (title '$(title_of)')"
 close_and_expect_exit "window after fast-forward"
 
 echo "window check passed"

@@ -27,6 +27,7 @@
 #include "frontends/window/window_layout.hpp"
 #include "frontends/window/window_picture.hpp"
 #include "frontends/window/window_png.hpp"
+#include "frontends/window/window_x11.hpp"
 
 namespace traxplot {
 namespace {
@@ -485,6 +486,7 @@ int RunWindowFrontend() {
                 // The window was closed: the program ends here, whatever it was doing.
             }
             program.Surface().SetObserver(nullptr);
+            IgnoreX11ErrorsForTeardown();
         } else {
             std::fprintf(stderr, "traxplot: cannot open a window: %s\n", error.c_str());
             status = 1;
