@@ -160,10 +160,11 @@ public:
         // One beep at a time: beeps asked for while one still sounds are not stacked up.
         if (SDL_GetQueuedAudioSize(m_audio) > 0) return;
         const int samples = m_audio_rate * BeepDurationMs / 1000;
-        const int half_period = std::max(1, m_audio_rate / (2 * BeepFrequencyHz));
         std::vector<Sint16> wave(static_cast<std::size_t>(samples));
         for (int i = 0; i < samples; ++i) {
-            wave[static_cast<std::size_t>(i)] = (i / half_period) % 2 == 0 ? BeepAmplitude : static_cast<Sint16>(-BeepAmplitude);
+            // The half-period that sample i falls in, counted exactly at any sample rate.
+            const long long half_periods = static_cast<long long>(i) * 2 * BeepFrequencyHz / m_audio_rate;
+            wave[static_cast<std::size_t>(i)] = half_periods % 2 == 0 ? BeepAmplitude : static_cast<Sint16>(-BeepAmplitude);
         }
         SDL_QueueAudio(m_audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
         SDL_PauseAudioDevice(m_audio, 0);
@@ -183,6 +184,12 @@ private:
     void OpenAudio() {
         m_audio_tried = true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        // No output device at all: skip the beep quietly rather than let the sound library
+        // report on standard error why the default device cannot be opened.
+        if (SDL_GetNumAudioDevices(0) == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
         SDL_AudioSpec wanted{};
         wanted.freq = BeepSampleRate;
         wanted.format = AUDIO_S16SYS;
