@@ -1,0 +1,83 @@
+// Whole runs of the program in process, every key typed ahead: runs of straights and curves from
+// 1 to 10^6 sections (the cost of a section should not grow with the run), the whole demo and the
+// setup screen alone. The runs of the built program are timed by bench/whole_runs.sh.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/program.hpp"
+#include "screen/keyboard.hpp"
+
+namespace traxplot {
+namespace {
+
+// Keys typed ahead ('\n' is Enter); the run ends when a key is waited for and none is left.
+class TypedAhead final : public Keyboard {
+public:
+    explicit TypedAhead(std::string_view typed) {
+        for (const char ch : typed) {
+            m_queue.push_back(ch == '\n' ? Keystroke::Named(Key::Enter)
+                                         : Keystroke::Char(static_cast<unsigned char>(ch)));
+        }
+    }
+    Keystroke WaitKey() override {
+        if (m_queue.empty()) throw ProgramEnd{false};
+        const Keystroke key = m_queue.front();
+        m_queue.pop_front();
+        return key;
+    }
+    std::optional<Keystroke> PollKey() override {
+        if (m_queue.empty()) return std::nullopt;
+        return WaitKey();
+    }
+    void Beep() override {}
+
+private:
+    std::deque<Keystroke> m_queue;
+};
+
+void RunProgram(std::string_view typed) {
+    TypedAhead keyboard(typed);
+    Program program(keyboard);
+    benchmark::DoNotOptimize(program.Run());
+}
+
+// Mode 1, gauge 1, placed at the origin heading 0 clockwise, then one run of the command.
+void LayRun(benchmark::State& state, const char* command) {
+    const auto sections = state.range(0);
+    const std::string typed = std::string("1\n1\n0\n0\n0\ncw\n") + command + "\n" + std::to_string(sections) + "\n";
+    for (auto _ : state) RunProgram(typed);
+    state.SetItemsProcessed(state.iterations() * sections);
+    state.SetComplexityN(sections);
+}
+
+void BM_LayStraights(benchmark::State& state) { LayRun(state, "1"); }
+BENCHMARK(BM_LayStraights)->RangeMultiplier(10)->Range(1, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_LayCurves(benchmark::State& state) { LayRun(state, "3"); }
+BENCHMARK(BM_LayCurves)->RangeMultiplier(10)->Range(1, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The scripted run of the performance goal: 100,000 straights, then 100,000 curves.
+void BM_StraightsThenCurves(benchmark::State& state) {
+    for (auto _ : state) RunProgram("1\n1\n0\n0\n0\ncw\n1\n100000\n3\n100000\n");
+    state.SetItemsProcessed(state.iterations() * 200'000);
+}
+BENCHMARK(BM_StraightsThenCurves)->Unit(benchmark::kMillisecond);
+
+// All ten plans; no key ends the demo, so it returns to the setup screen by its own "-2".
+void BM_WholeDemo(benchmark::State& state) {
+    for (auto _ : state) RunProgram("9\n");
+}
+BENCHMARK(BM_WholeDemo)->Unit(benchmark::kMillisecond);
+
+// Start-up, the title and both menus drawn, then the empty answer that ends the program.
+void BM_SetupScreen(benchmark::State& state) {
+    for (auto _ : state) RunProgram("\n");
+}
+BENCHMARK(BM_SetupScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace traxplot

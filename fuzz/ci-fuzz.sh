@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CI fuzzing: builds the three fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), replays the kept regression inputs, then runs each target for a
+# short, fixed number of inputs from its seed corpus, the three side by side. Any crash, leak,
+# hang or sanitizer report fails the script; the input that showed it is left in
+# build/fuzz/artifacts/<target>/. Takes well under three minutes on an 8-core machine.
+#
+#   fuzz/ci-fuzz.sh            FUZZ_RUNS_SCALE=10 fuzz/ci-fuzz.sh (ten times the inputs)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source scripts/setup.sh
+ensure_packages cmake make clang-14 libclang-rt-14-dev libpng-dev nlohmann-json3-dev
+
+jobs=$(nproc 2> /dev/null || echo 4)
+cmake --preset fuzz > /dev/null
+cmake --build --preset fuzz -j "$jobs"
+
+build=build/fuzz
+scale=${FUZZ_RUNS_SCALE:-1}
+seed=${FUZZ_SEED:-1}
+# Inputs per target, so that each takes some 30 to 60 seconds on one core.
+declare -A runs=([numbers]=$((400000 * scale)) [line_input]=$((150000 * scale)) [whole_program]=$((5000 * scale)))
+declare -A extra=([numbers]="" [line_input]="" [whole_program]="-dict=fuzz/key_script.dict")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+status=0
+for target in numbers line_input whole_program; do
+  fuzzer=$build/fuzz/${target}_fuzz
+  if compgen -G "fuzz/regressions/$target/*" > /dev/null; then
+    if ! "$fuzzer" -runs=1 fuzz/regressions/"$target"/* > "$work/$target-replay.log" 2>&1; then
+      echo "ci-fuzz: $target: a regression input fails again" >&2
+      tail -n 40 "$work/$target-replay.log" >&2
+      status=1
+    fi
+  fi
+done
+
+pids=()
+for target in numbers line_input whole_program; do
+  mkdir -p "$work/$target" "$build/artifacts/$target"
+  # New inputs go to the scratch folder first named, never into the kept corpus.
+  # shellcheck disable=SC2086
+  "$build/fuzz/${target}_fuzz" -runs="${runs[$target]}" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$target/" ${extra[$target]} \
+    "$work/$target" "fuzz/corpus/$target" > "$work/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+targets=(numbers line_input whole_program)
+for i in "${!pids[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    echo "ci-fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$') inputs, nothing found"
+  else
+    echo "ci-fuzz: $target: the fuzzer found a fault; input in $build/artifacts/$target/" >&2
+    tail -n 60 "$work/$target.log" >&2
+    status=1
+  fi
+done
+exit $status

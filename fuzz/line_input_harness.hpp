@@ -1,0 +1,97 @@
+#pragma once
+// The line input harness: any key sequence at any prompt. The input picks the display mode, the
+// text width, where the prompt starts (the pending-wrap column and the row that never scrolls
+// included) and the prompt itself, then types into text inputs, number inputs, key polls and the
+// bare editor until the keys run out. After every key the editor and the cursor must be sound.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "fuzz_input.hpp"
+#include "screen/display_surface.hpp"
+#include "screen/line_editor.hpp"
+#include "screen/line_input.hpp"
+
+namespace traxplot::fuzz {
+
+namespace line_input_detail {
+
+inline std::optional<std::string> CheckCursor(const DisplaySurface& surface) {
+    if (surface.CursorRow() < 1 || surface.CursorRow() > DisplaySurface::TextRows) return "cursor row off the screen";
+    if (surface.CursorColumn() < 1 || surface.CursorColumn() > surface.Columns() + 1) {
+        return "cursor column off the screen";
+    }
+    return std::nullopt;
+}
+
+inline std::optional<std::string> CheckEditor(const LineEditor& editor, const DisplaySurface& surface) {
+    if (editor.Line().size() > LineEditor::MaxLength) return "line longer than the editor's limit";
+    if (editor.Position() > editor.Line().size()) return "editing position behind the line";
+    for (const char ch : editor.Line()) {
+        if (ch < 32 || ch > 126) return "a key that types nothing got into the line";
+    }
+    return CheckCursor(surface);
+}
+
+inline void Place(DisplaySurface& surface, FuzzBytes& bytes) {
+    const int mode = bytes.Choice(3);
+    surface.SetDisplayMode(mode);
+    if (mode == 0) surface.SetTextWidth(bytes.Choice(2) == 0 ? 40 : 80);
+    const int row = bytes.Choice(DisplaySurface::TextRows) + 1;
+    const int column = bytes.Choice(surface.Columns() + 1) + 1;
+    surface.PlaceCursor(row, column);
+}
+
+}  // namespace line_input_detail
+
+inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> data) {
+    using namespace line_input_detail;
+    FuzzBytes bytes(data);
+    DisplaySurface surface;
+    FuzzKeyboard keyboard(bytes);
+    LineInput input(surface, keyboard);
+    LineEditor editor(surface, keyboard);
+    Place(surface, bytes);
+
+    while (!bytes.Empty()) {
+        const int action = bytes.Choice(8);
+        if (action == 7) {
+            Place(surface, bytes);
+            continue;
+        }
+        if (action == 6) {
+            // The bare editor, checked key by key.
+            editor.Begin();
+            LineEditor::Result result = LineEditor::Result::More;
+            while (result == LineEditor::Result::More && !bytes.Empty()) {
+                result = editor.Feed(KeyFromByte(bytes.Byte()));
+                if (auto problem = CheckEditor(editor, surface)) return problem;
+            }
+            continue;
+        }
+        if (action == 5) {
+            const std::string key = input.PollKey();
+            if (key.size() > 2) return "a polled key longer than two characters";
+            continue;
+        }
+        const std::span<const std::uint8_t> prompt_bytes = bytes.Take(bytes.Choice(action == 4 ? 90 : 4));
+        const std::string prompt(prompt_bytes.begin(), prompt_bytes.end());
+        try {
+            if (action % 2 == 0) {
+                const std::string item = input.InputText(prompt);
+                if (item.size() > LineEditor::MaxLength) return "a text item longer than a line";
+            } else {
+                const float number = input.InputNumber(prompt);
+                if (std::isnan(number) || std::isinf(number)) return "a typed number that is not finite";
+            }
+        } catch (const ProgramEnd&) {
+            // Ctrl+C, Ctrl+Break, or no key left; whatever is left is typed at the next prompt.
+        }
+        if (auto problem = CheckCursor(surface)) return problem;
+    }
+    return std::nullopt;
+}
+
+}  // namespace traxplot::fuzz

@@ -1,0 +1,126 @@
+#pragma once
+// The whole-program harness: any bytes as a key script, played through the program as a scripted
+// run, then turned into the three outputs. The harness bounds its own work: a budget of work
+// units (drawn pixels, written characters) and of display operations, after which the input ends
+// as a front-end ends it, by ProgramEnd. The program itself has no such bound.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "flow/program.hpp"
+#include "frontends/scripted/key_script.hpp"
+#include "frontends/scripted/scripted_keyboard.hpp"
+#include "frontends/scripted/screen_output.hpp"
+#include "frontends/scripted/state_json.hpp"
+#include "screen/display_surface.hpp"
+
+namespace traxplot::fuzz {
+
+// About twice what the whole demo needs (some 71,000 units in 62,000 operations), so every plan
+// can be reached and then some, while an absurd count ends within a few tens of milliseconds.
+inline constexpr std::uint64_t WorkBudgetUnits = 250'000;
+inline constexpr std::uint64_t OperationBudget = 150'000;
+
+class WorkBudget final : public DisplayObserver {
+public:
+    void Worked(int work_units) override {
+        units += work_units > 0 ? static_cast<std::uint64_t>(work_units) : 0;
+        Spend();
+    }
+    void Paused(int) override { Spend(); }
+
+    std::uint64_t units = 0;
+    std::uint64_t operations = 0;
+    bool spent = false;
+
+private:
+    void Spend() {
+        ++operations;
+        if (units > WorkBudgetUnits || operations > OperationBudget) {
+            spent = true;
+            throw ProgramEnd{false};
+        }
+    }
+};
+
+struct WholeProgramOutcome {
+    bool parsed = false;
+    bool ended = false;
+    bool budget_spent = false;
+    std::uint64_t work_units = 0;
+    std::uint64_t operations = 0;
+    std::string screen;  // the three outputs as a scripted run writes them (the image unencoded)
+    std::string state;
+    std::vector<std::uint8_t> image;
+    std::optional<std::string> problem;
+};
+
+namespace whole_program_detail {
+
+inline WholeProgramOutcome PlayOnce(std::string_view text) {
+    WholeProgramOutcome outcome;
+    auto parsed = ParseKeyScript(text);
+    if (std::holds_alternative<ScriptError>(parsed)) return outcome;
+    outcome.parsed = true;
+
+    ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
+    Program program(keyboard);
+    WorkBudget budget;
+    program.Surface().SetObserver(&budget);
+    outcome.ended = keyboard.Stopped() ? false : program.Run();
+    program.Surface().SetObserver(nullptr);
+    outcome.budget_spent = budget.spent;
+    outcome.work_units = budget.units;
+    outcome.operations = budget.operations;
+
+    const DisplaySurface& surface = program.Surface();
+    if (surface.Mode() < 0 || surface.Mode() > 2) outcome.problem = "display mode out of range";
+    outcome.screen = ScreenText(surface);
+    const auto width = static_cast<std::size_t>(surface.Columns());
+    if (outcome.screen.size() != DisplaySurface::TextRows * (width + 1)) {
+        outcome.problem = "screen text of the wrong size";
+    }
+    RgbImage image = ScreenImage(surface);
+    if (image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+        outcome.problem = "screen image of the wrong size";
+    }
+    outcome.image = std::move(image.rgb);
+    outcome.state = StateJson(surface, program.Plot(), program.Command(), outcome.ended);
+    const nlohmann::json json = nlohmann::json::parse(outcome.state, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        outcome.problem = "state is not a JSON object: " + outcome.state;
+    } else if (!json.contains("Ended") || json["Ended"] != outcome.ended) {
+        outcome.problem = "state does not tell how the run ended";
+    }
+    return outcome;
+}
+
+}  // namespace whole_program_detail
+
+// Plays the script twice: the same keys must give the same screen, picture and state, which
+// an uninitialised value or a leftover of an earlier run would upset.
+inline WholeProgramOutcome PlayWholeProgram(std::span<const std::uint8_t> data) {
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    WholeProgramOutcome first = whole_program_detail::PlayOnce(text);
+    if (!first.parsed || first.problem) return first;
+    const WholeProgramOutcome second = whole_program_detail::PlayOnce(text);
+    if (second.problem) {
+        first.problem = second.problem;
+    } else if (second.screen != first.screen || second.state != first.state || second.image != first.image ||
+               second.work_units != first.work_units) {
+        first.problem = "the same keys gave another result the second time";
+    }
+    return first;
+}
+
+inline std::optional<std::string> RunWholeProgram(std::span<const std::uint8_t> data) {
+    return PlayWholeProgram(data).problem;
+}
+
+}  // namespace traxplot::fuzz
