@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 namespace traxplot {
 
@@ -71,23 +72,63 @@ std::optional<std::string> WriteTemporary(const OutputFile& file, std::string& m
     return std::nullopt;
 }
 
+// Where an output lands. A symbolic link is followed, so the file it names is replaced and the
+// link stays. An existing pipe, terminal or other device (/dev/stdout) is written straight
+// through: a rename would put a plain file in its place.
+struct Landing {
+    std::string path;
+    bool direct = false;
+};
+
+Landing LandingOf(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status target = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(target)) return {path, false};
+    if (!std::filesystem::is_regular_file(target)) return {path, true};
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (!error) return {resolved.string(), false};
+    }
+    return {path, false};
+}
+
+std::optional<std::string> WriteDirect(const OutputFile& file) {
+    const int fd = ::open(file.path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return Failure(file.path, errno);
+    const bool written = WriteAll(fd, file.contents);
+    const int write_error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed) return std::nullopt;
+    return Failure(file.path, written ? errno : write_error);
+}
+
 }  // namespace
 
 std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files) {
-    std::vector<std::string> temporaries;
+    std::vector<Landing> landings;
+    for (const OutputFile& file : files) landings.push_back(LandingOf(file.path));
+    std::vector<std::string> temporaries;  // empty for an output written straight through
     std::optional<std::string> problem;
-    for (const OutputFile& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (landings[i].direct) {
+            temporaries.emplace_back();
+            continue;
+        }
         std::string message;
-        std::optional<std::string> temporary = WriteTemporary(file, message);
+        std::optional<std::string> temporary = WriteTemporary({landings[i].path, files[i].contents}, message);
         if (!temporary) {
             problem = message;
             break;
         }
         temporaries.push_back(std::move(*temporary));
     }
+    for (std::size_t i = 0; !problem && i < files.size(); ++i) {
+        if (landings[i].direct) problem = WriteDirect(files[i]);
+    }
     std::size_t renamed = 0;
     while (!problem && renamed < temporaries.size()) {
-        if (std::rename(temporaries[renamed].c_str(), files[renamed].path.c_str()) != 0) {
+        if (!landings[renamed].direct &&
+            std::rename(temporaries[renamed].c_str(), landings[renamed].path.c_str()) != 0) {
             problem = Failure(files[renamed].path, errno);
         } else {
             ++renamed;
@@ -95,7 +136,8 @@ std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files
     }
     if (!problem) return std::nullopt;
     for (std::size_t i = 0; i < temporaries.size(); ++i) {
-        ::unlink(i < renamed ? files[i].path.c_str() : temporaries[i].c_str());
+        if (landings[i].direct) continue;
+        ::unlink(i < renamed ? landings[i].path.c_str() : temporaries[i].c_str());
     }
     return problem;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writing the outputs of a run so that none is ever left half-written: each goes to a temporary
 // file in its own folder, and the temporaries are renamed into place only when all of them were
-// written. On a failure every file this call made is removed again.
+// written. On a failure every file this call made is removed again. A symbolic link is followed;
+// a pipe or device that is already there (/dev/stdout) is written straight through.
 #include <optional>
 #include <string>
 #include <vector>
