@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/numbers.hpp"
+#include "plot/geometry.hpp"
 
 namespace traxplot {
 
@@ -36,10 +37,13 @@ nlohmann::ordered_json PointJson(const Point& point) { return {{"x", FloatJson(p
 }  // namespace
 
 Point TrackEndOnScreen(const PlotState& plot) {
-    const Wide angle = static_cast<Wide>(plot.Heading) * DegToRad;
-    const Wide radius = plot.CurveRadius;
-    return Point{Store(plot.CenterPoint.x + std::cos(angle) * radius * plot.ScreenMode),
-                 Store(200 - (plot.CenterPoint.y + std::sin(angle) * radius))};
+    // Worked out as the planner itself finds the track end (the work radian stored first), on a
+    // copy so the state is not touched.
+    PlotState work = plot;
+    work.HeadingRad = Store(Wide{work.Heading} * DegToRad);
+    work.RadialDistance = work.CurveRadius;
+    Geometry(work).TrackPointAt();
+    return work.TrackPoint;
 }
 
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
