@@ -441,6 +441,7 @@ private:
 };
 
 void PrepareSdl() {
+    FilterStaleWindowErrors();
     SDL_SetMainReady();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 #if !defined(__APPLE__)
@@ -493,7 +494,6 @@ int RunWindowFrontend() {
                 // The window was closed: the program ends here, whatever it was doing.
             }
             program.Surface().SetObserver(nullptr);
-            IgnoreX11ErrorsForTeardown();
         } else {
             std::fprintf(stderr, "traxplot: cannot open a window: %s\n", error.c_str());
             status = 1;

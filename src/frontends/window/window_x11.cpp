@@ -1,24 +1,31 @@
-// The X error handler for the window's teardown. Xlib is the one SDL already loaded; it is looked
-// up at run time, so the front-end links nothing of X itself.
+// The X error filter of the window front-end. Xlib is loaded here, and stays loaded, so that the
+// handler lives in the same Xlib that SDL loads next; the front-end links nothing of X itself.
 #include "frontends/window/window_x11.hpp"
 
-#if defined(__linux__) && __has_include(<X11/Xlib.h>)
+#if defined(__linux__) && __has_include(<X11/Xlib.h>) && __has_include(<X11/Xproto.h>)
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
-#define TRAXPLOT_X11_TEARDOWN 1
+
+#include <cstdio>
+#include <cstdlib>
+#define TRAXPLOT_X11_FILTER 1
 #endif
 
 namespace traxplot {
 
-void IgnoreX11ErrorsForTeardown() {
-#if defined(TRAXPLOT_X11_TEARDOWN)
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+void FilterStaleWindowErrors() {
+#if defined(TRAXPLOT_X11_FILTER)
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW);
     if (xlib == nullptr) return;
     using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
-        set([](Display*, XErrorEvent*) { return 0; });
-    }
-    dlclose(xlib);
+    const auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    if (set == nullptr) return;
+    set([](Display*, XErrorEvent* error) {
+        if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+        std::fprintf(stderr, "traxplot: X error %d on request %d\n", error->error_code, error->request_code);
+        std::exit(1);
+    });
 #endif
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// A workaround for SDL 2.26 on X11: a wake-up message that SDL sends to its own window over a
+// A workaround for SDL 2.26 on X11: the wake-up message that SDL sends to its own window over a
 // second connection can reach the X server after the window is destroyed, and the BadWindow
-// error that follows would end the process with status 1 as it closes. Once the window is being
-// taken down, no X error can matter any more.
+// error that Xlib reads back while SDL closes that connection would end the process with status
+// 1 through Xlib's default handler. Such stale-window errors of a sent event can never matter.
 
 namespace traxplot {
 
-// From now on X errors are ignored (X11 only; elsewhere it does nothing).
-void IgnoreX11ErrorsForTeardown();
+// Installs an X error handler that ignores BadWindow from SendEvent and treats every other error
+// as Xlib's default handler does (a message, exit status 1). Must run before SDL's video starts,
+// so that SDL, which restores the handler it found when it shuts down, restores this one. Does
+// nothing where there is no Xlib.
+void FilterStaleWindowErrors();
 
 }  // namespace traxplot
