@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "fuzz_input.hpp"
 #include "screen/display_surface.hpp"
@@ -34,6 +35,40 @@ inline std::optional<std::string> CheckEditor(const LineEditor& editor, const Di
     }
     return CheckCursor(surface);
 }
+
+// Where the editor's line should stand, as long as nothing has scrolled since it began: the
+// characters one after another from the start cell (a start in the pending-wrap column is
+// column 1 of the next row), the cursor on the character at the editing position or, at the
+// end of the line and after Enter, behind the last one (column W + 1 when that one fills its row).
+struct EchoCheck {
+    int start_row = 1;
+    int start_column = 1;
+    std::uint64_t scrolls = 0;
+
+    std::pair<int, int> Cell(const DisplaySurface& surface, std::size_t index) const {
+        const int width = surface.Columns();
+        const int offset = (start_row - 1) * width + (start_column - 1) + static_cast<int>(index);
+        return {offset / width + 1, offset % width + 1};
+    }
+
+    std::optional<std::string> Check(const LineEditor& editor, const DisplaySurface& surface, bool done) const {
+        if (surface.ScrollCount() != scrolls) return std::nullopt;
+        const std::string& line = editor.Line();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const auto [row, column] = Cell(surface, i);
+            if (surface.CharAt(row, column) != line[i]) return "the echo differs from the line";
+        }
+        std::pair<int, int> cursor{start_row, start_column};
+        if (editor.Position() < line.size() && !done) {
+            cursor = Cell(surface, editor.Position());
+        } else if (!line.empty()) {
+            const auto [row, column] = Cell(surface, line.size() - 1);
+            cursor = {row, column + 1};
+        }
+        if (cursor != std::pair{surface.CursorRow(), surface.CursorColumn()}) return "the cursor is not where the editing is";
+        return std::nullopt;
+    }
+};
 
 inline void Place(DisplaySurface& surface, FuzzBytes& bytes) {
     const int mode = bytes.Choice(3);
@@ -64,10 +99,13 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
         if (action == 6) {
             // The bare editor, checked key by key.
             editor.Begin();
+            const EchoCheck echo{surface.CursorRow(), surface.CursorColumn(), surface.ScrollCount()};
             LineEditor::Result result = LineEditor::Result::More;
             while (result == LineEditor::Result::More && !bytes.Empty()) {
                 result = editor.Feed(KeyFromByte(bytes.Byte()));
                 if (auto problem = CheckEditor(editor, surface)) return problem;
+                if (result == LineEditor::Result::Break) break;
+                if (auto problem = echo.Check(editor, surface, result == LineEditor::Result::Done)) return problem;
             }
             continue;
         }
