@@ -113,6 +113,21 @@ done
 cat compare.txt
 ((matched)) || fail "the pane differs from the scripted run's screen (see $work/pane.txt)"
 
+# A terminal twice as large both ways shows the canvas at twice the detail, drawn anew at once.
+t resize-window -t main -x 160 -y 50
+matched=0
+for _ in $(seq 20); do
+    sleep 0.3
+    t capture-pane -p -t main >pane-large.txt
+    if "$tool" compare expected.txt expected.png expected.json 160 50 pane-large.txt >compare.txt 2>&1; then
+        matched=1
+        break
+    fi
+done
+cat compare.txt
+((matched)) || fail "at 160 x 50 the pane differs from the scripted run's screen (see $work/pane-large.txt)"
+t resize-window -t main -x 80 -y 25
+
 check_idle_cpu "$traxplot_pid" "terminal at TK"
 
 # Quit to the setup screen and end there: the last screen stays in the terminal.
