@@ -1,9 +1,7 @@
 #pragma once
-// The screen as terminal cells. Mode 0 is the text grid itself. In modes 1 and 2 every grid cell
-// becomes a block of terminal cells drawn with braille characters (2 x 4 dots a cell, a dot lit
-// when any pixel under it is lit), and the text of the grid is laid over them as real
-// characters: each run of words starts where it stands on the screen and is written without gaps,
-// so that it reads and copies as text even where a grid cell is several terminal cells wide.
+// The screen as terminal cells: mode 0 is the text grid itself; in modes 1 and 2 the canvas is
+// drawn in braille (2 x 4 dots a cell, lit when any pixel under a dot is) with the grid's text laid
+// over it as real characters, each run of words packed from where it starts so that it reads.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,9 +1,6 @@
-// The window front-end on SDL2: the program's keyboard and screen observer. The picture is
-// composed at canvas size, scaled on the CPU into a texture the size of the picture's place in
-// the window and copied there one to one, so no renderer filtering ever blurs it. Frames are
-// presented only when the screen changed or the cursor blinks; waits block in SDL with a timeout
-// for the next blink, and the drawing is paced like the original machine unless F10 switched
-// that off. Closing the window ends the program at once.
+// The window front-end on SDL2: the program's keyboard and screen observer. The picture is scaled
+// on the CPU and copied one to one, presented only when it changed or the cursor blinks; waits
+// block in SDL, drawing is paced like the original machine, and closing the window ends the run.
 #include "frontends/window/window_frontend.hpp"
 
 #define SDL_MAIN_HANDLED

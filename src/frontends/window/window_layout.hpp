@@ -1,9 +1,7 @@
 #pragma once
-// Where the picture goes in the window and how it is scaled there. The picture keeps the 4:3
-// shape of the original 200-line screen whatever the canvas width, and its height is a whole
-// multiple of 200 lines wherever the window allows, so every line is equally thick. Across, the
-// canvas is resampled by area: each window pixel takes the colours under it in proportion, so a
-// column edge that falls inside a window pixel mixes there and nowhere else.
+// Where the picture goes in the window and how it is scaled: always 4:3, its height a whole
+// multiple of 200 lines where the window allows (every line equally thick), and resampled across
+// by area, so a column edge inside a window pixel mixes there and nowhere else.
 #include <cstdint>
 #include <vector>
 

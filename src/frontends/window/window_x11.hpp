@@ -1,8 +1,7 @@
 #pragma once
-// A workaround for SDL 2.26 on X11: the wake-up message that SDL sends to its own window over a
-// second connection can reach the X server after the window is destroyed, and the BadWindow
-// error that Xlib reads back while SDL closes that connection would end the process with status
-// 1 through Xlib's default handler. Such stale-window errors of a sent event can never matter.
+// A workaround for SDL 2.26 on X11: its wake-up message to its own window, sent over a second
+// connection, can reach the server after the window is gone; the BadWindow error read back while
+// SDL closes that connection would end the process with status 1 through Xlib's default handler.
 
 namespace traxplot {
 
