@@ -21,12 +21,6 @@ void TrackCommands::Prompt(const char* label) {
     m_surface.PrintText(label);
 }
 
-void TrackCommands::ReadRunCount() {
-    m_items.ReadCommandItem();
-    m_plot.RequestedCount = m_command.ItemValue;
-    m_plot.RunLimit = m_plot.RequestedCount;
-}
-
 // ---- Straight sections ----
 
 void TrackCommands::LayStraight(float travel_distance) {
@@ -42,38 +36,41 @@ void TrackCommands::LayStraight(float travel_distance) {
     m_panel.DrawJointTick();
 }
 
-void TrackCommands::LayFullStraights() {
+void TrackCommands::CountSection(float& counter) {
+    if (m_command.LayMode == -1) {
+        counter = Store(Wide{counter} - 1);
+        m_plot.SectionColor = 0;
+    } else {
+        counter = Store(Wide{counter} + 1);
+        m_plot.SectionColor = 3;
+    }
+}
+
+template <typename LayOne>
+void TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
     PlotState& p = m_plot;
-    Prompt("#S");
-    ReadRunCount();
+    m_items.ReadCommandItem();
+    p.RequestedCount = m_command.ItemValue;
+    p.RunLimit = p.RequestedCount;
     const std::int64_t sections = SectionsInRun(p.RunLimit);
     for (std::int64_t index = 1; index <= sections; ++index) {
         p.RunIndex = static_cast<float>(index);
-        if (m_command.LayMode == -1) {
-            p.Counters.FS = Store(Wide{p.Counters.FS} - 1);
-            p.SectionColor = 0;
-        } else {
-            p.Counters.FS = Store(Wide{p.Counters.FS} + 1);
-            p.SectionColor = 3;
-        }
-        LayStraight(p.StraightLength);
+        CountSection(counter);
+        lay_one();
         m_panel.ShowStatusPanel();
     }
     p.RunIndex = static_cast<float>(sections + 1);
 }
 
+void TrackCommands::LayFullStraights() {
+    Prompt("#S");
+    RunOfSections(m_plot.Counters.FS, [this] { LayStraight(m_plot.StraightLength); });
+}
+
 void TrackCommands::LayHalfStraight() {
-    PlotState& p = m_plot;
     Prompt("S/2");
-    p.RadialDistance = p.CurveRadius;
-    if (m_command.LayMode == 1) {
-        p.Counters.HS = Store(Wide{p.Counters.HS} + 1);
-        p.SectionColor = 3;
-    } else {
-        p.Counters.HS = Store(Wide{p.Counters.HS} - 1);
-        p.SectionColor = 0;
-    }
-    LayStraight(Store(Wide{p.StraightLength} / 2));
+    CountSection(m_plot.Counters.HS);
+    LayStraight(Store(Wide{m_plot.StraightLength} / 2));
 }
 
 // ---- Curve sections ----
@@ -119,37 +116,19 @@ void TrackCommands::DrawSectionArc() {
 void TrackCommands::LayFullCurves() {
     PlotState& p = m_plot;
     Prompt("#C");
-    ReadRunCount();
-    const std::int64_t sections = SectionsInRun(p.RunLimit);
-    for (std::int64_t index = 1; index <= sections; ++index) {
-        p.RunIndex = static_cast<float>(index);
-        if (m_command.LayMode == -1) {
-            p.Counters.FC = Store(Wide{p.Counters.FC} - 1);
-            p.SectionColor = 0;
-        } else {
-            p.Counters.FC = Store(Wide{p.Counters.FC} + 1);
-            p.SectionColor = 3;
-        }
+    RunOfSections(p.Counters.FC, [this, &p] {
         ComputeArcAngles(p.SectionAngle);
         DrawSectionArc();
-        p.Heading = p.NewHeading;
+        p.Heading = p.NewHeading;  // not normalised until the run is over
         m_panel.DrawJointTick();
-        m_panel.ShowStatusPanel();
-    }
-    p.RunIndex = static_cast<float>(sections + 1);
+    });
     m_geometry.NormalizeHeading();
 }
 
 void TrackCommands::LayHalfCurve() {
     PlotState& p = m_plot;
     Prompt("C/2");
-    if (m_command.LayMode == 1) {
-        p.Counters.HC = Store(Wide{p.Counters.HC} + 1);
-        p.SectionColor = 3;
-    } else {
-        p.Counters.HC = Store(Wide{p.Counters.HC} - 1);
-        p.SectionColor = 0;
-    }
+    CountSection(p.Counters.HC);
     ComputeArcAngles(Wide{p.SectionAngle} / 2);
     DrawSectionArc();
     p.Heading = p.NewHeading;

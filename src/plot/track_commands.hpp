@@ -39,7 +39,11 @@ private:
     void ComputeArcAngles(long double turn_deg);
     void DrawSectionArc();
     void ReduceArcAngle(float& angle) const;
-    void ReadRunCount();
+    // A section counted on (or off, when removing) and its colour chosen.
+    void CountSection(float& counter);
+    // Reads the count, then per section: count it, lay it, repaint the panel.
+    template <typename LayOne>
+    void RunOfSections(float& counter, LayOne lay_one);
     void Prompt(const char* label);
 
     PlotState& m_plot;
