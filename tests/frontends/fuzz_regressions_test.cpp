@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path RegressionRoot = fs::path(TRAXPLOT_SCENARIOS) / ".." / ".." / "fuzz" / "regressions";
+const fs::path RegressionRoot = fs::path(TRAXPLOT_SOURCE_DIR) / "fuzz" / "regressions";
 const std::vector<std::string> Harnesses = {"numbers", "line_input", "whole_program"};
 
 struct RegressionInput {
