@@ -26,7 +26,8 @@ void BM_DrawArcByRadius(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_DrawArcByRadius)->RangeMultiplier(4)->Range(5, 81920)->Complexity();
+// Up to the largest radius drawn at all (32767).
+BENCHMARK(BM_DrawArcByRadius)->Arg(5)->Arg(20)->Arg(80)->Arg(320)->Arg(1280)->Arg(5120)->Arg(20480)->Complexity();
 
 // Lines printed at the bottom of the scrolling rows, so that every one scrolls the screen.
 void BM_ScrollTextRows(benchmark::State& state, int mode) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Times whole scripted runs of the built traxplot: the setup screen alone, the whole demo, the
+# Times whole scripted runs of the built traxplot: the process start alone, the setup screen, the whole demo, the
 # run of 100,000 straights and 100,000 curves, runs of 1 to 10^6 straights, and runs that scroll
 # many text rows ("Redo from start" answers). Each run is repeated and its median reported, with
 # hyperfine when it is installed, else with a small loop; the peak memory of each run comes from
 # /usr/bin/time -v.
 #
 #   bench/whole_runs.sh [TRAXPLOT] [REPETITIONS]     (defaults: build/release/traxplot, 21)
+#   WHOLE_RUNS_LOOP=1 bench/whole_runs.sh ...         (the loop even where hyperfine is installed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,19 +17,24 @@ repetitions=${2:-21}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# WHOLE_RUNS_LOOP=1 times with the loop even where hyperfine is installed.
+use_hyperfine() { [ -z "${WHOLE_RUNS_LOOP:-}" ] && command -v hyperfine > /dev/null; }
+
 # The median wall time of a run, in milliseconds with three decimals.
 median_ms() {
   local keys=$1
-  if command -v hyperfine > /dev/null; then
+  local arguments=(--keys "$keys")
+  [ "$keys" = "--version" ] && arguments=(--version)
+  if use_hyperfine; then
     hyperfine -N --warmup 2 --runs "$repetitions" --export-json "$work/h.json" \
-      "$binary --keys $keys" > /dev/null 2>&1
+      "$binary ${arguments[*]}" > /dev/null 2>&1
     sed -n 's/.*"median": *\([0-9.eE+-]*\).*/\1/p' "$work/h.json" | head -n 1 | awk '{printf "%.3f", $1 * 1000}'
   else
     local times=() start end
-    "$binary" --keys "$keys"
+    "$binary" "${arguments[@]}" > /dev/null
     for _ in $(seq "$repetitions"); do
       start=$(date +%s%N)
-      "$binary" --keys "$keys"
+      "$binary" "${arguments[@]}" > /dev/null
       end=$(date +%s%N)
       times+=($((end - start)))
     done
@@ -38,8 +44,10 @@ median_ms() {
 
 # Peak resident memory of one run, in MB.
 peak_mb() {
+  local arguments=(--keys "$1")
+  [ "$1" = "--version" ] && arguments=(--version)
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -v "$binary" --keys "$1" 2>&1 >/dev/null |
+    /usr/bin/time -v "$binary" "${arguments[@]}" 2>&1 >/dev/null |
       awk -F: '/Maximum resident set size/ {printf "%.1f", $2 / 1024}'
   else
     printf 'n/a'
@@ -59,12 +67,13 @@ report() {
   fi
 }
 
-echo "traxplot: $binary, median of $repetitions runs$(command -v hyperfine > /dev/null && echo ' (hyperfine)')"
+echo "traxplot: $binary, median of $repetitions runs ($(use_hyperfine && echo hyperfine || echo 'a timing loop'))"
 echo
 printf '| %-50s | %10s | %6s | %14s |\n' "scripted run" "median ms" "peak MB" "rate"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..52})" "$(printf -- '-%.0s' {1..12})" "$(printf -- '-%.0s' {1..8})" \
   "$(printf -- '-%.0s' {1..16})"
 
+report 'process start alone: --version' --version "" ""
 printf '\n' > "$work/setup.keys"
 report 'setup screen: "\n"' "$work/setup.keys" "" ""
 printf '9\n' > "$work/demo.keys"

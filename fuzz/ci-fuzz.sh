@@ -9,18 +9,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# shellcheck source=scripts/setup.sh
 source scripts/setup.sh
 ensure_packages cmake make clang-14 libclang-rt-14-dev libpng-dev nlohmann-json3-dev
 
 jobs=$(nproc 2> /dev/null || echo 4)
-cmake --preset fuzz > /dev/null
-cmake --build --preset fuzz -j "$jobs"
+log=$(mktemp)
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "$jobs"; } > "$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
 
 build=build/fuzz
 scale=${FUZZ_RUNS_SCALE:-1}
 seed=${FUZZ_SEED:-1}
 # Inputs per target, so that each takes some 30 to 60 seconds on one core.
-declare -A runs=([numbers]=$((400000 * scale)) [line_input]=$((150000 * scale)) [whole_program]=$((5000 * scale)))
+declare -A runs=([numbers]=$((1000000 * scale)) [line_input]=$((300000 * scale)) [whole_program]=$((20000 * scale)))
 declare -A extra=([numbers]="" [line_input]="" [whole_program]="-dict=fuzz/key_script.dict")
 
 work=$(mktemp -d)

@@ -65,7 +65,9 @@ struct EchoCheck {
             const auto [row, column] = Cell(surface, line.size() - 1);
             cursor = {row, column + 1};
         }
-        if (cursor != std::pair{surface.CursorRow(), surface.CursorColumn()}) return "the cursor is not where the editing is";
+        if (cursor != std::pair{surface.CursorRow(), surface.CursorColumn()}) {
+            return "the cursor is not where the editing is";
+        }
         return std::nullopt;
     }
 };

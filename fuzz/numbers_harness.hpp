@@ -102,7 +102,9 @@ inline std::optional<std::string> RunNumbersInput(std::span<const std::uint8_t> 
         return "DataReader goes on past the end of its lines";
     } catch (const DataError& error) {
         const std::string_view message = error.what();
-        if (message != "Out of DATA" && message != "Syntax error") return "DataReader stops with " + std::string(message);
+        if (message != "Out of DATA" && message != "Syntax error") {
+            return "DataReader stops with " + std::string(message);
+        }
     }
     return std::nullopt;
 }

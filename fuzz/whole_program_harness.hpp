@@ -3,11 +3,14 @@
 // run, then turned into the three outputs. The harness bounds its own work: a budget of work
 // units (drawn pixels, written characters) and of display operations, after which the input ends
 // as a front-end ends it, by ProgramEnd. The program itself has no such bound.
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -63,6 +66,44 @@ struct WholeProgramOutcome {
 
 namespace whole_program_detail {
 
+// A float of the state reads back as the very same float (NaN and the infinities as strings).
+inline bool SameFloat(const nlohmann::json& member, float value) {
+    if (std::isnan(value)) return member == "NaN";
+    if (std::isinf(value)) return member == (value > 0 ? "Infinity" : "-Infinity");
+    if (!member.is_number()) return false;
+    const auto back = static_cast<float>(member.get<double>());
+    return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
+}
+
+inline std::optional<std::string> CheckStateFloats(const nlohmann::json& json, const PlotState& plot,
+                                                   const CommandContext& command) {
+    const std::pair<const char*, float> members[] = {
+        {"ScreenMode", plot.ScreenMode},       {"StraightLength", plot.StraightLength},
+        {"SectionAngle", plot.SectionAngle},   {"CurveRadius", plot.CurveRadius},
+        {"Heading", plot.Heading},             {"FS", plot.Counters.FS},
+        {"HS", plot.Counters.HS},              {"FC", plot.Counters.FC},
+        {"HC", plot.Counters.HC},              {"CommandNumber", command.CommandNumber},
+        {"LayMode", command.LayMode},
+    };
+    for (const auto& [name, value] : members) {
+        if (!json.contains(name) || !SameFloat(json[name], value)) {
+            return std::string("state member ") + name + " does not read back";
+        }
+    }
+    const std::pair<const char*, Point> points[] = {
+        {"CenterPoint", plot.CenterPoint},
+        {"RememberedCenter", plot.RememberedCenter},
+        {"PlacementOrigin", plot.PlacementOrigin},
+    };
+    for (const auto& [name, point] : points) {
+        if (!json.contains(name) || !json[name].is_object() || !SameFloat(json[name]["x"], point.x) ||
+            !SameFloat(json[name]["y"], point.y)) {
+            return std::string("state member ") + name + " does not read back";
+        }
+    }
+    return std::nullopt;
+}
+
 inline WholeProgramOutcome PlayOnce(std::string_view text) {
     WholeProgramOutcome outcome;
     auto parsed = ParseKeyScript(text);
@@ -97,6 +138,8 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
         outcome.problem = "state is not a JSON object: " + outcome.state;
     } else if (!json.contains("Ended") || json["Ended"] != outcome.ended) {
         outcome.problem = "state does not tell how the run ended";
+    } else if (auto problem = CheckStateFloats(json, program.Plot(), program.Command())) {
+        outcome.problem = problem;
     }
     return outcome;
 }
