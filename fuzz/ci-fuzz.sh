@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer), replays the kept regression inputs, then runs each target for a
 # short, fixed number of inputs from its seed corpus, the three side by side. Any crash, leak,
 # hang or sanitizer report fails the script; the input that showed it is left in
-# build/fuzz/artifacts/<target>/. Takes well under three minutes on an 8-core machine.
+# build/fuzz/artifacts/<target>/. Takes some 75 seconds, the build included, on 15 cores.
 #
 #   fuzz/ci-fuzz.sh            FUZZ_RUNS_SCALE=10 fuzz/ci-fuzz.sh (ten times the inputs)
 set -euo pipefail
