@@ -21,6 +21,12 @@ void TrackCommands::Prompt(const char* label) {
     m_surface.PrintText(label);
 }
 
+void TrackCommands::PromptAfterBlank(const char* label) {
+    m_panel.LocateSlot();
+    m_surface.PrintText(m_plot.BlankField);
+    Prompt(label);
+}
+
 // ---- Straight sections ----
 
 void TrackCommands::LayStraight(float travel_distance) {
@@ -155,21 +161,15 @@ void TrackCommands::SetPosition() {
     m_items.ReadCommandItem();
     p.CenterPoint.x = m_command.ItemValue;
 
-    m_panel.LocateSlot();
-    m_surface.PrintText(p.BlankField);
-    Prompt("Y");
+    PromptAfterBlank("Y");
     m_items.ReadCommandItem();
     p.CenterPoint.y = m_command.ItemValue;
 
-    m_panel.LocateSlot();
-    m_surface.PrintText(p.BlankField);
-    Prompt("D");
+    PromptAfterBlank("D");
     m_items.ReadCommandItem();
     p.Heading = m_command.ItemValue;
 
-    m_panel.LocateSlot();
-    m_surface.PrintText(p.BlankField);
-    Prompt("R");
+    PromptAfterBlank("R");
     // Back to the start of the field: a demo echo covers the label.
     m_panel.LocateSlot();
     m_items.ReadCommandItem();
@@ -198,9 +198,7 @@ void TrackCommands::ReturnToRemembered() {
     Prompt("D");
     m_items.ReadCommandItem();
     p.Heading = m_command.ItemValue;
-    m_panel.LocateSlot();
-    m_surface.PrintText(p.BlankField);
-    Prompt("R");
+    PromptAfterBlank("R");
     m_items.ReadCommandItem();
     p.Direction = m_command.ItemText;
     m_geometry.NormalizeDirectionAnswer();

@@ -45,6 +45,8 @@ private:
     template <typename LayOne>
     void RunOfSections(float& counter, LayOne lay_one);
     void Prompt(const char* label);
+    // The previous prompt's field blanked first.
+    void PromptAfterBlank(const char* label);
 
     PlotState& m_plot;
     CommandContext& m_command;
