@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.hpp"
 #include "version.hpp"
 
 namespace traxplot {
@@ -27,17 +28,15 @@ struct Outcome {
     std::string err;
 };
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public testing::TempFolderTest {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "traxplot-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        TempFolderTest::SetUp();
         m_results = m_folder.string() + ".results";
         fs::create_directory(m_results);
     }
     void TearDown() override {
-        fs::remove_all(m_folder);
+        TempFolderTest::TearDown();
         fs::remove_all(m_results);
     }
 
@@ -57,8 +56,6 @@ protected:
         return outcome;
     }
 
-    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
-
     std::string KeyFile(const std::string& script, const std::string& name = "k.keys") const {
         std::ofstream(PathOf(name), std::ios::binary) << script;
         return PathOf(name);
@@ -67,20 +64,6 @@ protected:
     std::string AllOutputs() const {
         return "--screen-text '" + PathOf("s.txt") + "' --screen-image '" + PathOf("s.png") + "' --state '" +
                PathOf("s.json") + "'";
-    }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string Contents(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
     }
 
     static void ExpectOneLineFailure(const Outcome& outcome, const std::string& part) {
@@ -92,7 +75,6 @@ protected:
         EXPECT_NE(outcome.err.find(part), std::string::npos) << outcome.err;
     }
 
-    fs::path m_folder;
     std::string m_results;
 };
 

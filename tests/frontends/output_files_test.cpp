@@ -1,6 +1,7 @@
 // Writing the outputs of a run: all of them land, or none of this call's files remain, and no
 // temporary file is ever left in the folder.
 #include "frontends/scripted/output_files.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "traxplot-output-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::string Contents(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    fs::path m_folder;
-};
+class OutputFiles : public testing::TempFolderTest {};
 
 TEST_F(OutputFiles, WritesEveryFileAndLeavesNoTemporary) {
     const std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);

@@ -13,25 +13,14 @@
 #include <string>
 
 #include "frontends/scripted/output_files.hpp"
+#include "support/temp_folder.hpp"
 
 namespace traxplot {
 namespace {
 
 namespace fs = std::filesystem;
 
-class OutputPaths : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "traxplot-paths-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
-
-    fs::path m_folder;
-};
+class OutputPaths : public testing::TempFolderTest {};
 
 TEST_F(OutputPaths, SymbolicLinkIsFollowed) {
     std::ofstream(PathOf("real.json")) << "old";
