@@ -29,6 +29,7 @@ void CommandSource::ReadFromDemo() {
     if (m_command.ItemText == "-1") {
         m_surface.ClearScreen();
         m_plot.Counters = PieceCounters{};
+        m_layout.LayoutStarted();
         m_command.ItemText.assign(1, '6');  // acts as command 6
     } else if (m_command.ItemText == "-2") {
         Restart();
