@@ -3,7 +3,9 @@
 // status 2, and leaves no output file behind.
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -28,7 +30,8 @@ namespace {
 constexpr int UsageFailure = 2;
 
 constexpr std::string_view ScriptedUsage =
-    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]";
+    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] "
+    "[--plan-svg OUT.svg] [--plan-json OUT.json]";
 
 #if defined(TRAXPLOT_HAVE_WINDOW)
 constexpr std::string_view WindowBuilt = "";
@@ -60,6 +63,9 @@ void PrintHelp() {
         << "  --screen-text OUT    with --keys: write the character grid at the end (25 lines)\n"
         << "  --screen-image OUT   with --keys: write the screen at the end as a PNG, 1:1 canvas size\n"
         << "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
+        << "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
+        << "                       in inches, with a one-foot grid, its parts list and its closure\n"
+        << "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
         << "  --help               show this text and exit\n"
         << "  --version            show the version and exit\n"
         << "\n"
@@ -146,6 +152,10 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.screen_image_path;
         } else if (option == "--state") {
             value = &line.request.state_path;
+        } else if (option == "--plan-svg") {
+            value = &line.request.plan_svg_path;
+        } else if (option == "--plan-json") {
+            value = &line.request.plan_json_path;
         } else {
             return fail("unknown option '" + std::string(option) + "' (see traxplot --help)");
         }
@@ -156,16 +166,16 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     }
 
     const ScriptedRunRequest& request = line.request;
-    const bool any_output =
-        !request.screen_text_path.empty() || !request.screen_image_path.empty() || !request.state_path.empty();
+    const std::string* outputs[] = {&request.screen_text_path, &request.screen_image_path, &request.state_path,
+                                    &request.plan_svg_path, &request.plan_json_path};
+    const bool any_output = std::any_of(std::begin(outputs), std::end(outputs), [](auto* p) { return !p->empty(); });
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");
     }
     if (any_output && !line.keys_given) return fail("output options need a scripted run: " + std::string(ScriptedUsage));
-    const std::string* outputs[] = {&request.screen_text_path, &request.screen_image_path, &request.state_path};
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 3; ++b) {
+    for (std::size_t a = 0; a < std::size(outputs); ++a) {
+        for (std::size_t b = a + 1; b < std::size(outputs); ++b) {
             if (!outputs[a]->empty() && !outputs[b]->empty() && SamePlace(*outputs[a], *outputs[b])) {
                 return fail("two outputs name the same file " + *outputs[b]);
             }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/output_files.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
@@ -63,6 +65,8 @@ std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
 
     ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
     Program program(keyboard);
+    PlanRecorder plan;
+    program.SetLayoutObserver(&plan);
     // A script that stops before anything holds it back shows the screen as it is before start-up.
     const bool ended = keyboard.Stopped() ? false : program.Run();
 
@@ -78,6 +82,8 @@ std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
     if (!request.state_path.empty()) {
         outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended)});
     }
+    if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
+    if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});
     return WriteOutputFiles(outputs);
 }
 

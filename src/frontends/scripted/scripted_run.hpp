@@ -11,6 +11,8 @@ struct ScriptedRunRequest {
     std::string screen_text_path;    // an empty path: that output is not written
     std::string screen_image_path;
     std::string state_path;
+    std::string plan_svg_path;
+    std::string plan_json_path;
 };
 
 // The key script's text, or nothing with `message` naming the problem.
