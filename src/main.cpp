@@ -112,9 +112,11 @@ struct CommandLine {
 // True when both paths name the same file, as far as it can be told before writing.
 bool SamePlace(const std::string& a, const std::string& b) {
     std::error_code error;
-    const std::filesystem::path place_a = std::filesystem::weakly_canonical(a, error);
+    // Made absolute first: a relative name that does not exist yet stays as written otherwise,
+    // so "p.svg" and "./p.svg" would look like two files.
+    const std::filesystem::path place_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
     if (error) return a == b;
-    const std::filesystem::path place_b = std::filesystem::weakly_canonical(b, error);
+    const std::filesystem::path place_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
     if (error) return a == b;
     return place_a == place_b;
 }
