@@ -3,10 +3,11 @@
 // dimensions, gives the extent in feet and inches, and renders in librsvg at true scale.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
 
 TEST(PlanJson, MembersInOrderWithCurvesCarryingTheirCircle) {
     const auto json = nlohmann::ordered_json::parse(PlanJson(PlanAfter(OvalKeys)));
-    EXPECT_EQ(Keys(json), (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End",
-                                                    "Closure"}));
+    EXPECT_EQ(Keys(json),
+              (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End", "Closure"}));
     EXPECT_EQ(json["Gauge"], "S");
     EXPECT_EQ(json["Unit"], "in");
     ASSERT_EQ(json["Sections"].size(), 20U);
@@ -81,11 +82,16 @@ TEST(PlanJson, BeforeAnyLayoutAndBeforeThePlacement) {
 // '&' starts one of the five entities. Returns the problem, or "" when there is none.
 std::string XmlProblem(const std::string& xml) {
     std::vector<std::string> open;
-    const std::regex entity("^&(amp|lt|gt|quot|apos);");
-    const std::regex attributes(R"(^(\s+[A-Za-z_:][-A-Za-z0-9_:.]*="[^"<]*")*\s*/?$)");
+    auto name_char = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == ':' || ch == '.';
+    };
     for (std::size_t at = 0; at < xml.size();) {
         if (xml[at] == '&') {
-            if (!std::regex_search(xml.substr(at, 8), entity)) return "bad entity at " + std::to_string(at);
+            bool known = false;
+            for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+                known = known || xml.compare(at, std::strlen(entity), entity) == 0;
+            }
+            if (!known) return "bad entity at " + std::to_string(at);
             ++at;
             continue;
         }
@@ -98,29 +104,43 @@ std::string XmlProblem(const std::string& xml) {
         if (end == std::string::npos) return "unclosed tag";
         const std::string tag = xml.substr(at + 1, end - at - 1);
         at = end + 1;
+        if (tag.empty()) return "empty tag";
         if (tag.front() == '?') continue;
         if (tag.front() == '/') {
             if (open.empty() || open.back() != tag.substr(1)) return "mismatched </" + tag.substr(1) + ">";
             open.pop_back();
             continue;
         }
-        const std::size_t name_end = tag.find_first_of(" \t\n/");
-        const std::string name = tag.substr(0, name_end);
-        if (name_end != std::string::npos && !std::regex_match(tag.substr(name_end), attributes)) {
-            return "bad attributes in <" + name + ">";
+        std::size_t i = 0;
+        while (i < tag.size() && name_char(tag[i])) ++i;
+        const std::string name = tag.substr(0, i);
+        if (name.empty()) return "tag without a name";
+        // Attributes: blanks, a name, '=', a quoted value without '<'.
+        for (;;) {
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i == tag.size() || (tag[i] == '/' && i + 1 == tag.size())) break;
+            const std::size_t name_start = i;
+            while (i < tag.size() && name_char(tag[i])) ++i;
+            if (i == name_start || i + 1 >= tag.size() || tag[i] != '=' || tag[i + 1] != '"') {
+                return "bad attributes in <" + name + ">";
+            }
+            const std::size_t close = tag.find('"', i + 2);
+            if (close == std::string::npos || tag.find('<', i + 2) < close) return "bad value in <" + name + ">";
+            i = close + 1;
         }
         if (tag.back() != '/') open.push_back(name);
     }
     return open.empty() ? "" : "unclosed <" + open.back() + ">";
 }
 
+// An attribute of the root element.
 std::string Attribute(const std::string& svg, const std::string& name) {
-    const std::smatch match = [&] {
-        std::smatch m;
-        std::regex_search(svg, m, std::regex("<svg [^>]*\\b" + name + "=\"([^\"]*)\""));
-        return m;
-    }();
-    return match.empty() ? "" : match[1].str();
+    const std::size_t root = svg.find("<svg ");
+    const std::size_t root_end = svg.find('>', root);
+    const std::size_t at = svg.find(" " + name + "=\"", root);
+    if (root == std::string::npos || at == std::string::npos || at > root_end) return "";
+    const std::size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
 }
 
 TEST(PlanSvg, IsWellFormedAndSizedInInches) {
@@ -131,19 +151,19 @@ TEST(PlanSvg, IsWellFormedAndSizedInInches) {
     ASSERT_TRUE(width.ends_with("in")) << width;
     ASSERT_TRUE(height.ends_with("in")) << height;
     // One user unit is one inch: the view box is the page's size in inches.
-    EXPECT_EQ(Attribute(svg, "viewBox"), "0 0 " + width.substr(0, width.size() - 2) + " " +
-                                             height.substr(0, height.size() - 2));
+    EXPECT_EQ(Attribute(svg, "viewBox"),
+              "0 0 " + width.substr(0, width.size() - 2) + " " + height.substr(0, height.size() - 2));
     // The oval (70 x 40 in from (7.5, 7.5)) and its ticks lie in a drawing of whole feet, 0 to 84
     // across and 0 to 60 down.
     EXPECT_EQ(width, "86in");
-    for (const char* text : {"full straight, 10 in long", "half straight, 5 in long",
-                             "full curve, 30 degrees, 20 in radius", "half curve, 15 degrees, 20 in radius",
-                             "5 ft 10 in wide, 3 ft 4 in deep", "Closure: gap"}) {
+    for (const char* text :
+         {"full straight, 10 in long", "half straight, 5 in long", "full curve, 30 degrees, 20 in radius",
+          "half curve, 15 degrees, 20 in radius", "5 ft 10 in wide, 3 ft 4 in deep", "Closure: gap"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
     // The grid: a line every foot, 8 one way and 6 the other.
-    const std::string grid = svg.substr(svg.find("<g id=\"grid\""), svg.find("</g>", svg.find("<g id=\"grid\"")) -
-                                                                         svg.find("<g id=\"grid\""));
+    const std::string grid = svg.substr(svg.find("<g id=\"grid\""),
+                                        svg.find("</g>", svg.find("<g id=\"grid\"")) - svg.find("<g id=\"grid\""));
     std::size_t lines = 0;
     for (std::size_t at = grid.find("<line"); at != std::string::npos; at = grid.find("<line", at + 1)) ++lines;
     EXPECT_EQ(lines, 8U + 6U);
