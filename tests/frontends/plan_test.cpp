@@ -135,6 +135,9 @@ TEST(PlanCircle, ClosureTextGivesTheGapAndTheAngle) {
     EXPECT_EQ(ClosureText(PlanAfter("1\n1\n0\n0\n0\ncw\n4\n")), "gap 5.2 in, 15 deg");
     EXPECT_EQ(ClosureText(PlanAfter("1\n4\n0\n0\n0\ncw\n4\n")), "gap 7.1 in, 11.2 deg");
     EXPECT_EQ(ClosureText(PlanAfter("1\n1\n0\n0\n")), "") << "no track end placed yet";
+    Recorded recorded("1\n1\n0\n0\n0\ncw\n3\n2\n");
+    recorded.Go();
+    EXPECT_EQ(ClosureText(recorded.recorder.Closure()), "gap 20.0 in, 60 deg");
 }
 
 // The oval of the manual's example: the track end at the top of the first circle, running right.

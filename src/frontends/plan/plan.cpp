@@ -122,12 +122,12 @@ double SectionAngleDeg(const Plan& plan, SectionKind kind) {
     return kind == SectionKind::HalfCurve ? plan.section_deg / 2 : plan.section_deg;
 }
 
-std::string ClosureText(const Plan& plan) {
-    if (!plan.closure) return "";
-    if (plan.closure->closed) return "closed";
+std::string ClosureText(const std::optional<PlanClosure>& closure) {
+    if (!closure) return "";
+    if (closure->closed) return "closed";
     char gap[64];
-    std::snprintf(gap, sizeof gap, "%.1f", plan.closure->gap_in);
-    return "gap " + std::string(gap) + " in, " + ShortNumber(plan.closure->angle_deg) + " deg";
+    std::snprintf(gap, sizeof gap, "%.1f", closure->gap_in);
+    return "gap " + std::string(gap) + " in, " + ShortNumber(closure->angle_deg) + " deg";
 }
 
 // ---- Recording ----
@@ -294,5 +294,7 @@ Plan PlanRecorder::CurrentPlan() const {
     plan.closure = ClosureOf(plan.start, plan.end);
     return plan;
 }
+
+std::optional<PlanClosure> PlanRecorder::Closure() const { return ClosureOf(m_start, m_end); }
 
 }  // namespace traxplot

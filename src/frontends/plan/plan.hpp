@@ -77,8 +77,10 @@ struct Plan {
 double SectionLengthIn(const Plan& plan, SectionKind kind);
 double SectionAngleDeg(const Plan& plan, SectionKind kind);
 
-// "closed", "gap 20.0 in, 60 deg", or "" while no track end has been placed.
-std::string ClosureText(const Plan& plan);
+// "closed", "gap 20.0 in, 60 deg", or "" while no track end has been placed: the text a host
+// shows outside the canvas.
+std::string ClosureText(const std::optional<PlanClosure>& closure);
+inline std::string ClosureText(const Plan& plan) { return ClosureText(plan.closure); }
 
 // The most sections a plan keeps; later ones are drawn on the screen but not kept.
 inline constexpr std::size_t MaxPlanSections = 100000;
@@ -95,6 +97,8 @@ public:
                      const TrackEndRecord& to) override;
 
     Plan CurrentPlan() const;
+    // Whether the ends meet, without copying the plan (cheap enough for every frame).
+    std::optional<PlanClosure> Closure() const;
 
 private:
     PlanPoint CenterOf(const TrackEndRecord& end) const;
