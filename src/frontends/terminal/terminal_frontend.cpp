@@ -1,7 +1,6 @@
-// The terminal front-end: the program's keyboard and screen observer over a raw terminal. Frames
-// are drawn only when the screen changed, by rewriting the rows that differ; keys wait in a
-// queue in the order typed; drawing is paced like the original machine, and F10 switches the
-// pacing off and on. When the program ends the last screen is left behind in the terminal.
+// The terminal front-end: the platform of the shared host loop over a raw terminal. Frames are
+// drawn only when the screen changed, by rewriting the rows that differ; F10 switches the pacing
+// off and on. When the program ends the last screen is left behind in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
