@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/png_encoder.hpp"
 #include "frontends/plan/plan.hpp"
 #include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/key_script.hpp"
@@ -75,7 +76,7 @@ std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.screen_text_path, ScreenText(program.Surface())});
     }
     if (!request.screen_image_path.empty()) {
-        std::optional<std::string> png = EncodePng(ScreenImage(program.Surface()));
+        std::optional<std::string> png = EncodePng(ScreenPicture(program.Surface()));
         if (!png) return "cannot write " + request.screen_image_path + ": the PNG encoder failed";
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }
