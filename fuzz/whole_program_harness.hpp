@@ -1,6 +1,6 @@
 #pragma once
 // The whole-program harness: any bytes as a key script, played through the program as a scripted
-// run, then turned into the three outputs. The harness bounds its own work: a budget of work
+// run, then turned into the three outputs and the plan. The harness bounds its own work: a budget of work
 // units (drawn pixels, written characters) and of display operations, after which the input ends
 // as a front-end ends it, by ProgramEnd. The program itself has no such bound.
 #include <bit>
@@ -17,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/program.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -62,6 +64,7 @@ struct WholeProgramOutcome {
     std::string screen;  // the three outputs as a scripted run writes them (the image unencoded)
     std::string state;
     std::vector<RgbColour> image;
+    std::string plan;  // the plan's JSON and SVG
     std::optional<std::string> problem;
 };
 
@@ -115,6 +118,8 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     Program program(keyboard);
     WorkBudget budget;
     program.Surface().SetObserver(&budget);
+    PlanRecorder recorder;
+    program.SetLayoutObserver(&recorder);
     outcome.ended = keyboard.Stopped() ? false : program.Run();
     program.Surface().SetObserver(nullptr);
     outcome.budget_spent = budget.spent;
@@ -142,6 +147,14 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     } else if (auto problem = CheckStateFloats(json, program.Plot(), program.Command())) {
         outcome.problem = problem;
     }
+    const Plan plan = recorder.CurrentPlan();
+    const std::string plan_json = PlanJson(plan);
+    const nlohmann::json plan_object = nlohmann::json::parse(plan_json, nullptr, false);
+    if (plan_object.is_discarded() || !plan_object.is_object() || !plan_object["Sections"].is_array() ||
+        plan_object["Sections"].size() != plan.sections.size()) {
+        outcome.problem = "the plan is not its JSON object: " + plan_json;
+    }
+    outcome.plan = plan_json + PlanSvg(plan);
     return outcome;
 }
 
@@ -157,7 +170,7 @@ inline WholeProgramOutcome PlayWholeProgram(std::span<const std::uint8_t> data) 
     if (second.problem) {
         first.problem = second.problem;
     } else if (second.screen != first.screen || second.state != first.state || second.image != first.image ||
-               second.work_units != first.work_units) {
+               second.plan != first.plan || second.work_units != first.work_units) {
         first.problem = "the same keys gave another result the second time";
     }
     return first;
