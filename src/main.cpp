@@ -47,7 +47,8 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 void PrintHelp() {
     std::cout
         << "Usage: traxplot [--window | --terminal]\n"
-        << "       " << ScriptedUsage << "\n"
+        << "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
+        << "                [--plan-svg OUT.svg] [--plan-json OUT.json]\n"
         << "       traxplot --help | --version\n"
         << "\n"
         << "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
