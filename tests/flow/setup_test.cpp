@@ -55,6 +55,23 @@ TEST(SetupScreenTest, GaugeMenuScrollsTheTitleAway) {
     EXPECT_EQ(run->Surface().CursorRow(), 24);
 }
 
+// A display-mode answer that wraps onto row 14, ended with Home: the line end is taken from
+// row 13, where the editing position is, so the gauge menu stands exactly where a short answer
+// puts it (the wrapped tail is only spaces).
+TEST(SetupScreenTest, LongAnswerEndedAtItsStartKeepsTheGaugeMenuInPlace) {
+    testing::ProgramRun wrapped("2" + std::string(55, ' '));
+    wrapped.keyboard.Press(Keystroke::Named(Key::Home));
+    wrapped.keyboard.Type("\n");
+    wrapped.Go();
+    auto short_answer = RunKeys("2\n");
+    for (int row = 1; row <= DisplaySurface::TextRows; ++row) {
+        EXPECT_EQ(wrapped.Row(row), short_answer->Row(row)) << "row " << row;
+    }
+    EXPECT_EQ(wrapped.Row(24, 1, 26), "Select (1-7, else Quit) ? ");
+    EXPECT_EQ(wrapped.Surface().CursorRow(), 24);
+    EXPECT_EQ(wrapped.Surface().ScrollCount(), short_answer->Surface().ScrollCount());
+}
+
 TEST(SetupScreenTest, EnterAfterTheGaugeAnswerScrollsOnceMore) {
     auto run = RunKeys("2\n8\n");
     EXPECT_TRUE(run->ended);

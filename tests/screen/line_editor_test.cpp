@@ -279,7 +279,7 @@ TEST_F(LineEditorEcho, LineFillingTheRowLeavesPendingWrap) {
     EXPECT_EQ(Type("abcdef"), LineEditor::Result::More);
     EXPECT_EQ(surface.CursorRow(), 1);
     EXPECT_EQ(surface.CursorColumn(), 41);
-    EXPECT_EQ(Type("{Home}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(Type("{End}\n"), LineEditor::Result::Done);
     EXPECT_EQ(surface.CursorRow(), 1);
     EXPECT_EQ(surface.CursorColumn(), 41);
     EXPECT_EQ(surface.GetEditCursor(), EditCursor::Hidden);
@@ -288,11 +288,25 @@ TEST_F(LineEditorEcho, LineFillingTheRowLeavesPendingWrap) {
     EXPECT_EQ(surface.CursorColumn(), 1);
 }
 
-TEST_F(LineEditorEcho, DoneLeavesCursorBehindTheLine) {
+// Enter leaves the cursor at the editing position, hidden: on a character of the line, or behind
+// the line when the position is at its end; the whole line is the answer either way.
+TEST_F(LineEditorEcho, DoneLeavesCursorAtTheEditingPosition) {
     StartAt(3, 5);
     EXPECT_EQ(Type("abc{Left}{Left}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(editor.Line(), "abc");
     EXPECT_EQ(surface.CursorRow(), 3);
-    EXPECT_EQ(surface.CursorColumn(), 8);
+    EXPECT_EQ(surface.CursorColumn(), 6);
+    EXPECT_EQ(surface.GetEditCursor(), EditCursor::Hidden);
+
+    StartAt(5, 35);
+    EXPECT_EQ(Type("abcdefgh{Home}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(surface.CursorRow(), 5);
+    EXPECT_EQ(surface.CursorColumn(), 35);
+
+    StartAt(7, 1);
+    EXPECT_EQ(Type("abc\n"), LineEditor::Result::Done);
+    EXPECT_EQ(surface.CursorRow(), 7);
+    EXPECT_EQ(surface.CursorColumn(), 4);
 }
 
 TEST_F(LineEditorEcho, ScrollsAtRow24AndFollowsTheLine) {

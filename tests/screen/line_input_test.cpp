@@ -127,6 +127,45 @@ TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
     EXPECT_EQ(surface.CursorColumn(), 1);
 }
 
+// The line wraps onto row 2 and Enter is pressed with the editing position back on row 1: the
+// line end comes from row 1, so "Redo from start" and the next "? " stand where they would for a
+// short line.
+TEST_F(LineInputTest, RejectedWrappedLineEndsFromTheEditingRow) {
+    surface.LocateCursor(1, 35);
+    keyboard.Type("1,23456{Home}\n3\n");
+    EXPECT_EQ(input.InputText(""), "3");
+    EXPECT_EQ(Row(1, 35, 40), "? 1,23");
+    EXPECT_EQ(Row(2, 1, 4), "456 ");
+    EXPECT_EQ(Row(3, 1, 16), "Redo from start ");
+    EXPECT_EQ(Row(4, 1, 4), "? 3 ");
+    EXPECT_EQ(surface.CursorRow(), 5);
+    EXPECT_EQ(surface.CursorColumn(), 1);
+}
+
+// A line started on row 23 whose tail is on row 24, ended with the position on row 23: the line
+// end goes to row 24, and neither the screen nor its drawing scrolls.
+TEST_F(LineInputTest, TailOnRow24DoesNotScrollAgain) {
+    surface.LocateCursor(23, 35);
+    keyboard.Type("0123456789{Left}{Left}{Left}{Left}{Left}{Left}{Left}\n");
+    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(surface.ScrollCount(), 0u);
+    EXPECT_EQ(Row(23, 35, 40), "? 0123");
+    EXPECT_EQ(Row(24, 1, 7), "456789 ");
+    EXPECT_EQ(surface.CursorRow(), 24);
+    EXPECT_EQ(surface.CursorColumn(), 1);
+}
+
+// With the position on the last row the line end is taken there, as before.
+TEST_F(LineInputTest, TailOnRow24EndedThereScrollsOnce) {
+    surface.LocateCursor(23, 35);
+    keyboard.Type("0123456789{Left}\n");
+    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(surface.ScrollCount(), 1u);
+    EXPECT_EQ(Row(22, 35, 40), "? 0123");
+    EXPECT_EQ(Row(23, 1, 7), "456789 ");
+    EXPECT_EQ(surface.CursorRow(), 24);
+}
+
 TEST_F(LineInputTest, ConversionMessageComesBeforeRedo) {
     surface.LocateCursor(1, 35);
     keyboard.Type("1E39\n4\n");
