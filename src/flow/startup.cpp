@@ -48,7 +48,6 @@ void StartUp::StartUpSequence() {
     RunSetup();
     PreparePlotScale();
     InitPlotConstants();
-    m_plot.PanelSlot = PromptSlot;
     m_plot.BlankField = std::string(9, ' ');
     m_command.CommandNumber = 6;
     m_command.LayMode = 1;
