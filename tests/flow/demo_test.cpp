@@ -14,7 +14,7 @@
 namespace traxplot {
 namespace {
 
-using testing::ProgramRun;
+using test::ProgramRun;
 
 struct PlanEnd {
     PieceCounters counters;

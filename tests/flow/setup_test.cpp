@@ -10,7 +10,7 @@
 namespace traxplot {
 namespace {
 
-using testing::RunKeys;
+using test::RunKeys;
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -59,7 +59,7 @@ TEST(SetupScreenTest, GaugeMenuScrollsTheTitleAway) {
 // row 13, where the editing position is, so the gauge menu stands exactly where a short answer
 // puts it (the wrapped tail is only spaces).
 TEST(SetupScreenTest, LongAnswerEndedAtItsStartKeepsTheGaugeMenuInPlace) {
-    testing::ProgramRun wrapped("2" + std::string(55, ' '));
+    test::ProgramRun wrapped("2" + std::string(55, ' '));
     wrapped.keyboard.Press(Keystroke::Named(Key::Home));
     wrapped.keyboard.Type("\n");
     wrapped.Go();
@@ -172,7 +172,7 @@ TEST(RestartTest, DemoAfterKeyboardWorkAddsPlanOnesCounts) {
         void Worked(int) override { highest = std::max(highest, plot->Counters.FC); }
         void Paused(int) override {}
     } observer;
-    testing::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n2\n0\nY\n9\n");
+    test::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n2\n0\nY\n9\n");
     observer.plot = &run.Plot();
     run.program.Surface().SetObserver(&observer);
     run.keyboard.press_at_poll = 6;  // X, Y, D, R, "3", "12"; the plan's "-1" finds the key

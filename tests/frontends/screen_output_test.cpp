@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/font.hpp"
+#include "support/case_name.hpp"
 
 namespace traxplot {
 namespace {
@@ -63,6 +64,8 @@ struct SizeCase {
     int width;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+
 class ScreenImageSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(ScreenImageSize, IsTheCanvas) {
@@ -75,7 +78,7 @@ TEST_P(ScreenImageSize, IsTheCanvas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenImageSize,
-                         ::testing::Values(SizeCase{0, 640}, SizeCase{1, 320}, SizeCase{2, 640}));
+                         ::testing::Values(SizeCase{0, 640}, SizeCase{1, 320}, SizeCase{2, 640}), test::PrintedName{});
 
 TEST(ScreenImage, ModeZeroAfterModeOneKeepsFortyColumns) {
     DisplaySurface surface;
@@ -90,6 +93,8 @@ struct ColourCase {
     Rgb colour;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "mode " << c.mode << " value " << static_cast<int>(c.value); }
+
 class ScreenImageColour : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(ScreenImageColour, OfAPixel) {
@@ -103,9 +108,9 @@ TEST_P(ScreenImageColour, OfAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(ModeOne, ScreenImageColour, ::testing::Values(
     ColourCase{1, 0, {0, 0, 0}}, ColourCase{1, 1, {85, 255, 255}}, ColourCase{1, 2, {255, 85, 255}},
-    ColourCase{1, 3, {255, 255, 255}}));
+    ColourCase{1, 3, {255, 255, 255}}), test::PrintedName{});
 INSTANTIATE_TEST_SUITE_P(ModeTwo, ScreenImageColour, ::testing::Values(
-    ColourCase{2, 0, {0, 0, 0}}, ColourCase{2, 1, {255, 255, 255}}, ColourCase{2, 3, {255, 255, 255}}));
+    ColourCase{2, 0, {0, 0, 0}}, ColourCase{2, 1, {255, 255, 255}}, ColourCase{2, 3, {255, 255, 255}}), test::PrintedName{});
 
 TEST(ScreenImage, CanvasCornersAreWhereTheyBelong) {
     DisplaySurface surface;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -12,6 +14,8 @@ struct FitCase {
     int output_height;
     PictureRect expected;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.output_width << "x" << c.output_height; }
 
 class FitPictureTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -35,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{640, 480, {53, 40, 533, 400}},
         // Below 200 lines every line cannot be whole: what fits, still 4:3.
         FitCase{300, 150, {50, 0, 200, 150}},
-        FitCase{0, 0, {0, 0, 0, 0}}));
+        FitCase{0, 0, {0, 0, 0, 0}}), test::PrintedName{});
 
 TEST(FirstPictureHeight, LeavesRoomAroundTheWindow) {
     // 85 % of 1200 = 1020 -> five times 200 lines.

@@ -13,9 +13,9 @@
 namespace traxplot {
 namespace {
 
-using testing::RunKeys;
+using test::RunKeys;
 
-bool WaitsAtTk(const testing::ProgramRun& run) {
+bool WaitsAtTk(const test::ProgramRun& run) {
     return run.Surface().Mode() != 0 && run.Row(1, 31, 32) == "TK";
 }
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "fake_keyboard.hpp"
+#include "support/fake_keyboard.hpp"
 
 namespace traxplot {
 namespace {
@@ -44,6 +44,8 @@ struct TextCase {
     int redos;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class InputTextCases : public LineInputTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(InputTextCases, TakesTheItem) {
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"TextAfterClosingQuoteRejected", "\"ab\"c\n\"ab\"\n", "ab", 1},
                       TextCase{"RejectedTwice", "a,b\n,\nok\n", "ok", 2},
                       TextCase{"EditedLine", "cw{Esc}ccw\n", "ccw", 0}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& case_info) { return std::string(case_info.param.name); });
 
 struct NumberCase {
     const char* name;
@@ -81,6 +83,8 @@ struct NumberCase {
     int redos;
     const char* message;  // shown before "Redo from start", or empty
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class InputNumberCases : public LineInputTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"BeyondSingleRange", "1E39\n4\n", 4.0f, 1, "Overflow"},
                       NumberCase{"BeyondDoubleRange", "1D400\n4\n", 4.0f, 1, "Overflow"},
                       NumberCase{"TypeMarkNotSatisfied", "3.5%\n7\n", 7.0f, 1, "Type mismatch"}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NumberCase>& case_info) { return std::string(case_info.param.name); });
 
 // The "TK" input position of mode 1: row 1, column 35.
 TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
