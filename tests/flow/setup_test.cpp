@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/program_run.hpp"
+#include "support/scenario.hpp"
 
 namespace traxplot {
 namespace {
@@ -146,17 +147,17 @@ TEST(SetupScreenTest, NonNumericGaugeAnswerIsAskedAgain) {
 }
 
 TEST(RestartTest, DimensionsAreDoubledOncePerSetup) {
-    auto run = RunKeys("1\n1\n0\n0\n0\ncw\n0\nY\n1\n4\n0\n0\n0\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("restart-then-o72"));
     EXPECT_EQ(run->Plot().CurveRadius, 72);
     EXPECT_EQ(run->Plot().StraightLength, 20);
     EXPECT_EQ(run->Plot().GaugeName, "O72");
-    auto again = RunKeys("1\n4\n0\n0\n0\ncw\n0\ny\n1\n4\n0\n0\n0\ncw\n0\nY\n2\n4\n0\n0\n0\ncw\n");
+    auto again = RunKeys(test::ScenarioKeys("o72-three-times-then-mode-2"));
     EXPECT_EQ(again->Plot().CurveRadius, 72);
     EXPECT_EQ(again->Plot().DrawColor, 1);
 }
 
 TEST(RestartTest, CountersCarryOverIntoTheNextLayout) {
-    auto run = RunKeys("1\n1\n0\n0\n0\ncw\n1\n2\n3\n1\n0\nY\n2\n1\n0\n0\n0\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("counters-carry-over-a-restart"));
     EXPECT_EQ(run->Plot().Counters.FS, 2);
     EXPECT_EQ(run->Plot().Counters.FC, 1);
     EXPECT_EQ(run->Row(4, 71, 79), "FS= 2    ");
@@ -172,7 +173,7 @@ TEST(RestartTest, DemoAfterKeyboardWorkAddsPlanOnesCounts) {
         void Worked(int) override { highest = std::max(highest, plot->Counters.FC); }
         void Paused(int) override {}
     } observer;
-    test::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n2\n0\nY\n9\n");
+    test::ProgramRun run(test::ScenarioKeys("two-curves-then-the-demo"));
     observer.plot = &run.Plot();
     run.program.Surface().SetObserver(&observer);
     run.keyboard.press_at_poll = 6;  // X, Y, D, R, "3", "12"; the plan's "-1" finds the key
