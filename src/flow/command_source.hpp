@@ -19,11 +19,11 @@ public:
         : m_command(command), m_plot(plot), m_surface(surface), m_input(input), m_reader(reader), m_panel(panel),
           m_layout(layout) {}
 
-    void ReadCommandItem() override;
+    CommandItem ReadCommandItem() override;
 
 private:
-    void ReadFromKeyboard();
-    void ReadFromDemo();
+    CommandItem ReadFromKeyboard();
+    CommandItem ReadFromDemo();
 
     CommandContext& m_command;
     PlotState& m_plot;

@@ -23,7 +23,7 @@ struct Outcome {
     std::string out;
 };
 
-class PlanCommandLine : public testing::TempFolderTest {
+class PlanCommandLine : public test::TempFolderTest {
 protected:
     // Runs the binary in the test's folder; standard output and error go to files beside it.
     Outcome Run(const std::string& arguments) const {

@@ -20,7 +20,7 @@ namespace traxplot {
 namespace {
 
 Plan PlanAfter(std::string_view keys) {
-    testing::ProgramRun run(keys);
+    test::ProgramRun run(keys);
     PlanRecorder recorder;
     run.program.SetLayoutObserver(&recorder);
     run.Go();
@@ -195,7 +195,7 @@ TEST(FeetAndInches, ToATenthOfAnInch) {
     }
 }
 
-class PlanSvgRendering : public testing::TempFolderTest {};
+class PlanSvgRendering : public test::TempFolderTest {};
 
 TEST_F(PlanSvgRendering, LibrsvgRendersItAtTrueScale) {
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {

@@ -26,7 +26,7 @@ struct Recorded {
         return *this;
     }
     Plan Now() const { return recorder.CurrentPlan(); }
-    testing::ProgramRun run;
+    test::ProgramRun run;
     PlanRecorder recorder;
 };
 
@@ -189,7 +189,7 @@ TEST(PlanLayouts, EachDemoPlanIsAPlanOfItsOwnAndTheNextLayoutAfterItToo) {
     // The demo has no removals and zeroes the counters at each new plan, so at every item its
     // parts list is the panel's.
     Recorded recorded("9\n");
-    testing::ProgramRun& run = recorded.run;
+    test::ProgramRun& run = recorded.run;
     int mismatches = 0;
     std::size_t most_sections = 0;
     run.keyboard.on_poll = [&](int) {
@@ -257,7 +257,7 @@ TEST(PlanRemovals, ASectionLaidEarlierIsFoundFromABranch) {
 TEST(PlanRecording, ChangesNothingOfTheProgram) {
     const std::string layout = std::string(OvalKeys) + "-3\n2\n-1\n1\n4\n-4\n5\n7\n8\n30\ncw\n3\n1\n-6\n1\n1\n0\ncw\n";
     for (const std::string& keys : {layout, std::string("9\n")}) {
-        testing::ProgramRun plain(keys);
+        test::ProgramRun plain(keys);
         plain.Go();
         Recorded recorded(keys);
         recorded.Go();

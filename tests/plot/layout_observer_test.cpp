@@ -25,7 +25,8 @@ public:
     }
     static std::string Describe(const TrackEndRecord& end) {
         char text[96];
-        std::snprintf(text, sizeof text, "(%g,%g)@%g%s", end.center.x, end.center.y, end.heading,
+        std::snprintf(text, sizeof text, "(%g,%g)@%g%s", static_cast<double>(end.center.x), static_cast<double>(end.center.y),
+                      static_cast<double>(end.heading),
                       end.direction_sign < 0 ? "cw" : "ccw");
         return text;
     }
@@ -33,7 +34,7 @@ public:
 };
 
 std::vector<std::string> EventsOf(std::string_view keys) {
-    testing::ProgramRun run(keys);
+    test::ProgramRun run(keys);
     Log log;
     run.program.SetLayoutObserver(&log);
     run.Go();
@@ -63,7 +64,7 @@ TEST(LayoutObserver, TheDemoStartsALayoutAtEachNewPlan) {
 }
 
 TEST(LayoutObserver, NoneByDefault) {
-    testing::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n12\n");
+    test::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n12\n");
     run.program.SetLayoutObserver(nullptr);
     run.Go();
     EXPECT_EQ(run.Plot().Counters.FC, 12);

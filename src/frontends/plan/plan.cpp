@@ -278,9 +278,9 @@ Plan PlanRecorder::CurrentPlan() const {
     Plan plan;
     plan.started = m_started;
     plan.gauge = m_gauge.name;
-    const double per_inch = m_gauge.plot_scale > 0 ? m_gauge.plot_scale : 1.0;
+    const double per_inch = m_gauge.plot_scale > 0 ? static_cast<double>(m_gauge.plot_scale) : 1.0;
     plan.straight_in = static_cast<double>(m_gauge.straight_length) / per_inch;
-    plan.section_deg = m_gauge.section_angle;
+    plan.section_deg = static_cast<double>(m_gauge.section_angle);
     plan.radius_in = static_cast<double>(m_gauge.curve_radius) / per_inch;
     plan.sections.reserve(m_alive_count);
     for (std::size_t i = 0; i < m_sections.size(); ++i) {
