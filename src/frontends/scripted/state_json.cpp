@@ -47,7 +47,7 @@ Point TrackEndOnScreen(const PlotState& plot) {
 }
 
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended) {
+                      bool ended, RunCut cut) {
     nlohmann::ordered_json state;
     state["DisplayMode"] = surface.Mode();
     state["CursorRow"] = surface.CursorRow();
@@ -55,6 +55,7 @@ std::string StateJson(const DisplaySurface& surface, const PlotState& plot, cons
     state["ScreenMode"] = FloatJson(plot.ScreenMode);
     state["CommandSource"] = command.CommandSource == CommandSourceKind::Demo ? "demo" : "keyboard";
     state["Ended"] = ended;
+    if (cut == RunCut::ByTimeLimit) state["CutShort"] = true;
     state["GaugeName"] = plot.GaugeName;
     state["StraightLength"] = FloatJson(plot.StraightLength);
     state["SectionAngle"] = FloatJson(plot.SectionAngle);
