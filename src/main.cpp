@@ -320,7 +320,12 @@ int Main(std::span<char*> arguments) {
 
 }  // namespace traxplot
 
+// The fuzz target of the whole command line builds this file with another name for main.
+#if defined(TRAXPLOT_MAIN_ENTRY)
+int TRAXPLOT_MAIN_ENTRY(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     try {
         return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
     } catch (const std::exception& failure) {

@@ -267,7 +267,9 @@ ScriptItem PackedItem::Unpacked() const {
 
 std::variant<PackedScript, ScriptError> ParsePackedKeyScript(std::string_view text) {
     if (std::optional<ScriptError> error = CheckUtf8(text)) return std::move(*error);
+    // At most one item a byte: reserved at once, the script never grows by copying itself.
     PackedScript items;
+    items.reserve(text.size());
     ScriptReader reader(text);
     auto key = [&items](Keystroke stroke) { items.emplace_back(ScriptItem{stroke}); };
     while (!reader.AtEnd()) {

@@ -4,6 +4,9 @@
 // observer, which sees every drawing and text operation, so even one long run of sections is cut.
 #include "frontends/scripted/scripted_run.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
@@ -70,6 +73,11 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
         file = opened.get();
     }
     std::string text;
+    // A file's own size reserved at once, so reading never copies the text to grow it.
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxKeyScriptBytes) + 1);
+    }
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
