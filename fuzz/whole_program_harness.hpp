@@ -17,9 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/program.hpp"
+#include "frontends/common/png_encoder.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
+#include "screen/screen_picture.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "screen/display_surface.hpp"
 
@@ -60,7 +62,7 @@ struct WholeProgramOutcome {
     std::uint64_t operations = 0;
     std::string screen;  // the three outputs as a scripted run writes them (the image unencoded)
     std::string state;
-    std::vector<std::uint8_t> image;
+    std::vector<RgbColour> image;
     std::string png;
     std::optional<std::string> problem;
 };
@@ -128,8 +130,8 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     if (outcome.screen.size() != DisplaySurface::TextRows * (width + 1)) {
         outcome.problem = "screen text of the wrong size";
     }
-    RgbImage image = ScreenImage(surface);
-    if (image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+    const RgbImage image = ScreenPicture(surface);
+    if (image.Width() != PictureWidth(surface) || image.Height() != DisplaySurface::CanvasHeight) {
         outcome.problem = "screen image of the wrong size";
     }
     if (std::optional<std::string> png = EncodePng(image)) {
@@ -141,14 +143,14 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
             return value;
         };
         if (outcome.png.size() < 24 || outcome.png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
-            outcome.png.compare(12, 4, "IHDR") != 0 || be32(16) != static_cast<std::uint32_t>(image.width) ||
-            be32(20) != static_cast<std::uint32_t>(image.height)) {
+            outcome.png.compare(12, 4, "IHDR") != 0 || be32(16) != static_cast<std::uint32_t>(image.Width()) ||
+            be32(20) != static_cast<std::uint32_t>(image.Height())) {
             outcome.problem = "the PNG does not start with its signature and size";
         }
     } else {
         outcome.problem = "the PNG encoder failed";
     }
-    outcome.image = std::move(image.rgb);
+    outcome.image = image.Pixels();
     outcome.state = StateJson(surface, program.Plot(), program.Command(), outcome.ended);
     const nlohmann::json json = nlohmann::json::parse(outcome.state, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {

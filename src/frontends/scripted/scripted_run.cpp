@@ -16,6 +16,7 @@
 
 #include "flow/program.hpp"
 #include "frontends/common/output_files.hpp"
+#include "frontends/common/png_encoder.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -134,7 +135,7 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.screen_text_path, ScreenText(program.Surface())});
     }
     if (!request.screen_image_path.empty()) {
-        std::optional<std::string> png = EncodePng(ScreenImage(program.Surface()));
+        std::optional<std::string> png = EncodePng(ScreenPicture(program.Surface()));
         if (!png) return refused("cannot write " + request.screen_image_path + ": the PNG encoder failed");
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }
