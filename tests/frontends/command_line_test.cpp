@@ -2,6 +2,9 @@
 // the usage and the version, scripted runs from a file or standard input, and no output file
 // left behind by a run that fails.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +341,39 @@ TEST_F(CommandLine, AGoneReaderIsAFailedOutputWithNothingLeftBehind) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("Broken pipe"), std::string::npos) << outcome.err;
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys"}));
+}
+
+// A FIFO whose reader stops reading after one page holds the run in its write of the second
+// output; SIGTERM then ends the run by the signal, and the temporary of the file output made
+// before the streams were written is gone.
+TEST_F(CommandLine, ASignalDuringAStuckWriteLeavesNoTemporary) {
+    const std::string keys = KeyFile("\n");
+    const std::string fifo = PathOf("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    std::vector<std::string> words = {TRAXPLOT_BINARY, "--keys", keys, "--screen-text", fifo,
+                                      "--screen-image", fifo, "--state", PathOf("s.json")};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // The screen text (25 rows of 81 bytes) is in the pipe; the picture does not fit after it.
+    int queued = 0;
+    for (int i = 0; i < 500 && queued < 2025; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
+    }
+    EXPECT_EQ(queued, 2025);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(child, SIGTERM);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    ::close(reader);
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGTERM) << raw;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fifo", "k.keys"}));
 }
 
 TEST_F(CommandLine, HelpAndVersionThatCannotBeWrittenAreFailures) {
