@@ -353,6 +353,10 @@ std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files
     auto resolved = ResolveAll(paths, options.inputs);
     if (auto* problem = std::get_if<std::string>(&resolved)) return std::move(*problem);
     const std::vector<Landing>& landings = std::get<std::vector<Landing>>(resolved);
+    const bool keep_existing = options.existing == ExistingFiles::Keep;
+    for (std::size_t i = 0; i < files.size() && keep_existing; ++i) {
+        if (landings[i].exists) return Failure(files[i].path, EEXIST);
+    }
 
     // Streams are opened first, while nothing needs cleaning up: a pipe's open waits for its reader.
     std::vector<int> direct(files.size(), -1);
@@ -395,10 +399,15 @@ std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files
         if (!problem && options.before_landing) options.before_landing();
         for (std::size_t i = 0; i < files.size() && !problem; ++i) {
             if (!IsReplaced(landings[i])) continue;
-            if (std::rename(made[i].temporary.c_str(), landings[i].path.c_str()) != 0) {
+            // Keeping existing files, the temporary gets its second name by link(), which never
+            // replaces a file that appeared meanwhile; it then loses its first name.
+            const bool landed = keep_existing ? ::link(made[i].temporary.c_str(), landings[i].path.c_str()) == 0
+                                              : std::rename(made[i].temporary.c_str(), landings[i].path.c_str()) == 0;
+            if (!landed) {
                 problem = Failure(files[i].path, errno);
             } else {
                 made[i].renamed = true;
+                if (keep_existing) ::unlink(made[i].temporary.c_str());
             }
         }
         // Taking back: a file renamed into place gets its old contents back, or goes if it is new.

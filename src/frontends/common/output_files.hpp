@@ -27,8 +27,16 @@ struct OutputInput {
     std::string what;  // as a message names it: "the key script"
 };
 
+// What becomes of a file already at an output's path.
+enum class ExistingFiles {
+    Replace,  // replaced atomically, its mode kept
+    Keep,     // never touched: the output fails with "File exists", also when the file appears
+              // while the output is being written (a screenshot that must not overwrite)
+};
+
 struct OutputWriteOptions {
     std::vector<OutputInput> inputs;
+    ExistingFiles existing = ExistingFiles::Replace;
     // For tests: called once every temporary is written, right before they are renamed into place.
     std::function<void()> before_landing;
 };

@@ -143,7 +143,9 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
                                                          cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
-    if (std::optional<std::string> problem = WriteOutputFiles(outputs, {inputs, {}})) return refused(*problem);
+    OutputWriteOptions options;
+    options.inputs = inputs;
+    if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);
     if (cut_short) {
         return {ScriptedRunEnd::CutShort,
                 "cut short after " + SecondsText(*request.max_seconds) + " s (--max-seconds); the outputs show that moment"};

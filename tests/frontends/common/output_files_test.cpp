@@ -108,6 +108,30 @@ TEST_F(OutputFiles, ARenameThatFailsTakesBackTheFilesAlreadyInPlace) {
     }
 }
 
+// For outputs that must never overwrite (screenshots): an existing file, or one that appears
+// while the outputs are written, stays as it is, and none of the set lands.
+TEST_F(OutputFiles, KeepingExistingFilesNeverOverwrites) {
+    OutputWriteOptions options;
+    options.existing = ExistingFiles::Keep;
+    std::ofstream(PathOf("shot-1.png")) << "earlier";
+    std::optional<std::string> problem = WriteOutputFiles({{PathOf("shot-1.png"), "new"}}, options);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("File exists"), std::string::npos) << *problem;
+    EXPECT_EQ(Contents(PathOf("shot-1.png")), "earlier");
+
+    options.before_landing = [&] { std::ofstream(PathOf("shot-3.png")) << "raced"; };
+    problem = WriteOutputFiles({{PathOf("shot-2.png"), "two"}, {PathOf("shot-3.png"), "three"}}, options);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("File exists"), std::string::npos) << *problem;
+    EXPECT_EQ(Contents(PathOf("shot-3.png")), "raced");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shot-1.png", "shot-3.png"}));
+
+    options.before_landing = nullptr;
+    EXPECT_EQ(WriteOutputFiles({{PathOf("shot-2.png"), "two"}}, options), std::nullopt);
+    EXPECT_EQ(Contents(PathOf("shot-2.png")), "two");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shot-1.png", "shot-2.png", "shot-3.png"}));
+}
+
 TEST_F(OutputFiles, APathWithoutAFileNameIsRefused) {
     EXPECT_TRUE(WriteOutputFiles({{PathOf("") + "/", "x"}}).has_value());
     EXPECT_TRUE(WriteOutputFiles({{"", "x"}}).has_value());
