@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputFiles : public testing::TempFolderTest {
+class OutputFiles : public test::TempFolderTest {
 protected:
     mode_t ModeOf(const std::string& path) const {
         struct stat file {};

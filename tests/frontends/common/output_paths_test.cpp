@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputPaths : public testing::TempFolderTest {};
+class OutputPaths : public test::TempFolderTest {};
 
 TEST_F(OutputPaths, SymbolicLinksAreWrittenThroughAndStay) {
     fs::create_directory(PathOf("real"));
