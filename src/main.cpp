@@ -140,6 +140,7 @@ int FinishStandardOutput(std::string_view what) {
     return Done;
 }
 
+#if defined(TRAXPLOT_HAVE_WINDOW)
 // The window's SIGINT and SIGTERM end the process by the signal (status 128 + n), as they would
 // without a handler; installed only where no handler is set, so SDL puts in none of its own.
 extern "C" void EndBySignal(int signal_number) {
@@ -157,6 +158,7 @@ void EndWindowBySignals() {
         ::sigaction(signal_number, &ending, nullptr);
     }
 }
+#endif
 
 // N of --max-seconds: a decimal number above 0 and at most MaxRunSeconds.
 std::optional<double> ParseSeconds(std::string_view text) {
@@ -258,7 +260,9 @@ int RunWindow() {
 #endif
 }
 
+#if defined(TRAXPLOT_HAVE_TERMINAL)
 bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+#endif
 
 int RunTerminal() {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
