@@ -1,0 +1,36 @@
+# The web front-end: the core compiled to WebAssembly with the window's SDL-free pieces (picture,
+# palette, key table, layout) and the shared drawing pace. The output is a folder of static files,
+# build/web/site: index.html, its script and style, traxplot.js and traxplot.wasm.
+set(TRAXPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# The program keeps the call stack while it waits for a key, as it does natively; ASYNCIFY lets
+# those waits return to the browser. Restart and program end are C++ exceptions.
+target_compile_options(traxplot_options INTERFACE -fexceptions
+                       "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/web_compat.hpp")
+target_link_options(traxplot_options INTERFACE -fexceptions)
+
+file(GLOB TRAXPLOT_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
+add_executable(traxplot ${TRAXPLOT_WEB_SOURCES}
+               src/frontends/window/window_keys.cpp
+               src/frontends/window/window_layout.cpp
+               src/frontends/window/window_picture.cpp)
+target_link_libraries(traxplot PRIVATE traxplot_core)
+set_target_properties(traxplot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TRAXPLOT_SITE_DIR})
+target_compile_options(traxplot PRIVATE -Os)
+target_link_options(traxplot PRIVATE
+  -Os
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -sMINIFY_HTML=0
+  -sEXPORTED_RUNTIME_METHODS=[]
+  "SHELL:--closure 0")
+
+# The page around the canvas.
+file(GLOB TRAXPLOT_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)
+foreach(page_file ${TRAXPLOT_PAGE_FILES})
+  get_filename_component(page_name ${page_file} NAME)
+  configure_file(${page_file} ${TRAXPLOT_SITE_DIR}/${page_name} COPYONLY)
+endforeach()
