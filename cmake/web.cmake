@@ -25,7 +25,7 @@ target_link_options(traxplot PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sMINIFY_HTML=0
-  -sEXPORTED_RUNTIME_METHODS=[]
+  -sEXPORTED_RUNTIME_METHODS=[stringToUTF8]
   "SHELL:--closure 0")
 
 # The page around the canvas.
