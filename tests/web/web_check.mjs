@@ -89,7 +89,11 @@ try {
   await page.goto(`${baseUrl}/site/index.html`);
   await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
                                    document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
-  console.log(`the page started in ${Date.now() - started} ms`);
+  const firstPicture = await page.evaluate(() => {
+    const mark = performance.getEntriesByName('traxplot-first-picture')[0];
+    return mark ? Math.round(mark.startTime) : -1;
+  });
+  console.log(`the page started in ${Date.now() - started} ms; first picture ${firstPicture} ms after navigation`);
 
   const labels = await page.locator('button').allTextContents();
   if (JSON.stringify(labels) !== JSON.stringify(Labels)) fail(`the buttons are ${JSON.stringify(labels)}`);

@@ -137,6 +137,8 @@
         canvas.height = height;
       }
       context.putImageData(pixels(rgba, width, height), 0, 0);
+      // How long the page took to show the planner's first picture, for the records.
+      if (performance.getEntriesByName('traxplot-first-picture').length === 0) performance.mark('traxplot-first-picture');
     },
     placeCanvas(width, height) {
       const ratio = window.devicePixelRatio || 1;

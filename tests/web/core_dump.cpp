@@ -1,0 +1,120 @@
+// Plays key scripts through the program and prints, for each, everything a formula can change:
+// the text grid, a hash of the canvas, and the bits of every float of the plotting state. Built
+// twice, natively and to WebAssembly (run by node), so that core_check.sh can show that the page's
+// core, whose long double is wider than x87's, computes the very same bits.
+//   core_dump SCRIPT...
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "flow/program.hpp"
+#include "frontends/scripted/key_script.hpp"
+#include "frontends/scripted/scripted_keyboard.hpp"
+
+namespace traxplot {
+namespace {
+
+// The same bound on both sides, so that a script that would run forever (the demo with a hold
+// longer than it polls) ends at the same point on both.
+constexpr std::uint64_t OperationBudget = 400'000;
+
+class Budget final : public DisplayObserver {
+public:
+    void Worked(int) override { Spend(); }
+    void Paused(int) override { Spend(); }
+
+private:
+    void Spend() {
+        if (++m_operations > OperationBudget) throw ProgramEnd{false};
+    }
+    std::uint64_t m_operations = 0;
+};
+
+std::string Bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "%08x", bits);
+    return text;
+}
+
+void Dump(const char* path, std::ostream& out) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    out << "script " << path << '\n';
+    auto parsed = ParseKeyScript(text);
+    if (std::holds_alternative<ScriptError>(parsed)) {
+        out << "malformed\n";
+        return;
+    }
+    ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
+    Program program(keyboard);
+    Budget budget;
+    program.Surface().SetObserver(&budget);
+    bool ended = false;
+    if (!keyboard.Stopped()) {
+        try {
+            ended = program.Run();
+        } catch (const ProgramEnd&) {
+            // The budget ran out.
+        }
+    }
+    program.Surface().SetObserver(nullptr);
+    out << "ended " << ended << '\n';
+
+    const DisplaySurface& surface = program.Surface();
+    out << "mode " << surface.Mode() << " columns " << surface.Columns() << '\n';
+    for (int row = 1; row <= DisplaySurface::TextRows; ++row) {
+        for (int column = 1; column <= surface.Columns(); ++column) out << surface.CharAt(row, column);
+        out << '\n';
+    }
+    // FNV-1a over the canvas's colour values.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < DisplaySurface::CanvasHeight; ++y) {
+        for (int x = 0; x < surface.CanvasWidth(); ++x) {
+            hash = (hash ^ surface.Pixel(x, y)) * 1099511628211ull;
+        }
+    }
+    out << "canvas " << std::hex << hash << std::dec << '\n';
+
+    const PlotState& p = program.Plot();
+    const std::pair<const char*, float> floats[] = {
+        {"ScreenMode", p.ScreenMode}, {"DrawColor", p.DrawColor}, {"PlotScale", p.PlotScale},
+        {"StraightLength", p.StraightLength}, {"SectionAngle", p.SectionAngle}, {"CurveRadius", p.CurveRadius},
+        {"Pi", p.Pi}, {"DegToRad", p.DegToRad}, {"TwoPi", p.TwoPi}, {"CenterPoint.x", p.CenterPoint.x},
+        {"CenterPoint.y", p.CenterPoint.y}, {"Heading", p.Heading}, {"HeadingRad", p.HeadingRad},
+        {"DirectionSign", p.DirectionSign}, {"RadialDistance", p.RadialDistance},
+        {"TravelDistance", p.TravelDistance}, {"TrackPoint.x", p.TrackPoint.x}, {"TrackPoint.y", p.TrackPoint.y},
+        {"StartPoint.x", p.StartPoint.x}, {"StartPoint.y", p.StartPoint.y}, {"SectionColor", p.SectionColor},
+        {"NewHeading", p.NewHeading}, {"ArcStart", p.ArcStart}, {"ArcEnd", p.ArcEnd},
+        {"RequestedCount", p.RequestedCount}, {"RunLimit", p.RunLimit}, {"RunIndex", p.RunIndex},
+        {"PlacementOrigin.x", p.PlacementOrigin.x}, {"PlacementOrigin.y", p.PlacementOrigin.y},
+        {"RememberedCenter.x", p.RememberedCenter.x}, {"RememberedCenter.y", p.RememberedCenter.y},
+        {"FS", p.Counters.FS}, {"HS", p.Counters.HS}, {"FC", p.Counters.FC}, {"HC", p.Counters.HC},
+        {"PanelSlot", p.PanelSlot}, {"SavedSlot", p.SavedSlot},
+        {"CommandCode", program.Command().CommandCode}, {"CommandNumber", program.Command().CommandNumber},
+        {"LayMode", program.Command().LayMode}, {"ItemValue", program.Command().ItemValue},
+    };
+    for (const auto& [name, value] : floats) out << name << ' ' << Bits(value) << '\n';
+    out << "GaugeName " << p.GaugeName << "\nDirection " << p.Direction << "\nBlankField " << p.BlankField
+        << "\nItemText " << program.Command().ItemText << '\n';
+}
+
+}  // namespace
+}  // namespace traxplot
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::ostringstream out;
+        traxplot::Dump(argv[i], out);
+        std::fputs(out.str().c_str(), stdout);
+    }
+    return 0;
+}
