@@ -118,6 +118,16 @@ try {
   console.log('after the layout, the canvas matches the scripted run pixel for pixel');
   await page.screenshot({ path: path.join(work, 'page.png') });
 
+  // The cursor blinks at the prompt: over a second some frames show it, and it goes again.
+  let shown = 0;
+  for (let sample = 0; sample < 12; ++sample) {
+    if (await canvasDiffers(page, `${baseUrl}/expected.png`) !== '') ++shown;
+    await page.waitForTimeout(100);
+  }
+  if (shown === 0 || shown === 12) fail(`the cursor was shown in ${shown} of 12 samples over 1.2 s`);
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after the cursor blinked');
+  console.log(`the cursor blinks (shown in ${shown} of 12 samples)`);
+
   // Crisp and 4:3: a whole number of 200 lines high, in device pixels, and scaled without smoothing.
   const place = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
@@ -139,6 +149,12 @@ try {
   }
   await page.getByRole('button', { name: 'Fast forward' }).click();
   await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
+  // F10 is the same toggle, as in the window; it never reaches the planner.
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => document.title.endsWith('(fast-forward)'), null, { timeout: 5000 });
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after fast forward');
 
   // The screenshot is a PNG download of the screen without the cursor.
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
