@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace traxplot {
 namespace {
 
@@ -13,6 +15,8 @@ struct BrowserKeyCase {
     std::vector<Keystroke> keystrokes;
     std::optional<FrontendCommand> command;
 };
+
+void PrintTo(const BrowserKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class BrowserKeyTest : public ::testing::TestWithParam<BrowserKeyCase> {};
 

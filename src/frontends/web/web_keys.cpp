@@ -23,15 +23,33 @@ bool IsOneCharacter(std::string_view text) {
 }
 
 constexpr std::array<std::pair<std::string_view, WindowKey>, 28> NamedKeys{{
-    {"Backspace", WindowKey::Backspace}, {"Enter", WindowKey::Enter},   {"Tab", WindowKey::Tab},
-    {"Escape", WindowKey::Escape},       {"Insert", WindowKey::Insert}, {"Delete", WindowKey::Delete},
-    {"Home", WindowKey::Home},           {"End", WindowKey::End},       {"ArrowLeft", WindowKey::Left},
-    {"ArrowRight", WindowKey::Right},    {"ArrowUp", WindowKey::Up},    {"ArrowDown", WindowKey::Down},
-    {"Pause", WindowKey::Pause},         {"Cancel", WindowKey::Cancel}, {"F1", WindowKey::F1},
-    {"F2", WindowKey::F2},               {"F3", WindowKey::F3},         {"F4", WindowKey::F4},
-    {"F5", WindowKey::F5},               {"F6", WindowKey::F6},         {"F7", WindowKey::F7},
-    {"F8", WindowKey::F8},               {"F9", WindowKey::F9},         {"F10", WindowKey::F10},
-    {"F11", WindowKey::F11},             {"F12", WindowKey::F12},       {"Break", WindowKey::Cancel},
+    {"Backspace", WindowKey::Backspace},
+    {"Enter", WindowKey::Enter},
+    {"Tab", WindowKey::Tab},
+    {"Escape", WindowKey::Escape},
+    {"Insert", WindowKey::Insert},
+    {"Delete", WindowKey::Delete},
+    {"Home", WindowKey::Home},
+    {"End", WindowKey::End},
+    {"ArrowLeft", WindowKey::Left},
+    {"ArrowRight", WindowKey::Right},
+    {"ArrowUp", WindowKey::Up},
+    {"ArrowDown", WindowKey::Down},
+    {"Pause", WindowKey::Pause},
+    {"Cancel", WindowKey::Cancel},
+    {"F1", WindowKey::F1},
+    {"F2", WindowKey::F2},
+    {"F3", WindowKey::F3},
+    {"F4", WindowKey::F4},
+    {"F5", WindowKey::F5},
+    {"F6", WindowKey::F6},
+    {"F7", WindowKey::F7},
+    {"F8", WindowKey::F8},
+    {"F9", WindowKey::F9},
+    {"F10", WindowKey::F10},
+    {"F11", WindowKey::F11},
+    {"F12", WindowKey::F12},
+    {"Break", WindowKey::Cancel},
     {"Clear", WindowKey::Other},
 }};
 
@@ -56,8 +74,8 @@ BrowserKeyMeaning MeaningOfBrowserKey(const BrowserKeyEvent& event) {
         meaning.keystrokes = KeystrokesOfText(event.key);
         return meaning;
     }
-    const KeyMeaning window = MeaningOf(WindowKeyOfBrowserKey(event.key, event.code),
-                                        KeyModifiers{event.ctrl, event.alt, false});
+    const KeyMeaning window =
+        MeaningOf(WindowKeyOfBrowserKey(event.key, event.code), KeyModifiers{event.ctrl, event.alt, false});
     if (window.keystroke) meaning.keystrokes.push_back(*window.keystroke);
     meaning.command = window.command;
     return meaning;
