@@ -1,7 +1,8 @@
 // Drives the web page in the system's Chromium: types the key steps (from key_steps in
 // tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
 // screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
-// screenshot download, and the message shown when WebAssembly is missing.
+// screenshot download, the end by Ctrl+C and the start again, and the message shown when
+// WebAssembly is missing.
 //   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE WORKDIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -182,6 +183,17 @@ try {
   }, [shotUrl, `${baseUrl}/expected.png`]);
   if (shotDiff !== '') fail(`the screenshot ${name} differs from the scripted run: ${shotDiff}`);
   console.log(`the screenshot ${name} matches the scripted run`);
+
+  // Ctrl+C ends the planner (through the waits the page returns from); the page says so, and the
+  // next key starts it again at its first screen.
+  await page.keyboard.press('Control+c');
+  await waitForMatch(page, `${baseUrl}/break.png`, 'after Ctrl+C');
+  await page.waitForFunction(() => /has ended/.test(document.getElementById('message').textContent), null,
+                             { timeout: 5000 });
+  await page.keyboard.press('x');
+  await waitForMatch(page, `${baseUrl}/start.png`, 'after starting again');
+  if (await page.locator('#message').textContent() !== '') fail('the message stays after starting again');
+  console.log('Ctrl+C ended the planner; the next key started it again');
 
   // The keys went to the planner, not to the page: nothing scrolled, no error.
   if (errors.length > 0) fail(`errors in the page: ${errors.join('; ')}`);

@@ -26,6 +26,11 @@ fi
 
 rm -rf "$work" && mkdir -p "$work/serve" && cd "$work" || fail "cannot make $work"
 "$traxplot" --keys "$keys" --screen-image serve/expected.png --screen-text expected.txt || fail "the scripted run failed"
+# Then Ctrl+C ends the planner at the prompt; the page starts it again at the next key.
+{ cat "$keys"; printf '{Ctrl+C}'; } >break.keys
+"$traxplot" --keys break.keys --screen-image serve/break.png || fail "the scripted run with Ctrl+C failed"
+: >start.keys
+"$traxplot" --keys start.keys --screen-image serve/start.png || fail "the scripted run of the start failed"
 key_steps "$keys" >steps.txt
 ln -s "$site" serve/site
 

@@ -116,8 +116,10 @@ public:
 
     void Paused(int passes) override { WaitUntil(m_pace.AddPause(passes, Clock::now())); }
 
-    // After the program ended: the page says so, and any key starts it again.
+    // After the program ended: its last screen stays, without the cursor; the page says so, and
+    // any key starts it again.
     void AwaitRestart(bool ended) {
+        Present(CursorPhase::Off);
         m_program = nullptr;
         PageShowEnded(ended ? 1 : 0);
         m_keys.clear();
@@ -261,11 +263,11 @@ private:
     }
 
     // Hands the canvas a new picture when the screen or the cursor's blink phase changed.
-    void Present() {
+    void Present() { Present(CursorShown() ? PhaseAt(Clock::now()) : CursorPhase::Off); }
+
+    void Present(CursorPhase phase) {
         if (m_program == nullptr) return;
         const DisplaySurface& surface = m_program->Surface();
-        const Clock::time_point now = Clock::now();
-        const CursorPhase phase = CursorShown() ? PhaseAt(now) : CursorPhase::Off;
         const std::string title = Title();
         if (title != m_title) {
             m_title = title;
@@ -305,8 +307,8 @@ int RunWebFrontend() {
             program.Surface().SetObserver(&host);
             ended = program.Run();
             program.Surface().SetObserver(nullptr);
+            host.AwaitRestart(ended);
         }
-        host.AwaitRestart(ended);
     }
 }
 

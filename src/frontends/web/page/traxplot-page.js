@@ -96,8 +96,9 @@
     queue(`1${event.key}\t${event.code}\t${mods}`);
   });
   window.addEventListener('pointerdown', startAudio);
+  // The room for the canvas changes with the window, full screen and the device pixel ratio.
+  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(screen);
   window.addEventListener('resize', queueResize);
-  document.addEventListener('fullscreenchange', queueResize);
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
