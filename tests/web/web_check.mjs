@@ -81,7 +81,18 @@ try {
     await context.close();
   }
 
-  // 2. The layout typed into the page matches the scripted run.
+  // 2. On a screen of 1.5 device pixels per CSS pixel the lines are still whole device pixels.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1.5 });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await page.waitForFunction(() => document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+    const height = await page.evaluate(() => document.querySelector('canvas').getBoundingClientRect().height * devicePixelRatio);
+    if (Math.abs(height - 1200) > 0.01) fail(`at 1.5 device pixels per CSS pixel the canvas is ${height} device pixels high`);
+    await context.close();
+  }
+
+  // 3. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
@@ -156,6 +167,12 @@ try {
   await page.keyboard.press('F10');
   await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
   await waitForMatch(page, `${baseUrl}/expected.png`, 'after fast forward');
+
+  // Full screen takes the whole page, buttons and all, and the button leaves it again.
+  await page.getByRole('button', { name: 'Full screen' }).click();
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
+  await page.getByRole('button', { name: 'Full screen' }).click();
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
 
   // The screenshot is a PNG download of the screen without the cursor.
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),

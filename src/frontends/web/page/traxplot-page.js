@@ -103,8 +103,9 @@
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
-    } else if (screen.requestFullscreen) {
-      screen.requestFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      // The whole page, so the buttons stay at hand (Full screen again leaves, as Esc does).
+      document.documentElement.requestFullscreen().catch(() => {});
     }
   }
 
