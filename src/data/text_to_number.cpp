@@ -6,11 +6,8 @@
 #include <array>
 #include <cfloat>
 #include <charconv>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <limits>
 #include <system_error>
 
@@ -31,23 +28,6 @@ bool IsLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsInnerBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The correctly rounded double of decimal digits with an exponent ("123e-2", no sign); false when
-// it is out of range (an overflow, or an underflow to zero), like std::from_chars. A standard
-// library without from_chars for floating point (the web build's) uses strtod, which rounds
-// correctly as well; the program never changes the C locale, so the text has no decimal point.
-bool ParseDecimal(const char* first, const char* last, double& value) {
-#if defined(__cpp_lib_to_chars)
-    return std::from_chars(first, last, value).ec != std::errc::result_out_of_range;
-#else
-    const std::string text(first, last);
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), nullptr);
-    if (errno == ERANGE && (std::isinf(parsed) || parsed == 0.0)) return false;
-    value = parsed;
-    return true;
-#endif
-}
 
 bool IsTypeMark(char c) { return c == '%' || c == '&' || c == '!' || c == '#'; }
 
@@ -176,7 +156,8 @@ NumberConversion ConvertDecimal(std::string_view text) {
             char* out = digits.data() + digit_count;
             *out++ = 'e';
             out = std::to_chars(out, digits.data() + digits.size(), power).ptr;
-            if (!ParseDecimal(digits.data(), out, magnitude)) {
+            const auto parsed = std::from_chars(digits.data(), out, magnitude);
+            if (parsed.ec == std::errc::result_out_of_range) {
                 if (order > 0) result.error = NumberError::Overflow;
                 magnitude = 0.0;
             }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page's core computes what the native core computes: every whole-program fuzz seed and
 # regression, the window's layout and the whole demo, played through the core dump tool natively
-# and as WebAssembly under node; the text grid, the canvas and the bits of every float must agree.
+# and as WebAssembly under node; the text grid, the canvas and the bits of every float must agree,
+# and so must the number conversions of the numbers fuzz seeds and the display form of floats.
 # Skips (77) only where there is no node or no emscripten to build the WebAssembly half.
 #   core_check.sh NATIVE_DUMP NODE_DUMP_JS SOURCE_DIR WORKDIR
 set -u
@@ -34,3 +35,13 @@ if ! cmp -s native.txt web.txt; then
     fail "the WebAssembly core differs from the native one (see $work/native.txt and $work/web.txt)"
 fi
 echo "${#scripts[@]} scripts: the WebAssembly core matches the native one ($(grep -c '^canvas ' native.txt) canvases, $(wc -l <native.txt) lines)"
+
+# The number conversions and the display form, which lean on the C library (strtod, log10).
+numbers=("$source"/fuzz/corpus/numbers/* "$source"/tests/e2e/layout.keys)
+"$native" --numbers "${numbers[@]}" >native-numbers.txt || fail "the native number dump failed"
+node --no-experimental-fetch "$node_dump" --numbers "${numbers[@]}" >web-numbers.txt || fail "the WebAssembly number dump failed"
+if ! cmp -s native-numbers.txt web-numbers.txt; then
+    diff native-numbers.txt web-numbers.txt | head -n 40
+    fail "the WebAssembly number conversions differ from the native ones (see $work/native-numbers.txt)"
+fi
+echo "numbers: $(wc -l <native-numbers.txt) conversions and display forms agree"

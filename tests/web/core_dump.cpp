@@ -1,8 +1,12 @@
 // Plays key scripts through the program and prints, for each, everything a formula can change:
-// the text grid, a hash of the canvas, and the bits of every float of the plotting state. Built
-// twice, natively and to WebAssembly (run by node), so that core_check.sh can show that the page's
-// core, whose long double is wider than x87's, computes the very same bits.
+// the text grid, a hash of the canvas, and the bits of every float of the plotting state; with
+// --numbers, the conversions of every line of the given files and the display form of a sweep of
+// floats. Built twice, natively and to WebAssembly (run by node), so that core_check.sh can show
+// that the page's core, with its own C library and a long double wider than x87's, computes the
+// very same bits.
 //   core_dump SCRIPT...
+//   core_dump --numbers TEXT_FILE...
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -10,13 +14,16 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "data/text_to_number.hpp"
 #include "flow/program.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
+#include "screen/number_text.hpp"
 
 namespace traxplot {
 namespace {
@@ -133,10 +140,55 @@ void Dump(const char* path, std::ostream& out) {
         << "\nItemText " << program.Command().ItemText << '\n';
 }
 
+void DumpConversion(std::string_view text, std::ostream& out) {
+    const NumberConversion conversion = ConvertNumber(text);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &conversion.value, sizeof bits);
+    char value[24] = {};
+    std::snprintf(value, sizeof value, "%016llx", static_cast<unsigned long long>(bits));
+    out << value << ' ' << static_cast<int>(conversion.error) << ' ' << conversion.single_overflow << ' '
+        << conversion.end << ' ' << NumberText(ToSingle(conversion.value)) << '\n';
+}
+
+void DumpNumbers(int count, char** paths, std::ostream& out) {
+    // Texts at the edges of double precision and of the conversion's own limits.
+    const char* const edges[] = {"1E400",  "-1E400", "1E-400", "4.9E-324", "2.4703282292062327E-324",
+                                 "2.4703282292062328E-324", "1.7976931348623157E308", "1.7976931348623159E308",
+                                 "2.2250738585072011E-308", "0.1", "3.4028235E38", "3.40282357E38", "1E39",
+                                 "123456789012345678901234567890", ".000000000000000000000000000001E-290", "&HFFFF",
+                                 "&O177777", "1.5%", "40000%", "1D300", "7.038531E-26"};
+    for (const char* text : edges) DumpConversion(text, out);
+    for (int i = 0; i < count; ++i) {
+        std::ifstream file(paths[i], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        out << "numbers " << paths[i] << '\n';
+        DumpConversion(text, out);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            DumpConversion(std::string_view(text).substr(start, end - start), out);
+            start = end + 1;
+        }
+    }
+    // The display form of one float in every 4096, across all signs, exponents and NaNs.
+    for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 4093) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        out << NumberText(value) << '\n';
+    }
+}
+
 }  // namespace
 }  // namespace traxplot
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--numbers") == 0) {
+        std::ostringstream out;
+        traxplot::DumpNumbers(argc - 2, argv + 2, out);
+        std::fputs(out.str().c_str(), stdout);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         std::ostringstream out;
         traxplot::Dump(argv[i], out);

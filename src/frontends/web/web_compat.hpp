@@ -1,7 +1,35 @@
 #pragma once
 // Included ahead of every source of the web build: what Debian's emscripten (libc++ 13) lacks of
-// C++20 and the core uses. Each piece stands down where the library has it.
+// C++17 and C++20 and the core uses. Each piece stands down where the library has it.
 #include <version>
+
+#if !defined(__cpp_lib_to_chars)
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace std {
+// Decimal text to double for the core's number conversion, through strtod, which rounds
+// correctly as from_chars does (the program never changes the C locale). Out of range, as with
+// the native library, is an overflow or an underflow to zero, and leaves `value` alone; a
+// subnormal result is a value.
+inline from_chars_result from_chars(const char* first, const char* last, double& value,
+                                    chars_format = chars_format::general) {
+    const string text(first, last);
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = strtod(text.c_str(), &end);
+    const char* stop = first + (end - text.c_str());
+    if (stop == first) return {first, errc::invalid_argument};
+    if (errno == ERANGE && (isinf(parsed) || parsed == 0.0)) return {stop, errc::result_out_of_range};
+    value = parsed;
+    return {stop, errc{}};
+}
+}  // namespace std
+#endif
 
 #if !defined(__cpp_lib_bit_cast)
 #include <cstring>
