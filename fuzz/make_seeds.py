@@ -16,9 +16,10 @@ TESTS = FUZZ.parent / "tests"
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "b": "\b", "0": "\0", "\\": "\\", '"': '"', "'": "'"}
 
-# The byte of each named key in the harnesses' key encoding (see fuzz_input.hpp).
-NAMED = ["Enter", "Backspace", "Tab", "Esc", "Ins", "Del", "Home", "End", "Left", "Right", "Up", "Down",
-         "Ctrl+Left", "Ctrl+Right", "Ctrl+End", "Ctrl+C", "Ctrl+Break"]
+# The byte of each named key in the harnesses' key encoding (see fuzz_input.hpp): its place in the
+# front-ends' one key name table, which lists the named keys in the order of Key.
+KEY_NAMES = FUZZ.parent / "src" / "frontends" / "common" / "key_names.cpp"
+NAMED = re.findall(r'\{"([^"]+)", NamedKey\(Key::\w+\)\}', KEY_NAMES.read_text(encoding="utf-8"))
 NOTABLE_FLOATS = [0.0, 1.5, -30.0, 337.5, 359.99997, 1.5e-7, 12345678.0, 3.4028235e38, 1e-45, float("nan"),
                   float("inf"), 90.0, 0.1]
 

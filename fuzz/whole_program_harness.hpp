@@ -20,6 +20,7 @@
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
+#include "screen/screen_picture.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "screen/display_surface.hpp"
 
@@ -60,7 +61,7 @@ struct WholeProgramOutcome {
     std::uint64_t operations = 0;
     std::string screen;  // the three outputs as a scripted run writes them (the image unencoded)
     std::string state;
-    std::vector<std::uint8_t> image;
+    std::vector<RgbColour> image;
     std::optional<std::string> problem;
 };
 
@@ -127,11 +128,11 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     if (outcome.screen.size() != DisplaySurface::TextRows * (width + 1)) {
         outcome.problem = "screen text of the wrong size";
     }
-    RgbImage image = ScreenImage(surface);
-    if (image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+    const RgbImage image = ScreenPicture(surface);
+    if (image.Width() != PictureWidth(surface) || image.Height() != DisplaySurface::CanvasHeight) {
         outcome.problem = "screen image of the wrong size";
     }
-    outcome.image = std::move(image.rgb);
+    outcome.image = image.Pixels();
     outcome.state = StateJson(surface, program.Plot(), program.Command(), outcome.ended);
     const nlohmann::json json = nlohmann::json::parse(outcome.state, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {

@@ -32,18 +32,23 @@ Program::Program(Keyboard& keyboard) : m_parts(std::make_unique<Parts>(keyboard)
 Program::~Program() = default;
 
 bool Program::Run() {
+    // The one place a program end is caught, whoever ends it: the program itself, a front-end
+    // that has no more keys, or a host whose window or terminal went away, even while the message
+    // of a data reader's stop is being shown.
     try {
-        m_parts->startup.StartProgram();
+        try {
+            m_parts->startup.StartProgram();
+        } catch (const DataError& error) {
+            // A run-time stop of the data reader: the message on the screen, then the end.
+            m_parts->surface.SetEditCursor(EditCursor::Hidden);
+            m_parts->surface.LineEnd();
+            m_parts->surface.PrintLine(error.what());
+        }
     } catch (const ProgramEnd& end) {
         m_parts->surface.SetEditCursor(EditCursor::Hidden);
         return end.ended;
-    } catch (const DataError& error) {
-        // A run-time stop of the data reader: the message on the screen, then the end.
-        m_parts->surface.SetEditCursor(EditCursor::Hidden);
-        m_parts->surface.LineEnd();
-        m_parts->surface.PrintLine(error.what());
-        return true;
     }
+    return true;
 }
 
 DisplaySurface& Program::Surface() { return m_parts->surface; }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "e2e_files.hpp"
-#include "frontends/terminal/block_picture.hpp"
+#include "frontends/terminal/braille_picture.hpp"
 #include "screen/display_surface.hpp"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the screen does not fit a terminal of %s x %s\n", argv[5], argv[6]);
         return 2;
     }
-    const traxplot::BlockFrame frame = traxplot::RenderBlocks(surface, *layout);
+    const traxplot::BrailleFrame frame = traxplot::RenderBraille(surface, *layout);
     const std::vector<std::string> captured = traxplot::e2e::Lines(*pane);
     int differing = 0;
     for (int row = 0; row < frame.rows; ++row) {

@@ -73,22 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Other", WindowKey::Other, Ctrl, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST(KeystrokesOfText, TypesEachPrintableAsciiCharacter) {
-    const std::vector<Keystroke> keys = KeystrokesOfText("cw 1,2");
-    ASSERT_EQ(keys.size(), 6u);
-    EXPECT_EQ(keys[0], Keystroke::Char(U'c'));
-    EXPECT_EQ(keys[2], Keystroke::Char(U' '));
-    EXPECT_EQ(keys[4], Keystroke::Char(U','));
-}
-
-TEST(KeystrokesOfText, LeavesOutWhatTheScreenCannotHold) {
-    // An e with an accent (two bytes) and the euro sign (three) type nothing; their neighbours do.
-    const std::vector<Keystroke> keys = KeystrokesOfText("x\xc3\xa9y\xe2\x82\xac\x7f");
-    ASSERT_EQ(keys.size(), 2u);
-    EXPECT_EQ(keys[0], Keystroke::Char(U'x'));
-    EXPECT_EQ(keys[1], Keystroke::Char(U'y'));
-}
-
 }  // namespace
 }  // namespace traxplot
 #endif

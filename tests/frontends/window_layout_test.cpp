@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
+#include "frontends/window/window_rows.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -47,6 +52,43 @@ TEST(FirstPictureHeight, LeavesRoomAroundTheWindow) {
     // A very small screen still gets a window of two times 200 lines.
     EXPECT_EQ(FirstPictureHeight(320, 200), 400);
 }
+
+// The first window at the edges of its rule: the picture height drops to the next lower multiple
+// of 200 lines the moment 85 % of the usable height or of 3/4 of the usable width falls below it,
+// never below 400 lines, and the width is 4/3 of it rounded to nearest.
+struct FirstWindowCase {
+    const char* name;
+    int usable_width;
+    int usable_height;
+    WindowSize expected;
+    friend void PrintTo(const FirstWindowCase& c, std::ostream* os) {
+        *os << c.name << " (" << c.usable_width << " x " << c.usable_height << ")";
+    }
+};
+
+class FirstWindow : public ::testing::TestWithParam<FirstWindowCase> {};
+
+TEST_P(FirstWindow, IsTheLargestThatLeavesRoom) {
+    const FirstWindowCase& c = GetParam();
+    EXPECT_EQ(FirstWindowSize(c.usable_width, c.usable_height), c.expected);
+    EXPECT_EQ(FirstPictureHeight(c.usable_width, c.usable_height), c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, FirstWindow,
+    ::testing::Values(
+        // 85 % of 1177 is 1000 (rounded down): five times 200; one line less and it is four.
+        FirstWindowCase{"HeightJustAllowsFive", 2000, 1177, {1333, 1000}},
+        FirstWindowCase{"HeightJustShortOfFive", 2000, 1176, {1067, 800}},
+        FirstWindowCase{"HeightJustAllowsThree", 2000, 706, {800, 600}},
+        FirstWindowCase{"HeightJustShortOfThree", 2000, 705, {533, 400}},
+        // 85 % of 942 is 800, three quarters of that 600; of 941 it is 799 and 599.
+        FirstWindowCase{"WidthJustAllowsThree", 942, 2000, {800, 600}},
+        FirstWindowCase{"WidthJustShortOfThree", 941, 2000, {533, 400}},
+        // Nothing is smaller than two times 200 lines, even with no usable area at all.
+        FirstWindowCase{"TinyScreen", 320, 200, {533, 400}},
+        FirstWindowCase{"NoUsableArea", 0, 0, {533, 400}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapAxis, SameLengthTakesEachSourcePixelWhole) {
     const AxisMap map = MapAxis(4, 4);
@@ -101,7 +143,7 @@ class ScaleRowsTest : public ::testing::Test {
 protected:
     // Two columns, black and white, over two rows.
     RgbImage source{2, 2, {0x000000, 0xffffff, 0x000000, 0xffffff}};
-    RgbImage output{5, 4, std::vector<std::uint32_t>(20, 0x123456)};
+    RgbImage output{5, 4, std::vector<RgbColour>(20, 0x123456)};
     AxisMap across = MapAxis(2, 5);
     AxisMap down = MapAxis(2, 4);
 };
@@ -121,6 +163,17 @@ TEST_F(ScaleRowsTest, RewritesOnlyTheRowsOfChangedSourceLines) {
     EXPECT_EQ(output.At(0, 1), 0x123456u);
     EXPECT_EQ(output.At(4, 2), 0xffffffu);
     EXPECT_EQ(output.At(0, 3), 0x000000u);
+}
+
+TEST(RowsReached, AreTheOutputRowsThatTakeAChangedSourceRow) {
+    // 200 lines on 500: source row 1 covers output 2.5 to 5, so rows 2 to 4 take it.
+    const AxisMap down = MapAxis(200, 500);
+    EXPECT_EQ(RowsReached(down, 1, 1), (OutputRows{2, 4}));
+    EXPECT_EQ(RowsReached(down, 0, 199), (OutputRows{0, 499}));
+    EXPECT_EQ(RowsReached(down, 199, 199), (OutputRows{497, 499}));
+    // Nothing changed: no rows.
+    const OutputRows none = RowsReached(down, 200, -1);
+    EXPECT_GT(none.top, none.bottom);
 }
 
 }  // namespace

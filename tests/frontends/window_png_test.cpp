@@ -45,9 +45,9 @@ TEST_F(WritePngTest, ReadsBackAsWritten) {
     ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0);
     ASSERT_EQ(image.width, 3u);
     ASSERT_EQ(image.height, 2u);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+    for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
         const std::uint32_t read = (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
-        EXPECT_EQ(read, picture.pixels[i]) << i;
+        EXPECT_EQ(read, picture.Pixels()[i]) << i;
     }
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
 }

@@ -92,7 +92,20 @@ try {
     await context.close();
   }
 
-  // 3. The layout typed into the page matches the scripted run.
+  // 3. A key the line refuses (the 256th character) beeps, once the page has sound.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await page.waitForFunction(() => document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+    await page.keyboard.type('1'.repeat(257));
+    await page.waitForFunction(() => TraxplotPage.beeps > 0, null, { timeout: 10000 })
+      .catch(() => fail('no beep for the 256th character of a line'));
+    console.log(`the refused key beeped at ${await page.evaluate(() => TraxplotPage.audioRate())} samples a second`);
+    await context.close();
+  }
+
+  // 4. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];

@@ -7,6 +7,9 @@
 #include <optional>
 #include <utility>
 
+#include "frontends/common/key_names.hpp"
+#include "frontends/common/utf8.hpp"
+
 namespace traxplot {
 
 namespace {
@@ -19,47 +22,6 @@ struct ScriptChar {
 
 constexpr char32_t LineBreak = U'\n';
 constexpr std::size_t MaxShownTokenLength = 40;
-
-// Length of the well-formed UTF-8 sequence at `pos` (overlong forms, surrogates and values above
-// U+10FFFF are not), or 0.
-std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& code) {
-    const auto byte_at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte_at(pos);
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    unsigned char second_low = 0x80;
-    unsigned char second_high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-        if (lead == 0xE0) second_low = 0xA0;
-        if (lead == 0xED) second_high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-        if (lead == 0xF0) second_low = 0x90;
-        if (lead == 0xF4) second_high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() - pos < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte_at(pos + i);
-        const unsigned char low = i == 1 ? second_low : 0x80;
-        const unsigned char high = i == 1 ? second_high : 0xBF;
-        if (next < low || next > high) return 0;
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    code = value;
-    return length;
-}
 
 std::variant<std::vector<ScriptChar>, ScriptError> DecodeScript(std::string_view text) {
     std::vector<ScriptChar> chars;
@@ -99,24 +61,6 @@ std::variant<std::vector<ScriptChar>, ScriptError> DecodeScript(std::string_view
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The token as a message shows it: braces around, control characters as "?", long ones cut.
 std::string ShownToken(std::u32string_view content) {
     std::string shown = "{";
@@ -138,26 +82,6 @@ std::optional<std::string> AsciiText(std::u32string_view content) {
     return text;
 }
 
-std::optional<Keystroke> NamedKey(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Key>, 17> Names{{
-        {"Enter", Key::Enter},         {"Backspace", Key::Backspace}, {"Tab", Key::Tab},
-        {"Esc", Key::Esc},             {"Ins", Key::Ins},             {"Del", Key::Del},
-        {"Home", Key::Home},           {"End", Key::End},             {"Left", Key::Left},
-        {"Right", Key::Right},         {"Up", Key::Up},               {"Down", Key::Down},
-        {"Ctrl+Left", Key::CtrlLeft},  {"Ctrl+Right", Key::CtrlRight}, {"Ctrl+End", Key::CtrlEnd},
-        {"Ctrl+C", Key::CtrlC},        {"Ctrl+Break", Key::CtrlBreak},
-    }};
-    for (const auto& [text, key] : Names) {
-        if (name == text) return Keystroke::Named(key);
-    }
-    static constexpr std::array<std::string_view, 10> FunctionNames{"F1", "F2", "F3", "F4", "F5",
-                                                                    "F6", "F7", "F8", "F9", "F10"};
-    for (std::size_t i = 0; i < FunctionNames.size(); ++i) {
-        if (name == FunctionNames[i]) return Keystroke::F(static_cast<int>(i) + 1);
-    }
-    return std::nullopt;
-}
-
 // "Hold N" with exactly one space and N digits only, at most MaxHoldPolls.
 std::optional<HoldTyping> ParseHold(std::string_view text) {
     constexpr std::string_view Prefix = "Hold ";
@@ -176,7 +100,7 @@ std::optional<std::string> ReadBraceToken(std::u32string_view content, std::vect
     if (!content.empty() && content.front() == U'#') return std::nullopt;
     const std::optional<std::string> text = AsciiText(content);
     if (text.has_value()) {
-        if (const std::optional<Keystroke> key = NamedKey(*text)) {
+        if (const std::optional<Keystroke> key = KeyOfName(*text)) {
             items.emplace_back(*key);
             return std::nullopt;
         }

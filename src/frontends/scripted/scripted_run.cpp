@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/png_encoder.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/output_files.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
@@ -71,7 +72,7 @@ std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.screen_text_path, ScreenText(program.Surface())});
     }
     if (!request.screen_image_path.empty()) {
-        std::optional<std::string> png = EncodePng(ScreenImage(program.Surface()));
+        std::optional<std::string> png = EncodePng(ScreenPicture(program.Surface()));
         if (!png) return "cannot write " + request.screen_image_path + ": the PNG encoder failed";
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }

@@ -1,25 +1,23 @@
-// The terminal front-end: the program's keyboard and screen observer over a raw terminal. Frames
-// are drawn only when the screen changed, by rewriting the rows that differ; keys wait in a
-// queue in the order typed; drawing is paced like the original machine, and F10 switches the
-// pacing off and on. When the program ends the last screen is left behind in the terminal.
+// The terminal front-end: the platform of the shared host loop over a raw terminal. Frames are
+// drawn only when the screen changed, by rewriting the rows that differ; F10 switches the pacing
+// off and on. When the program ends the last screen is left behind in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/program.hpp"
-#include "frontends/terminal/block_picture.hpp"
-#include "frontends/terminal/drawing_pace.hpp"
+#include "frontends/common/host_loop.hpp"
+#include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_session.hpp"
 
 namespace traxplot {
 namespace {
 
-using Clock = DrawingPace::Clock;
+using Clock = HostPlatform::Clock;
 using std::chrono::milliseconds;
 
 // How long a lone Esc is held back in case the rest of a sequence follows.
@@ -28,46 +26,23 @@ constexpr milliseconds EscapeWait{60};
 constexpr milliseconds FrameInterval{16};
 constexpr milliseconds InputInterval{10};
 
-class TerminalHost final : public Keyboard, public DisplayObserver {
+class TerminalHost final : public HostPlatform {
 public:
-    explicit TerminalHost(TerminalSession& session) : m_session(session) {}
-
-    void Attach(Program& program) { m_program = &program; }
-
-    Keystroke WaitKey() override {
-        for (;;) {
-            if (!m_keys.empty()) {
-                m_pace.Reset(Clock::now());
-                return Take();
-            }
-            Draw();
-            const milliseconds timeout = m_decoder.Pending() ? EscapeWait : milliseconds(-1);
-            Handle(m_session.Wait(timeout));
-        }
+    explicit TerminalHost(TerminalSession& session)
+        : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_program(m_loop) {
+        m_program.Surface().SetObserver(&m_loop);
     }
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+    ~TerminalHost() override { m_program.Surface().SetObserver(nullptr); }
 
-    std::optional<Keystroke> PollKey() override {
-        Service();
-        if (m_keys.empty()) return std::nullopt;
-        return Take();
-    }
-
-    void Beep() override { m_session.Write("\a"); }
-
-    void Worked(int work_units) override {
-        const Clock::time_point now = Clock::now();
-        if (now - m_last_service >= InputInterval) Service();
-        if (now - m_last_frame >= FrameInterval) Draw();
-        WaitUntil(m_pace.AddWork(work_units, now));
-    }
-
-    void Paused(int passes) override { WaitUntil(m_pace.AddPause(passes, Clock::now())); }
+    Program& Planner() { return m_program; }
 
     // The screen as it stands, as plain text rows without trailing blanks, for the terminal's
     // normal screen once the session has ended.
     std::string LastScreen() const {
-        const DisplaySurface& surface = m_program->Surface();
-        const BlockFrame frame = RenderBlocks(surface, BaseLayout(surface));
+        const DisplaySurface& surface = m_program.Surface();
+        const BrailleFrame frame = RenderBraille(surface, BaseLayout(surface));
         std::vector<std::string> rows;
         for (int row = 0; row < frame.rows; ++row) {
             std::string text = frame.RowText(row, false);
@@ -80,33 +55,22 @@ public:
         return out;
     }
 
+    void Present() override { Draw(); }
+
+    void WaitForEvents(std::optional<Clock::duration> timeout) override {
+        const milliseconds wait = timeout ? std::chrono::ceil<milliseconds>(*timeout) : milliseconds(-1);
+        Handle(m_session.Wait(wait));
+    }
+
+    // A lone Esc is held back only so long.
+    std::optional<Clock::duration> WakeWithin(Clock::time_point) const override {
+        if (m_decoder.Pending()) return EscapeWait;
+        return std::nullopt;
+    }
+
+    void Beep() override { m_session.Write("\a"); }
+
 private:
-    Keystroke Take() {
-        const Keystroke key = m_keys.front();
-        m_keys.pop_front();
-        return key;
-    }
-
-    // Reads what the terminal sent meanwhile, without waiting.
-    void Service() {
-        m_last_service = Clock::now();
-        Handle(m_session.Wait(milliseconds(0)));
-    }
-
-    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
-    // so that unpaced work is not slowed by a frame after every character.
-    void WaitUntil(Clock::time_point due) {
-        for (;;) {
-            if (due <= Clock::now()) return;
-            Draw();
-            const Clock::time_point now = Clock::now();
-            if (due <= now) return;
-            auto remaining = std::chrono::ceil<milliseconds>(due - now);
-            if (m_decoder.Pending()) remaining = std::min(remaining, EscapeWait);
-            Handle(m_session.Wait(remaining));
-        }
-    }
-
     void Handle(TerminalSession::Event event) {
         switch (event) {
             case TerminalSession::Event::Input: {
@@ -132,19 +96,19 @@ private:
 
     void Queue(const Keystroke& key) {
         if (key.key == Key::Function && key.function_number == 10) {
-            m_pace.SetEnabled(!m_pace.Enabled());
+            m_loop.TogglePacing();
             return;
         }
         // F11 and F12 are the window's; here they do nothing.
         if (key.key == Key::Function && key.function_number > 10) return;
-        m_keys.push_back(key);
+        m_loop.Keys().Push(key);
     }
 
     void Draw() {
-        const DisplaySurface& surface = m_program->Surface();
+        const DisplaySurface& surface = m_program.Surface();
         const auto [columns, rows] = m_session.Size();
         if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows) return;
-        m_last_frame = Clock::now();
+        m_loop.NoteFrame(Clock::now());
         std::string out;
         if (m_redraw_all || columns != m_columns || rows != m_rows) {
             out += "\x1b[0m\x1b[2J";
@@ -154,13 +118,13 @@ private:
             m_redraw_all = false;
         }
         m_drawn_generation = surface.Generation();
-        const std::optional<BlockLayout> layout = FitLayout(surface, columns, rows);
+        const std::optional<BrailleLayout> layout = FitLayout(surface, columns, rows);
         if (!layout) {
             DrawTooSmall(surface, out);
             m_session.Write(out);
             return;
         }
-        const BlockFrame frame = RenderBlocks(surface, *layout);
+        const BrailleFrame frame = RenderBraille(surface, *layout);
         if (m_rows_shown.size() != static_cast<std::size_t>(frame.rows)) {
             out += "\x1b[2J";
             m_rows_shown.assign(static_cast<std::size_t>(frame.rows), std::string());
@@ -174,14 +138,14 @@ private:
         }
         if (frame.cursor) {
             out += "\x1b[" + std::to_string(frame.cursor->row + 1) + ";" + std::to_string(frame.cursor->column + 1) + "H";
-            out += frame.cursor->shape == BlockCursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
+            out += frame.cursor->shape == TerminalCursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
             out += "\x1b[?25h";
         }
         m_session.Write(out);
     }
 
     void DrawTooSmall(const DisplaySurface& surface, std::string& out) {
-        const BlockLayout base = BaseLayout(surface);
+        const BrailleLayout base = BaseLayout(surface);
         const std::string message = "traxplot needs a terminal of at least " +
                                     std::to_string(LayoutColumns(surface, base)) + " x " +
                                     std::to_string(LayoutRows(base)) + " characters; this one is " +
@@ -196,13 +160,10 @@ private:
     }
 
     TerminalSession& m_session;
-    Program* m_program = nullptr;
+    HostLoop m_loop;
+    Program m_program;
     TerminalKeyDecoder m_decoder;
     std::vector<Keystroke> m_decoded;
-    std::deque<Keystroke> m_keys;
-    DrawingPace m_pace;
-    Clock::time_point m_last_frame{};
-    Clock::time_point m_last_service{};
     Clock::time_point m_pending_since{};
     std::uint64_t m_drawn_generation = ~std::uint64_t{0};
     std::vector<std::string> m_rows_shown;
@@ -221,15 +182,8 @@ int RunTerminalFrontend() {
         return 1;
     }
     TerminalHost host(*session);
-    Program program(host);
-    host.Attach(program);
-    program.Surface().SetObserver(&host);
-    try {
-        program.Run();
-    } catch (const ProgramEnd&) {
-        // Ended from the host (a signal, a lost terminal): nothing of the program is left to do.
-    }
-    program.Surface().SetObserver(nullptr);
+    // Ended by the program or from the host (a signal, a lost terminal): the run returns either way.
+    host.Planner().Run();
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();

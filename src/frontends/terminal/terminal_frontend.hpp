@@ -1,5 +1,5 @@
 #pragma once
-// The terminal front-end: mode 0 as text, modes 1 and 2 drawn with block characters, keys read
+// The terminal front-end: mode 0 as text, modes 1 and 2 drawn in braille, keys read
 // in raw mode; the terminal is restored on every exit path.
 
 namespace traxplot {

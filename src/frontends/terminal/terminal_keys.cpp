@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "frontends/common/utf8.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -170,12 +172,8 @@ std::size_t TerminalKeyDecoder::DecodeSs3(std::vector<Keystroke>& keys) const {
 }
 
 std::size_t TerminalKeyDecoder::DecodeUtf8(std::vector<Keystroke>& keys) const {
-    const auto lead = static_cast<unsigned char>(m_pending.front());
-    std::size_t length = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) length = 2;
-    else if (lead >= 0xe0 && lead <= 0xef) length = 3;
-    else if (lead >= 0xf0 && lead <= 0xf4) length = 4;
-    else return 1;  // not a lead byte: dropped
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(m_pending.front()));
+    if (length <= 1) return 1;  // not a lead byte: dropped
     for (std::size_t i = 1; i < length; ++i) {
         if (i >= m_pending.size()) return 0;
         if ((static_cast<unsigned char>(m_pending[i]) & 0xc0) != 0x80) return i;

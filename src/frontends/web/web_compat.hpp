@@ -43,3 +43,17 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 }  // namespace std
 #endif
+
+#if !defined(__cpp_lib_ranges)
+#include <algorithm>
+#include <iterator>
+
+namespace std::ranges {
+// Whether two ranges hold equal elements in the same order (the shared layer compares picture
+// rows with it).
+template <class A, class B>
+constexpr bool equal(const A& a, const B& b) {
+    return std::equal(std::begin(a), std::end(a), std::begin(b), std::end(b));
+}
+}  // namespace std::ranges
+#endif

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/typed_text.hpp"
 #include "frontends/window/window_keys.hpp"
 
 namespace traxplot {

@@ -1,6 +1,6 @@
-// The window front-end on SDL2: the program's keyboard and screen observer. The picture is scaled
-// on the CPU and copied one to one, presented only when it changed or the cursor blinks; waits
-// block in SDL, drawing is paced like the original machine, and closing the window ends the run.
+// The window front-end on SDL2, the one file that talks to SDL: the platform of the shared host
+// loop. The picture is scaled on the CPU and copied one to one, presented only when it changed or
+// the cursor blinks; waits block in SDL, and closing the window ends the run.
 #include "frontends/window/window_frontend.hpp"
 
 #define SDL_MAIN_HANDLED
@@ -8,40 +8,37 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/program.hpp"
-#include "frontends/terminal/drawing_pace.hpp"
+#include "frontends/common/cursor_blink.hpp"
+#include "frontends/common/frame_presenter.hpp"
+#include "frontends/common/host_loop.hpp"
+#include "frontends/common/typed_text.hpp"
+#include "frontends/window/window_beep.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_layout.hpp"
-#include "frontends/window/window_picture.hpp"
 #include "frontends/window/window_png.hpp"
+#include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
 
 namespace traxplot {
 namespace {
 
-using Clock = DrawingPace::Clock;
+using Clock = HostPlatform::Clock;
 using std::chrono::milliseconds;
 
-// The CGA cursor blinked at a sixteenth of the 60 Hz frame rate per phase.
-constexpr milliseconds BlinkPhase{267};
 // While the program works, frames are presented and events looked at at most this often.
 constexpr milliseconds FrameInterval{16};
 constexpr milliseconds EventInterval{8};
-// The beep: a square wave, as a PC speaker sounds it.
-constexpr int BeepFrequencyHz = 800;
-constexpr int BeepDurationMs = 200;
-constexpr int BeepSampleRate = 22050;
-constexpr Sint16 BeepAmplitude = 2500;
+// While a beep sounds, the wait is cut short so that the device rests soon after it.
+constexpr milliseconds BeepCheck{50};
 
 WindowKey WindowKeyOf(SDL_Keycode code) {
     switch (code) {
@@ -91,62 +88,87 @@ int CeilMs(Clock::duration duration) {
     return static_cast<int>(std::clamp<long long>(ms, 1, 60'000));
 }
 
-class WindowHost final : public Keyboard, public DisplayObserver {
+// The window, its renderer and texture, and the sound device once a beep asked for it.
+class WindowHost final : public HostPlatform {
 public:
-    WindowHost() = default;
+    // Opens the window; Opened() tells whether it worked, and why not.
+    WindowHost() : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_program(m_loop) {
+        m_program.Surface().SetObserver(&m_loop);
+        Open();
+    }
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
     ~WindowHost() override {
+        m_program.Surface().SetObserver(nullptr);
         if (m_audio != 0) SDL_CloseAudioDevice(m_audio);
         if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
         if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
         if (m_window != nullptr) SDL_DestroyWindow(m_window);
     }
 
-    bool Open(std::string& error) {
-        SDL_Rect usable{0, 0, 1024, 768};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        const int height = FirstPictureHeight(usable.w, usable.h);
-        const int width = (height * 4 + 1) / 3;
-        m_window = SDL_CreateWindow("traxplot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (m_window == nullptr) {
-            error = SDL_GetError();
-            return false;
-        }
-        SDL_SetWindowMinimumSize(m_window, 400, 300);
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-        if (m_renderer == nullptr) {
-            error = SDL_GetError();
-            return false;
-        }
-        SDL_StartTextInput();
-        m_blink_epoch = Clock::now();
-        return true;
-    }
+    bool Opened() const { return m_renderer != nullptr; }
+    const std::string& OpenError() const { return m_open_error; }
+    Program& Planner() { return m_program; }
 
-    void Attach(Program& program) { m_program = &program; }
-
-    Keystroke WaitKey() override {
-        for (;;) {
-            if (!m_keys.empty()) {
-                m_pace.Reset(Clock::now());
-                return Take();
+    void Present() override {
+        const DisplaySurface& surface = m_program.Surface();
+        const Clock::time_point now = Clock::now();
+        const CursorPhase phase = CursorShown() ? m_blink.PhaseAt(now) : CursorPhase::Off;
+        const std::string title = Title();
+        if (title != m_title) {
+            m_title = title;
+            SDL_SetWindowTitle(m_window, m_title.c_str());
+        }
+        const std::optional<ChangedRows> changed = m_frames.Compose(surface, phase, m_layout_dirty || m_expose);
+        if (!changed) return;
+        m_loop.NoteFrame(now);
+        m_expose = false;
+        const RgbImage& picture = m_frames.Picture();
+        ChangedRows rows = *changed;
+        if (m_layout_dirty || rows.resized || m_texture == nullptr) {
+            Relayout(picture.Width());
+            rows = ChangedRows{0, PictureLines - 1, true};
+        }
+        if (m_texture != nullptr && rows.first <= rows.last) {
+            ScaleRows(picture, m_across, m_down, rows.first, rows.last, m_scaled);
+            const OutputRows reached = RowsReached(m_down, rows.first, rows.last);
+            if (reached.top <= reached.bottom) {
+                const SDL_Rect area{0, reached.top, m_scaled.Width(), reached.bottom - reached.top + 1};
+                SDL_UpdateTexture(m_texture, &area, m_scaled.Row(reached.top).data(),
+                                  m_scaled.Width() * static_cast<int>(sizeof(RgbColour)));
             }
-            Present();
-            std::optional<Clock::duration> timeout;
-            const Clock::time_point now = Clock::now();
-            if (CursorShown()) timeout = NextBlink(now) - now;
-            if (m_audio_playing) timeout = std::min<Clock::duration>(timeout.value_or(milliseconds(50)), milliseconds(50));
-            WaitForEvents(timeout);
+        }
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        if (m_texture != nullptr) {
+            const SDL_Rect place{m_rect.x, m_rect.y, m_rect.width, m_rect.height};
+            SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
+        }
+        SDL_RenderPresent(m_renderer);
+    }
+
+    void WaitForEvents(std::optional<Clock::duration> timeout) override {
+        if (timeout && *timeout <= Clock::duration::zero()) {
+            PumpEvents();
+            return;
+        }
+        SDL_Event event;
+        const int got = timeout ? SDL_WaitEventTimeout(&event, CeilMs(*timeout)) : SDL_WaitEvent(&event);
+        if (got != 0) Handle(event);
+        PumpEvents();
+        if (m_audio_playing && SDL_GetQueuedAudioSize(m_audio) == 0) {
+            // The beep has played: the device rests, so it costs nothing while the program waits.
+            SDL_PauseAudioDevice(m_audio, 1);
+            m_audio_playing = false;
         }
     }
 
-    std::optional<Keystroke> PollKey() override {
-        PumpEvents();
-        if (m_keys.empty()) return std::nullopt;
-        return Take();
+    std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
+        std::optional<Clock::duration> wake;
+        if (CursorShown()) wake = m_blink.NextChange(now) - now;
+        if (m_audio_playing) wake = std::min<Clock::duration>(wake.value_or(BeepCheck), BeepCheck);
+        return wake;
     }
 
     void Beep() override {
@@ -156,28 +178,36 @@ public:
         if (m_audio == 0) return;
         // One beep at a time: beeps asked for while one still sounds are not stacked up.
         if (SDL_GetQueuedAudioSize(m_audio) > 0) return;
-        const int samples = m_audio_rate * BeepDurationMs / 1000;
-        std::vector<Sint16> wave(static_cast<std::size_t>(samples));
-        for (int i = 0; i < samples; ++i) {
-            // The half-period that sample i falls in, counted exactly at any sample rate.
-            const long long half_periods = static_cast<long long>(i) * 2 * BeepFrequencyHz / m_audio_rate;
-            wave[static_cast<std::size_t>(i)] = half_periods % 2 == 0 ? BeepAmplitude : static_cast<Sint16>(-BeepAmplitude);
-        }
-        SDL_QueueAudio(m_audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(Sint16)));
+        const std::vector<std::int16_t> wave = BeepWave(m_audio_rate);
+        SDL_QueueAudio(m_audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(std::int16_t)));
         SDL_PauseAudioDevice(m_audio, 0);
         m_audio_playing = true;
     }
 
-    void Worked(int work_units) override {
-        const Clock::time_point now = Clock::now();
-        if (now - m_last_pump >= EventInterval) PumpEvents();
-        if (now - m_last_frame >= FrameInterval) Present();
-        WaitUntil(m_pace.AddWork(work_units, now));
-    }
-
-    void Paused(int passes) override { WaitUntil(m_pace.AddPause(passes, Clock::now())); }
+    // Typing shows the cursor at once; the blink starts again from there.
+    void KeyTaken() override { m_blink.Restart(Clock::now()); }
 
 private:
+    void Open() {
+        SDL_Rect usable{0, 0, 1024, 768};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        const WindowSize size = FirstWindowSize(usable.w, usable.h);
+        m_window = SDL_CreateWindow("traxplot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (m_window == nullptr) {
+            m_open_error = SDL_GetError();
+            return;
+        }
+        SDL_SetWindowMinimumSize(m_window, 400, 300);
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        if (m_renderer == nullptr) {
+            m_open_error = SDL_GetError();
+            return;
+        }
+        SDL_StartTextInput();
+        m_blink.Restart(Clock::now());
+    }
+
     void OpenAudio() {
         m_audio_tried = true;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -197,58 +227,12 @@ private:
         if (m_audio != 0) m_audio_rate = obtained.freq;
     }
 
-    Keystroke Take() {
-        const Keystroke key = m_keys.front();
-        m_keys.pop_front();
-        // Typing shows the cursor at once; the blink starts again from there.
-        m_blink_epoch = Clock::now();
-        return key;
-    }
-
-    bool CursorShown() const { return m_program->Surface().GetEditCursor() != EditCursor::Hidden; }
-
-    CursorPhase PhaseAt(Clock::time_point now) const {
-        const auto phases = (now - m_blink_epoch) / BlinkPhase;
-        return phases % 2 == 0 ? CursorPhase::On : CursorPhase::Off;
-    }
-
-    Clock::time_point NextBlink(Clock::time_point now) const {
-        const auto phases = (now - m_blink_epoch) / BlinkPhase;
-        return m_blink_epoch + BlinkPhase * (phases + 1);
-    }
-
-    // Blocks until an event comes or the timeout passes (forever without one), then handles
-    // every event that waits.
-    void WaitForEvents(std::optional<Clock::duration> timeout) {
-        SDL_Event event;
-        const int got = timeout ? SDL_WaitEventTimeout(&event, CeilMs(*timeout)) : SDL_WaitEvent(&event);
-        if (got != 0) Handle(event);
-        PumpEvents();
-        if (m_audio_playing && SDL_GetQueuedAudioSize(m_audio) == 0) {
-            // The beep has played: the device rests, so it costs nothing while the program waits.
-            SDL_PauseAudioDevice(m_audio, 1);
-            m_audio_playing = false;
-        }
-    }
+    bool CursorShown() const { return m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
 
     void PumpEvents() {
-        m_last_pump = Clock::now();
+        m_loop.NoteEvents(Clock::now());
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Handle(event);
-    }
-
-    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
-    // so that unpaced work is not slowed by a frame after every character.
-    void WaitUntil(Clock::time_point due) {
-        for (;;) {
-            if (due <= Clock::now()) return;
-            Present();
-            const Clock::time_point now = Clock::now();
-            if (due <= now) return;
-            Clock::duration timeout = due - now;
-            if (CursorShown()) timeout = std::min(timeout, NextBlink(now) - now);
-            WaitForEvents(timeout);
-        }
     }
 
     void Handle(const SDL_Event& event) {
@@ -267,14 +251,14 @@ private:
                 m_layout_dirty = true;
                 break;
             case SDL_TEXTINPUT:
-                for (const Keystroke& key : KeystrokesOfText(event.text.text)) m_keys.push_back(key);
+                for (const Keystroke& key : KeystrokesOfText(event.text.text)) m_loop.Keys().Push(key);
                 break;
             case SDL_KEYDOWN: {
                 const Uint16 mod = event.key.keysym.mod;
                 const KeyMeaning meaning =
                     MeaningOf(WindowKeyOf(event.key.keysym.sym),
                               KeyModifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0});
-                if (meaning.keystroke) m_keys.push_back(*meaning.keystroke);
+                if (meaning.keystroke) m_loop.Keys().Push(*meaning.keystroke);
                 if (meaning.command && event.key.repeat == 0) Run(*meaning.command);
                 break;
             }
@@ -292,8 +276,7 @@ private:
                 break;
             }
             case FrontendCommand::TogglePacing:
-                m_pace.SetEnabled(!m_pace.Enabled());
-                m_pace.Reset(Clock::now());
+                m_loop.TogglePacing();
                 break;
             case FrontendCommand::SaveScreenshot:
                 SaveScreenshot();
@@ -302,8 +285,7 @@ private:
     }
 
     void SaveScreenshot() {
-        RgbImage picture;
-        ComposePicture(m_program->Surface(), CursorPhase::Off, picture);
+        const RgbImage picture = ScreenPicture(m_program.Surface());
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -322,86 +304,23 @@ private:
 
     std::string Title() const {
         std::string title = "traxplot";
-        const std::string& gauge = m_program->Plot().GaugeName;
-        if (m_program->Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
-        if (!m_pace.Enabled()) title += " (fast-forward)";
+        const std::string& gauge = m_program.Plot().GaugeName;
+        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
+        if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
         return title;
-    }
-
-    // Presents a frame when the screen, the cursor's blink phase or the window changed.
-    void Present() {
-        const DisplaySurface& surface = m_program->Surface();
-        const Clock::time_point now = Clock::now();
-        const CursorPhase phase = CursorShown() ? PhaseAt(now) : CursorPhase::Off;
-        const std::string title = Title();
-        if (title != m_title) {
-            m_title = title;
-            SDL_SetWindowTitle(m_window, m_title.c_str());
-        }
-        if (!m_layout_dirty && !m_expose && surface.Generation() == m_shown_generation && phase == m_shown_phase) return;
-        m_last_frame = now;
-        m_shown_generation = surface.Generation();
-        m_shown_phase = phase;
-        m_expose = false;
-
-        ComposePicture(surface, phase, m_next);
-        bool full = m_layout_dirty || m_next.width != m_source.width || m_texture == nullptr;
-        if (full) Relayout();
-        int first_row = full ? 0 : PictureLines;
-        int last_row = full ? PictureLines - 1 : -1;
-        if (!full) {
-            for (int y = 0; y < PictureLines; ++y) {
-                const auto offset = static_cast<std::ptrdiff_t>(y * m_next.width);
-                if (!std::equal(m_next.pixels.begin() + offset, m_next.pixels.begin() + offset + m_next.width,
-                                m_source.pixels.begin() + offset)) {
-                    first_row = std::min(first_row, y);
-                    last_row = y;
-                }
-            }
-        }
-        std::swap(m_source, m_next);
-        if (m_texture != nullptr && first_row <= last_row) {
-            ScaleRows(m_source, m_across, m_down, first_row, last_row, m_scaled);
-            // The texture rows that the changed source rows reach.
-            int top = m_scaled.height;
-            int bottom = -1;
-            for (int y = 0; y < m_down.OutputLength(); ++y) {
-                for (int t = m_down.first[static_cast<std::size_t>(y)]; t < m_down.first[static_cast<std::size_t>(y) + 1]; ++t) {
-                    const int source = m_down.taps[static_cast<std::size_t>(t)].source;
-                    if (source >= first_row && source <= last_row) {
-                        top = std::min(top, y);
-                        bottom = y;
-                    }
-                }
-            }
-            if (top <= bottom) {
-                const SDL_Rect rows{0, top, m_scaled.width, bottom - top + 1};
-                SDL_UpdateTexture(m_texture, &rows, &m_scaled.pixels[static_cast<std::size_t>(top * m_scaled.width)],
-                                  m_scaled.width * static_cast<int>(sizeof(std::uint32_t)));
-            }
-        }
-        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
-        if (m_texture != nullptr) {
-            const SDL_Rect place{m_rect.x, m_rect.y, m_rect.width, m_rect.height};
-            SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
-        }
-        SDL_RenderPresent(m_renderer);
     }
 
     // Places the picture anew for the window's size in pixels (HiDPI included) and the
     // picture's width.
-    void Relayout() {
+    void Relayout(int picture_width) {
         m_layout_dirty = false;
         int output_width = 0;
         int output_height = 0;
         SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height);
         m_rect = FitPicture(output_width, output_height);
-        m_across = MapAxis(m_next.width, m_rect.width);
+        m_across = MapAxis(picture_width, m_rect.width);
         m_down = MapAxis(PictureLines, m_rect.height);
-        m_scaled.width = m_rect.width;
-        m_scaled.height = m_rect.height;
-        m_scaled.pixels.assign(static_cast<std::size_t>(m_rect.width * m_rect.height), 0);
+        m_scaled.Resize(m_rect.width, m_rect.height);
         if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
         m_texture = nullptr;
         if (m_rect.width > 0 && m_rect.height > 0) {
@@ -411,6 +330,9 @@ private:
         }
     }
 
+    HostLoop m_loop;
+    Program m_program;
+    std::string m_open_error;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
@@ -418,23 +340,15 @@ private:
     int m_audio_rate = BeepSampleRate;
     bool m_audio_tried = false;
     bool m_audio_playing = false;
-    Program* m_program = nullptr;
-    std::deque<Keystroke> m_keys;
-    DrawingPace m_pace;
-    RgbImage m_source;
-    RgbImage m_next;
+    CursorBlink m_blink;
+    FramePresenter m_frames;
     RgbImage m_scaled;
     AxisMap m_across;
     AxisMap m_down;
     PictureRect m_rect;
     std::string m_title;
-    std::uint64_t m_shown_generation = ~std::uint64_t{0};
-    CursorPhase m_shown_phase = CursorPhase::Off;
     bool m_layout_dirty = true;
     bool m_expose = true;
-    Clock::time_point m_blink_epoch{};
-    Clock::time_point m_last_frame{};
-    Clock::time_point m_last_pump{};
 };
 
 void PrepareSdl() {
@@ -480,19 +394,11 @@ int RunWindowFrontend() {
     int status = 0;
     {
         WindowHost host;
-        std::string error;
-        if (host.Open(error)) {
-            Program program(host);
-            host.Attach(program);
-            program.Surface().SetObserver(&host);
-            try {
-                program.Run();
-            } catch (const ProgramEnd&) {
-                // The window was closed: the program ends here, whatever it was doing.
-            }
-            program.Surface().SetObserver(nullptr);
+        if (host.Opened()) {
+            // Closing the window ends the run from wherever the program was.
+            host.Planner().Run();
         } else {
-            std::fprintf(stderr, "traxplot: cannot open a window: %s\n", error.c_str());
+            std::fprintf(stderr, "traxplot: cannot open a window: %s\n", host.OpenError().c_str());
             status = 1;
         }
     }

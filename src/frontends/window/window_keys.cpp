@@ -64,14 +64,4 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
     return KeyMeaning{};
 }
 
-std::vector<Keystroke> KeystrokesOfText(std::string_view utf8) {
-    std::vector<Keystroke> keys;
-    for (const char byte : utf8) {
-        // Bytes of multi-byte characters are all 0x80 or above and so are skipped with them.
-        const auto code = static_cast<unsigned char>(byte);
-        if (code >= 0x20 && code < 0x7f) keys.push_back(Keystroke::Char(code));
-    }
-    return keys;
-}
-
 }  // namespace traxplot

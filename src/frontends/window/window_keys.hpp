@@ -4,8 +4,6 @@
 // characters come from the window's text input instead, so that every keyboard layout types
 // what its keys show; the keys here are the named ones.
 #include <optional>
-#include <string_view>
-#include <vector>
 
 #include "screen/keyboard.hpp"
 
@@ -35,9 +33,5 @@ struct KeyMeaning {
 };
 
 KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers);
-
-// The keystrokes of a piece of typed text (UTF-8): one per printable ASCII character. The
-// planner's screen holds ASCII only, so other characters are not typed.
-std::vector<Keystroke> KeystrokesOfText(std::string_view utf8);
 
 }  // namespace traxplot

@@ -23,6 +23,11 @@ int FirstPictureHeight(int usable_width, int usable_height) {
     return std::max(room / PictureLines, 2) * PictureLines;
 }
 
+WindowSize FirstWindowSize(int usable_width, int usable_height) {
+    const int height = FirstPictureHeight(usable_width, usable_height);
+    return WindowSize{(height * 4 + 1) / 3, height};
+}
+
 AxisMap MapAxis(int source_length, int output_length) {
     AxisMap map;
     if (source_length <= 0 || output_length <= 0) {
@@ -76,7 +81,7 @@ struct Channels {
 
 // One source row resampled across into `out` (output width entries).
 void ScaleAcross(const RgbImage& source, int row, const AxisMap& across, std::uint32_t* out) {
-    const std::uint32_t* line = &source.pixels[static_cast<std::size_t>(row * source.width)];
+    const RgbColour* line = source.Row(row).data();
     for (int x = 0; x < across.OutputLength(); ++x) {
         const int first = across.first[static_cast<std::size_t>(x)];
         const int last = across.first[static_cast<std::size_t>(x) + 1];
@@ -111,11 +116,11 @@ void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& dow
             copied_source = -1;
             continue;
         }
-        std::uint32_t* out = &output.pixels[static_cast<std::size_t>(y * output.width)];
+        RgbColour* out = output.Row(y).data();
         if (last - first == 1) {
             const int source_row = down.taps[static_cast<std::size_t>(first)].source;
             if (source_row == copied_source) {
-                std::copy_n(out - output.width, width, out);
+                std::copy_n(output.Row(y - 1).data(), width, out);
             } else {
                 ScaleAcross(source, source_row, across, out);
                 copied_source = source_row;

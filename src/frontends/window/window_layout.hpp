@@ -2,19 +2,11 @@
 // Where the picture goes in the window and how it is scaled: always 4:3, its height a whole
 // multiple of 200 lines where the window allows (every line equally thick), and resampled across
 // by area, so a column edge inside a window pixel mixes there and nowhere else.
-#include <cstdint>
 #include <vector>
 
+#include "screen/screen_picture.hpp"
+
 namespace traxplot {
-
-// The picture of the screen, as 0x00RRGGBB pixels, row by row.
-struct RgbImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
 
 struct PictureRect {
     int x = 0;
@@ -32,6 +24,14 @@ PictureRect FitPicture(int output_width, int output_height);
 // The picture height for a first window on a screen whose usable area is given: the largest
 // whole number of 200 lines that, at 4:3, leaves some room around the window.
 int FirstPictureHeight(int usable_width, int usable_height);
+
+// The size of the first window: the first picture height, 4:3 across (rounded to nearest).
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+WindowSize FirstWindowSize(int usable_width, int usable_height);
 
 // The source pixels one output pixel takes, with weights in 256ths that add up to 256.
 struct AxisTap {

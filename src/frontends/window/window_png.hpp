@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string>
 
-#include "frontends/window/window_layout.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace traxplot {
 

@@ -11,11 +11,6 @@
   const fastForward = document.getElementById('fast-forward');
   const context = canvas.getContext('2d', { alpha: false });
 
-  // The beep: 200 ms of an 800 Hz square wave, as the window sounds it.
-  const BeepFrequencyHz = 800;
-  const BeepDurationMs = 200;
-  const BeepLevel = 2500 / 32768;
-
   const events = [];
   let wake = null;
   let audio = null;
@@ -151,22 +146,25 @@
       document.title = fast ? `${title} (fast-forward)` : title;
       fastForward.setAttribute('aria-pressed', fast ? 'true' : 'false');
     },
-    beep() {
-      // One beep at a time; none at all until the user has touched the page (browsers' rule).
-      if (!audio || audio.state !== 'running' || audio.currentTime < beepUntil) return;
-      const rate = audio.sampleRate;
-      const samples = Math.floor(rate * BeepDurationMs / 1000);
-      const buffer = audio.createBuffer(1, samples, rate);
+    beeps: 0,
+    // The sample rate the beep is to be made for, or 0 while there is no sound (browsers start
+    // it only after the user touched the page).
+    audioRate() {
+      return audio && audio.state === 'running' ? audio.sampleRate : 0;
+    },
+    // Plays the program's beep (signed 16-bit samples); one at a time, as in the window.
+    beep(samples, count, rate) {
+      if (!audio || audio.state !== 'running' || audio.currentTime < beepUntil || count <= 0) return;
+      const buffer = audio.createBuffer(1, count, rate);
       const wave = buffer.getChannelData(0);
-      for (let i = 0; i < samples; ++i) {
-        // The half-period that sample i falls in, counted exactly at any sample rate.
-        wave[i] = Math.floor(i * 2 * BeepFrequencyHz / rate) % 2 === 0 ? BeepLevel : -BeepLevel;
-      }
+      const source16 = new Int16Array(Module.HEAPU8.buffer, samples, count);
+      for (let i = 0; i < count; ++i) wave[i] = source16[i] / 32768;
       const source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(audio.destination);
       source.start();
-      beepUntil = audio.currentTime + BeepDurationMs / 1000;
+      beepUntil = audio.currentTime + count / rate;
+      ++this.beeps;
     },
     toggleFullscreen,
     downloadPng(rgba, width, height, name) {

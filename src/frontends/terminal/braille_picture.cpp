@@ -1,9 +1,12 @@
 // Braille rendering of the canvas with the grid's text laid over it. A grid cell of 8 x 8 pixels
 // becomes cell_columns x cell_rows terminal cells, each of 2 x 4 braille dots, so a dot stands
 // for (4 / cell_columns) x (2 / cell_rows) pixels; every layout keeps that a whole number.
-#include "frontends/terminal/block_picture.hpp"
+#include "frontends/terminal/braille_picture.hpp"
 
 #include <array>
+
+#include "frontends/common/utf8.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace traxplot {
 namespace {
@@ -47,48 +50,19 @@ std::vector<TextRun> RunsOfRow(const DisplaySurface& surface, int row) {
     return runs;
 }
 
-void AppendUtf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xc0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (ch & 0x3f));
-    }
-}
-
-const char* TintSgr(BlockTint tint) {
+const char* TintSgr(CellTint tint) {
     switch (tint) {
-        case BlockTint::Cyan: return "\x1b[96m";
-        case BlockTint::Magenta: return "\x1b[95m";
+        case CellTint::Cyan: return "\x1b[96m";
+        case CellTint::Magenta: return "\x1b[95m";
         default: return "\x1b[39m";
     }
 }
 
-// Where the cursor cell of the grid shows: the pending-wrap state marks the start of the next
-// row, where the next character will go.
-std::pair<int, int> CursorCell(const DisplaySurface& surface) {
-    int row = surface.CursorRow();
-    int column = surface.CursorColumn();
-    if (column > surface.Columns()) {
-        if (row < DisplaySurface::ScrollRows) {
-            ++row;
-            column = 1;
-        } else {
-            column = surface.Columns();
-        }
-    }
-    return {row, column};
-}
-
 }  // namespace
 
-std::string BlockFrame::RowText(int row, bool colour) const {
+std::string BrailleFrame::RowText(int row, bool colour) const {
     std::string out;
-    BlockTint current = BlockTint::Plain;
+    CellTint current = CellTint::Plain;
     for (int column = 0; column < columns; ++column) {
         const auto index = static_cast<std::size_t>(row * columns + column);
         if (colour && tints[index] != current) {
@@ -97,37 +71,37 @@ std::string BlockFrame::RowText(int row, bool colour) const {
         }
         AppendUtf8(out, cells[index]);
     }
-    if (current != BlockTint::Plain) out += TintSgr(BlockTint::Plain);
+    if (current != CellTint::Plain) out += TintSgr(CellTint::Plain);
     return out;
 }
 
-BlockLayout BaseLayout(const DisplaySurface& surface) {
-    return surface.Mode() == 1 ? BlockLayout{2, 1} : BlockLayout{1, 1};
+BrailleLayout BaseLayout(const DisplaySurface& surface) {
+    return surface.Mode() == 1 ? BrailleLayout{2, 1} : BrailleLayout{1, 1};
 }
 
-std::optional<BlockLayout> FitLayout(const DisplaySurface& surface, int columns, int rows) {
-    const BlockLayout base = BaseLayout(surface);
+std::optional<BrailleLayout> FitLayout(const DisplaySurface& surface, int columns, int rows) {
+    const BrailleLayout base = BaseLayout(surface);
     if (surface.Mode() != 0) {
-        const BlockLayout fine{base.cell_columns * 2, base.cell_rows * 2};
+        const BrailleLayout fine{base.cell_columns * 2, base.cell_rows * 2};
         if (columns >= LayoutColumns(surface, fine) && rows >= LayoutRows(fine)) return fine;
     }
     if (columns >= LayoutColumns(surface, base) && rows >= LayoutRows(base)) return base;
     return std::nullopt;
 }
 
-int LayoutColumns(const DisplaySurface& surface, const BlockLayout& layout) {
+int LayoutColumns(const DisplaySurface& surface, const BrailleLayout& layout) {
     return surface.Columns() * layout.cell_columns;
 }
 
-int LayoutRows(const BlockLayout& layout) { return DisplaySurface::TextRows * layout.cell_rows; }
+int LayoutRows(const BrailleLayout& layout) { return DisplaySurface::TextRows * layout.cell_rows; }
 
-BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout) {
-    BlockFrame frame;
+BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& layout) {
+    BrailleFrame frame;
     frame.columns = LayoutColumns(surface, layout);
     frame.rows = LayoutRows(layout);
     const auto size = static_cast<std::size_t>(frame.columns * frame.rows);
     frame.cells.assign(size, U' ');
-    frame.tints.assign(size, BlockTint::Plain);
+    frame.tints.assign(size, CellTint::Plain);
     const int width = surface.Columns();
     const bool text_only = surface.Mode() == 0;
 
@@ -157,8 +131,8 @@ BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout
                 frame.cells[index] = BrailleBase + bits;
                 // Only mode 1 has colours beside white; a cell of one such colour is shown in it.
                 if (surface.Mode() == 1 && !seen[3]) {
-                    if (seen[1] && !seen[2]) frame.tints[index] = BlockTint::Cyan;
-                    if (seen[2] && !seen[1]) frame.tints[index] = BlockTint::Magenta;
+                    if (seen[1] && !seen[2]) frame.tints[index] = CellTint::Cyan;
+                    if (seen[2] && !seen[1]) frame.tints[index] = CellTint::Magenta;
                 }
             }
         }
@@ -183,7 +157,7 @@ BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout
                 for (int term_column = left; term_column < right; ++term_column) {
                     const auto index = static_cast<std::size_t>(term_row * frame.columns + term_column);
                     frame.cells[index] = U' ';
-                    frame.tints[index] = BlockTint::Plain;
+                    frame.tints[index] = CellTint::Plain;
                 }
             }
             for (int column = run.first; column <= run.last; ++column) {
@@ -196,7 +170,7 @@ BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout
 
     const EditCursor look = surface.GetEditCursor();
     if (look != EditCursor::Hidden) {
-        const auto [row, column] = CursorCell(surface);
+        const auto [row, column] = CursorCellOf(surface);
         const int grid_column = column - 1;
         int term_column = grid_column * layout.cell_columns;
         if (!text_only) {
@@ -214,8 +188,8 @@ BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout
         // or its lower half for insert: the terminal's block and underline come nearest.
         const bool insert = look == EditCursor::Insert;
         const bool block = text_only ? insert : !insert;
-        frame.cursor = BlockCursor{(row - 1) * layout.cell_rows, term_column,
-                                   block ? BlockCursorShape::Block : BlockCursorShape::Underline};
+        frame.cursor = TerminalCursor{(row - 1) * layout.cell_rows, term_column,
+                                   block ? TerminalCursorShape::Block : TerminalCursorShape::Underline};
     }
     return frame;
 }

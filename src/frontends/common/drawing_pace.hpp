@@ -1,8 +1,8 @@
 #pragma once
-// The pace of the original machine, shared by both interactive front-ends (it lives here because
-// the terminal front-end is always built): every unit of work the screen reports takes a fixed
-// time, and the counting pause after "ERROR" a fixed time per pass. It only says until when the
-// caller should wait; it never sleeps, so it is worked with made-up clocks in tests.
+// The pace of the original machine, shared by every interactive front-end: every unit of work the
+// screen reports takes a fixed time, and the counting pause after "ERROR" a fixed time per pass.
+// It only says until when the caller should wait; it never sleeps, so it is worked with made-up
+// clocks in tests.
 #include <algorithm>
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // The pace of the original machine, worked with made-up times: work is gathered until it owes a
 // wait worth making, the pause after "ERROR" is about half a second, and nothing is made up
 // after the program waited or fell behind.
-#include "frontends/terminal/drawing_pace.hpp"
+#include "frontends/common/drawing_pace.hpp"
 
 #include <gtest/gtest.h>
 

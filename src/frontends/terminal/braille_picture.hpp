@@ -11,29 +11,29 @@
 namespace traxplot {
 
 // How many terminal cells one cell of the grid takes.
-struct BlockLayout {
+struct BrailleLayout {
     int cell_columns = 1;
     int cell_rows = 1;
-    friend bool operator==(const BlockLayout&, const BlockLayout&) = default;
+    friend bool operator==(const BrailleLayout&, const BrailleLayout&) = default;
 };
 
 // The colour a terminal cell is written in.
-enum class BlockTint { Plain, Cyan, Magenta };
+enum class CellTint { Plain, Cyan, Magenta };
 
 // Where the terminal's own cursor goes and what it looks like.
-enum class BlockCursorShape { Underline, Block };
-struct BlockCursor {
+enum class TerminalCursorShape { Underline, Block };
+struct TerminalCursor {
     int row = 0;     // 0-based terminal row
     int column = 0;  // 0-based terminal column
-    BlockCursorShape shape = BlockCursorShape::Underline;
+    TerminalCursorShape shape = TerminalCursorShape::Underline;
 };
 
-struct BlockFrame {
+struct BrailleFrame {
     int columns = 0;
     int rows = 0;
     std::vector<char32_t> cells;  // rows x columns
-    std::vector<BlockTint> tints;
-    std::optional<BlockCursor> cursor;
+    std::vector<CellTint> tints;
+    std::optional<TerminalCursor> cursor;
 
     char32_t At(int row, int column) const { return cells[static_cast<std::size_t>(row * columns + column)]; }
     // One row as UTF-8; with `colour`, tinted cells carry their SGR colour.
@@ -42,14 +42,14 @@ struct BlockFrame {
 
 // The coarsest layout, which every terminal must hold: 80 x 25 in every mode (40 x 25 for the
 // passing 40-column text screen).
-BlockLayout BaseLayout(const DisplaySurface& surface);
+BrailleLayout BaseLayout(const DisplaySurface& surface);
 // The finest layout that fits a terminal of the given size, or nothing when even the base
 // layout does not fit.
-std::optional<BlockLayout> FitLayout(const DisplaySurface& surface, int columns, int rows);
+std::optional<BrailleLayout> FitLayout(const DisplaySurface& surface, int columns, int rows);
 // The terminal size a layout needs.
-int LayoutColumns(const DisplaySurface& surface, const BlockLayout& layout);
-int LayoutRows(const BlockLayout& layout);
+int LayoutColumns(const DisplaySurface& surface, const BrailleLayout& layout);
+int LayoutRows(const BrailleLayout& layout);
 
-BlockFrame RenderBlocks(const DisplaySurface& surface, const BlockLayout& layout);
+BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& layout);
 
 }  // namespace traxplot

@@ -1,0 +1,26 @@
+#pragma once
+// The keys a host has received and the program has not yet taken, in the order typed.
+#include <deque>
+#include <optional>
+
+#include "screen/keyboard.hpp"
+
+namespace traxplot {
+
+class KeyQueue {
+public:
+    void Push(const Keystroke& key) { m_keys.push_back(key); }
+    bool Empty() const { return m_keys.empty(); }
+    std::size_t Size() const { return m_keys.size(); }
+    std::optional<Keystroke> Take() {
+        if (m_keys.empty()) return std::nullopt;
+        const Keystroke key = m_keys.front();
+        m_keys.pop_front();
+        return key;
+    }
+
+private:
+    std::deque<Keystroke> m_keys;
+};
+
+}  // namespace traxplot
