@@ -79,34 +79,30 @@ void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
     }
 }
 
+// One run of the planner in the page, from its start to its end.
 class WebHost final : public HostPlatform {
 public:
-    WebHost() : m_loop(*this, HostTiming{}) {}
-    WebHost(const WebHost&) = delete;
-    WebHost& operator=(const WebHost&) = delete;
-
-    HostLoop& Loop() { return m_loop; }
-
-    void Attach(Program* program) {
-        m_program = program;
-        m_again = true;
+    WebHost() : m_loop(*this, HostTiming{}), m_program(m_loop) {
+        m_program.Surface().SetObserver(&m_loop);
         m_blink.Restart(Clock::now());
     }
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+    ~WebHost() override { m_program.Surface().SetObserver(nullptr); }
 
-    // After the program ended: its last screen stays, without the cursor; the page says so, and
-    // any key starts it again.
-    void AwaitRestart(bool ended) {
+    // Runs the planner; when it ends, its last screen stays, without the cursor, and the page
+    // says so until a key is pressed.
+    void Run() {
+        const bool ended = m_program.Run();
+        m_ended = true;
         Show(CursorPhase::Off);
-        m_program = nullptr;
         PageShowEnded(ended ? 1 : 0);
         while (m_loop.Keys().Empty()) WaitForEvents(std::nullopt);
-        while (m_loop.Keys().Take()) {
-        }
         PageShowEnded(-1);
     }
 
     void Present() override {
-        if (m_program != nullptr) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (!m_ended) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
     // The page's events come in only while the browser runs its own tasks: a wait returns to it,
@@ -139,13 +135,10 @@ public:
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
 
 private:
-    bool CursorShown() const {
-        return m_program != nullptr && m_program->Surface().GetEditCursor() != EditCursor::Hidden;
-    }
+    bool CursorShown() const { return !m_ended && m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
 
     // Hands the canvas a new picture when the screen or the cursor's phase changed.
     void Show(CursorPhase phase) {
-        if (m_program == nullptr) return;
         const std::string title = Title();
         const bool fast = !m_loop.Pace().Enabled();
         if (title != m_title || fast != m_title_fast) {
@@ -153,7 +146,7 @@ private:
             m_title_fast = fast;
             PageSetTitle(m_title.c_str(), fast ? 1 : 0);
         }
-        const std::optional<ChangedRows> changed = m_frames.Compose(m_program->Surface(), phase, m_again);
+        const std::optional<ChangedRows> changed = m_frames.Compose(m_program.Surface(), phase, m_again);
         if (!changed) return;
         m_again = false;
         m_loop.NoteFrame(Clock::now());
@@ -164,8 +157,8 @@ private:
 
     std::string Title() const {
         std::string title = "traxplot";
-        const std::string& gauge = m_program->Plot().GaugeName;
-        if (m_program->Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
+        const std::string& gauge = m_program.Plot().GaugeName;
+        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
         return title;
     }
 
@@ -224,8 +217,7 @@ private:
     }
 
     void SaveScreenshot() {
-        if (m_program == nullptr) return;
-        const RgbImage picture = ScreenPicture(m_program->Surface());
+        const RgbImage picture = ScreenPicture(m_program.Surface());
         ToRgba(picture, m_shot_rgba);
         // The window's name for a screenshot; a browser numbers a second one of the same second.
         const std::time_t now = std::time(nullptr);
@@ -237,7 +229,8 @@ private:
     }
 
     HostLoop m_loop;
-    Program* m_program = nullptr;
+    Program m_program;
+    bool m_ended = false;
     FramePresenter m_frames;
     CursorBlink m_blink;
     std::vector<std::uint8_t> m_rgba;
@@ -251,14 +244,9 @@ private:
 }  // namespace
 
 int RunWebFrontend() {
-    WebHost host;
     for (;;) {
-        Program program(host.Loop());
-        host.Attach(&program);
-        program.Surface().SetObserver(&host.Loop());
-        const bool ended = program.Run();
-        program.Surface().SetObserver(nullptr);
-        host.AwaitRestart(ended);
+        WebHost host;
+        host.Run();
     }
 }
 
