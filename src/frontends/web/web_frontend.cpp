@@ -111,7 +111,10 @@ public:
         const Clock::time_point now = Clock::now();
         const bool look_only = timeout && *timeout <= Clock::duration::zero();
         if (!look_only || now - m_last_yield >= HostTiming{}.frame_interval) {
-            PageWait(timeout ? std::chrono::duration<double, std::milli>(*timeout).count() : -1.0);
+            // The page takes 0 for a plain return to the browser and -1 for no limit.
+            const double timeout_ms =
+                look_only ? 0.0 : timeout ? std::chrono::duration<double, std::milli>(*timeout).count() : -1.0;
+            PageWait(timeout_ms);
             m_last_yield = Clock::now();
         }
         TakeEvents();

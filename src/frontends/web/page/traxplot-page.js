@@ -120,6 +120,8 @@
       Module.stringToUTF8(event.slice(1), buffer, size);
       return Number(event[0]);
     },
+    // Returns to the browser until an event comes or `timeoutMs` passes: 0 is one plain turn of
+    // the browser's event loop, a negative timeout none at all.
     wait(timeoutMs) {
       if (timeoutMs === 0 || events.length > 0) return yieldOnce();
       return new Promise((resolve) => {
