@@ -28,7 +28,7 @@ struct Outcome {
     std::string err;
 };
 
-class CommandLine : public testing::TempFolderTest {
+class CommandLine : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
@@ -105,6 +105,8 @@ struct MisuseCase {
     std::string message;    // a part of it
 };
 
+void PrintTo(const MisuseCase& c, std::ostream* os) { *os << c.name; }
+
 class CommandLineMisuse : public CommandLine, public ::testing::WithParamInterface<MisuseCase> {};
 
 TEST_P(CommandLineMisuse, FailsWithOneLineAndWritesNothing) {
@@ -138,13 +140,15 @@ INSTANTIATE_TEST_SUITE_P(Options, CommandLineMisuse, ::testing::Values(
                "cannot write"},
     MisuseCase{"OutputOverAFolder", "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER",
                "cannot write"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 struct MalformedCase {
     std::string name;
     std::string script;
     std::string message;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedScript : public CommandLine, public ::testing::WithParamInterface<MalformedCase> {};
 
@@ -160,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, MalformedScript, ::testing::Values(
     MalformedCase{"Unclosed", "{Enter", "line 1, column 1: unclosed {"},
     MalformedCase{"LoneBrace", "ab}", "line 1, column 3: lone }"},
     MalformedCase{"InvalidUtf8", "\r\n\xC3(", "line 2, column 1: invalid UTF-8"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST_F(CommandLine, AFailedRunLeavesAnEarlierOutputAlone) {
     std::ofstream(PathOf("s.txt")) << "earlier";

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputFiles : public testing::TempFolderTest {};
+class OutputFiles : public test::TempFolderTest {};
 
 TEST_F(OutputFiles, WritesEveryFileAndLeavesNoTemporary) {
     const std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutputPaths : public testing::TempFolderTest {};
+class OutputPaths : public test::TempFolderTest {};
 
 TEST_F(OutputPaths, SymbolicLinkIsFollowed) {
     std::ofstream(PathOf("real.json")) << "old";

@@ -4,15 +4,13 @@
 // Floats are written so that they read back as the same float.
 #include <string>
 
+#include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 
 namespace traxplot {
 
-// The track end in screen coordinates: CurveRadius from CenterPoint along Heading, the x offset
-// scaled by ScreenMode, y turned downward.
-Point TrackEndOnScreen(const PlotState& plot);
-
+// The track end it reports is the plotting code's TrackEndOnScreen (plot/geometry.hpp).
 // `ended` is true when the program ended by itself.
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
                       bool ended);
