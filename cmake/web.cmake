@@ -14,6 +14,7 @@ target_link_options(traxplot_options INTERFACE -fexceptions)
 file(GLOB TRAXPLOT_FRONTEND_COMMON_SOURCES CONFIGURE_DEPENDS src/frontends/common/*.cpp)
 list(FILTER TRAXPLOT_FRONTEND_COMMON_SOURCES EXCLUDE REGEX "png_encoder\\.cpp$")
 add_library(traxplot_frontend_common STATIC ${TRAXPLOT_FRONTEND_COMMON_SOURCES})
+target_include_directories(traxplot_frontend_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(traxplot_frontend_common PUBLIC traxplot_core)
 
 # The window's pieces that do not talk to SDL: its key table, its picture placement, its beep.

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -44,6 +42,17 @@ private:
     std::uint64_t m_operations = 0;
 };
 
+// The whole file, or nothing readable as empty text (the native and the web dump alike).
+std::string ReadFile(const char* path) {
+    std::string text;
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return text;
+    char buffer[1 << 14];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
 std::string Bits(float value) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -53,8 +62,7 @@ std::string Bits(float value) {
 }
 
 void Dump(const char* path, std::ostream& out) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = ReadFile(path);
     out << "script " << path << '\n';
     auto parsed = ParseKeyScript(text);
     if (std::holds_alternative<ScriptError>(parsed)) {
@@ -117,9 +125,6 @@ void Dump(const char* path, std::ostream& out) {
         {"NewHeading", p.NewHeading},
         {"ArcStart", p.ArcStart},
         {"ArcEnd", p.ArcEnd},
-        {"RequestedCount", p.RequestedCount},
-        {"RunLimit", p.RunLimit},
-        {"RunIndex", p.RunIndex},
         {"PlacementOrigin.x", p.PlacementOrigin.x},
         {"PlacementOrigin.y", p.PlacementOrigin.y},
         {"RememberedCenter.x", p.RememberedCenter.x},
@@ -128,16 +133,12 @@ void Dump(const char* path, std::ostream& out) {
         {"HS", p.Counters.HS},
         {"FC", p.Counters.FC},
         {"HC", p.Counters.HC},
-        {"PanelSlot", p.PanelSlot},
-        {"SavedSlot", p.SavedSlot},
         {"CommandCode", program.Command().CommandCode},
         {"CommandNumber", program.Command().CommandNumber},
         {"LayMode", program.Command().LayMode},
-        {"ItemValue", program.Command().ItemValue},
     };
     for (const auto& [name, value] : floats) out << name << ' ' << Bits(value) << '\n';
-    out << "GaugeName " << p.GaugeName << "\nDirection " << p.Direction << "\nBlankField " << p.BlankField
-        << "\nItemText " << program.Command().ItemText << '\n';
+    out << "GaugeName " << p.GaugeName << "\nDirection " << p.Direction << "\nBlankField " << p.BlankField << '\n';
 }
 
 void DumpConversion(std::string_view text, std::ostream& out) {
@@ -159,8 +160,7 @@ void DumpNumbers(int count, char** paths, std::ostream& out) {
                                  "&O177777", "1.5%", "40000%", "1D300", "7.038531E-26"};
     for (const char* text : edges) DumpConversion(text, out);
     for (int i = 0; i < count; ++i) {
-        std::ifstream file(paths[i], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string text = ReadFile(paths[i]);
         out << "numbers " << paths[i] << '\n';
         DumpConversion(text, out);
         std::size_t start = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace traxplot {
 namespace {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserKeyCase{"F10", {"F10", "F10"}, {}, FrontendCommand::TogglePacing},
         BrowserKeyCase{"AltEnter", {"Enter", "Enter", false, true}, {}, FrontendCommand::ToggleFullscreen},
         BrowserKeyCase{"Unknown", {"Shift", "ShiftLeft"}, {}, std::nullopt}),
-    [](const ::testing::TestParamInfo<BrowserKeyCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BrowserKeyCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace traxplot
