@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The page's core computes what the native core computes: every whole-program fuzz seed and
-# regression, the window's layout and the whole demo, played through the core dump tool natively
+# The page's core computes what the native core computes: every whole-run scenario, whole-program
+# fuzz seed and regression, the window's layout and the whole demo, played through the core dump tool natively
 # and as WebAssembly under node; the text grid, the canvas and the bits of every float must agree,
 # and so must the number conversions of the numbers fuzz seeds and the display form of floats.
 # Skips (77) only where there is no node or no emscripten to build the WebAssembly half.
@@ -25,7 +25,7 @@ for items in $(seq 5 5 400); do
     printf '9\n{Hold %d}{Stop}' "$items" >"demo-$items.keys"
     scripts+=("demo-$items.keys")
 done
-scripts+=("$source/tests/e2e/layout.keys" "$source"/fuzz/corpus/whole_program/* "$source"/fuzz/regressions/whole_program/*)
+scripts+=("$source/tests/e2e/layout.keys" "$source"/tests/scenarios/*.keys "$source"/fuzz/corpus/whole_program/* "$source"/fuzz/regressions/whole_program/*)
 
 "$native" "${scripts[@]}" >native.txt || fail "the native dump failed"
 # Node's own fetch cannot read a local file; the runtime then reads the .wasm from disk.
