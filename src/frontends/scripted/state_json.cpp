@@ -34,7 +34,7 @@ nlohmann::ordered_json PointJson(const Point& point) { return {{"x", FloatJson(p
 }  // namespace
 
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended) {
+                      bool ended, RunCut cut) {
     nlohmann::ordered_json state;
     state["DisplayMode"] = surface.Mode();
     state["CursorRow"] = surface.CursorRow();
@@ -42,6 +42,7 @@ std::string StateJson(const DisplaySurface& surface, const PlotState& plot, cons
     state["ScreenMode"] = FloatJson(plot.ScreenMode);
     state["CommandSource"] = command.CommandSource == CommandSourceKind::Demo ? "demo" : "keyboard";
     state["Ended"] = ended;
+    if (cut == RunCut::ByTimeLimit) state["CutShort"] = true;
     state["GaugeName"] = plot.GaugeName;
     state["StraightLength"] = FloatJson(plot.StraightLength);
     state["SectionAngle"] = FloatJson(plot.SectionAngle);

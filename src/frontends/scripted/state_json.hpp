@@ -11,8 +11,14 @@
 namespace traxplot {
 
 // The track end it reports is the plotting code's TrackEndOnScreen (plot/geometry.hpp).
+
+// A run the program did not end itself: the keys ran out or stopped, or its time limit cut it
+// short. A cut-short run's state has `Ended` false and, right after it, `"CutShort": true`; the
+// member is there only then, so every other state stays exactly as it was.
+enum class RunCut { No, ByTimeLimit };
+
 // `ended` is true when the program ended by itself.
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended);
+                      bool ended, RunCut cut = RunCut::No);
 
 }  // namespace traxplot
