@@ -13,7 +13,7 @@ namespace traxplot {
 std::int64_t SectionsInRun(float run_limit) {
     if (!(run_limit >= 1)) return 0;  // also NaN
     if (run_limit >= static_cast<float>(MaxRunSections)) return MaxRunSections;
-    return static_cast<std::int64_t>(Floor(run_limit));
+    return WholeToInt(Floor(run_limit));
 }
 
 void TrackCommands::Prompt(const char* label) {

@@ -220,8 +220,8 @@ int DrawLinePixels(DisplaySurface& surface, float x1, float y1, float x2, float 
     const bool in_range = InCoordinateRange(RoundEven(end_1.x)) && InCoordinateRange(RoundEven(end_1.y)) &&
                           InCoordinateRange(RoundEven(end_2.x)) && InCoordinateRange(RoundEven(end_2.y));
     if (!in_range && !ClipToCoordinateRange(end_1, end_2)) return 0;
-    PixelPoint first{static_cast<std::int64_t>(RoundEven(end_1.x)), static_cast<std::int64_t>(RoundEven(end_1.y))};
-    PixelPoint second{static_cast<std::int64_t>(RoundEven(end_2.x)), static_cast<std::int64_t>(RoundEven(end_2.y))};
+    PixelPoint first{WholeToInt(RoundEven(end_1.x)), WholeToInt(RoundEven(end_1.y))};
+    PixelPoint second{WholeToInt(RoundEven(end_2.x)), WholeToInt(RoundEven(end_2.y))};
     if (!ClipToScreen(first, second, surface.CanvasWidth() - 1)) return 0;
     return SetLinePixels(surface, first, second, CanvasColour(surface.Mode(), colour));
 }
@@ -238,14 +238,14 @@ Wide ReduceAngle(float angle) {
 // The ArcPosition of an angle: which eighth of the circle it lies in, then how far along that
 // eighth, measured with the same sine or cosine as the midpoint points' unscaled offset b.
 int ArcPositionOf(Wide theta, int r, int c) {
-    const Wide eighth = std::trunc(theta * FourOverPi);
-    const int k = eighth <= 0.0L ? 0 : (eighth >= 8.0L ? 8 : static_cast<int>(eighth));
+    const Wide eighth = Trunc(theta * FourOverPi);
+    const int k = eighth <= 0.0L ? 0 : (eighth >= 8.0L ? 8 : static_cast<int>(WholeToInt(eighth)));
     // Eighths 0, 3, 4, 7 and 8 are measured along the vertical offset, the others the horizontal.
     const bool along_sine = k == 0 || k == 3 || k == 4 || k == 7 || k == 8;
     const Wide along = r * std::fabs(along_sine ? std::sin(theta) : std::cos(theta));
     const int base = 2 * c * ((k + 1) / 2);
     const Wide position = k % 2 == 0 ? base + along : base - along;
-    return static_cast<int>(RoundEven(position));
+    return static_cast<int>(WholeToInt(RoundEven(position)));
 }
 
 // An offset scaled by f / 256, rounded: f = 256 leaves it as it is.
@@ -265,17 +265,17 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     if (std::fabs(centre_x) > CentreLimit || std::fabs(centre_y) > CentreLimit) return 0;
     if (rounded_radius < 0.0L || rounded_radius > MaxRadius || aspect <= 0.0f) return 0;
 
-    const int x0 = static_cast<int>(centre_x);
-    const int y0 = static_cast<int>(centre_y);
-    const int r = static_cast<int>(rounded_radius);
-    const int c = static_cast<int>(RoundEven(r * OneOverRootTwo));
+    const int x0 = static_cast<int>(WholeToInt(centre_x));
+    const int y0 = static_cast<int>(WholeToInt(centre_y));
+    const int r = static_cast<int>(WholeToInt(rounded_radius));
+    const int c = static_cast<int>(WholeToInt(RoundEven(r * OneOverRootTwo)));
     // One axis keeps the radius, the other is scaled by the aspect (or its inverse above 1).
     int f_x = 256;
     int f_y = 256;
     if (aspect <= 1.0f) {
-        f_y = static_cast<int>(RoundEven(256.0L * static_cast<Wide>(aspect)));
+        f_y = static_cast<int>(WholeToInt(RoundEven(256.0L * static_cast<Wide>(aspect))));
     } else {
-        f_x = static_cast<int>(RoundEven(256.0L / static_cast<Wide>(aspect)));
+        f_x = static_cast<int>(WholeToInt(RoundEven(256.0L / static_cast<Wide>(aspect))));
     }
 
     const int width = surface.CanvasWidth();
