@@ -131,7 +131,24 @@ void DisplaySurface::Fit(std::size_t length) {
 
 void DisplaySurface::PrintText(std::string_view text) {
     Fit(text.size());
-    for (char ch : text) WriteChar(ch);
+    if (m_observer != nullptr) {
+        // An observer is told of every character, as it may show or pace each one.
+        for (char ch : text) WriteChar(ch);
+        return;
+    }
+    WriteRun(text);
+}
+
+// As WriteChar for each character, a row's share of the text at a time.
+void DisplaySurface::WriteRun(std::string_view text) {
+    while (!text.empty()) {
+        if (m_column > m_columns) LineEnd();
+        const std::size_t run = std::min(text.size(), static_cast<std::size_t>(m_columns - m_column + 1));
+        for (std::size_t i = 0; i < run; ++i) PutGlyph(m_row, m_column + static_cast<int>(i), text[i]);
+        m_column += static_cast<int>(run);
+        m_generation += run;
+        text.remove_prefix(run);
+    }
 }
 
 void DisplaySurface::PrintLine(std::string_view text) {
@@ -139,7 +156,7 @@ void DisplaySurface::PrintLine(std::string_view text) {
     LineEnd();
 }
 
-void DisplaySurface::PrintNumber(float value) { PrintText(NumberText(value) + " "); }
+void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }
 
 void DisplaySurface::CountingPause(int passes) {
     if (m_observer != nullptr) m_observer->Paused(passes);

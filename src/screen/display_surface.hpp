@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/number_text.hpp"
+
 namespace traxplot {
 
 // What a front-end may want to know while the core works: it can pace the drawing, and it may
@@ -86,6 +88,7 @@ private:
         return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
     }
     void Fit(std::size_t length);
+    void WriteRun(std::string_view text);
     void PutGlyph(int row, int column, char ch);
     void ScrollUp();
     void ClearAll();
@@ -102,6 +105,7 @@ private:
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
     DisplayObserver* m_observer = nullptr;
+    NumberForms m_number_forms;
 };
 
 }  // namespace traxplot
