@@ -22,6 +22,8 @@ void DisplaySurface::Touch(int work_units) {
 void DisplaySurface::ClearAll() {
     m_grid.fill(' ');
     m_canvas.fill(0);
+    m_glyph_colour.fill(0);
+    m_glyph_rows = 0;
     m_row = 1;
     m_column = 1;
 }
@@ -83,17 +85,49 @@ static_assert(std::endian::native == std::endian::little, "the row spreading ass
 }  // namespace
 
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
-    m_grid[Index(row, column)] = ch;
+    const std::size_t cell = Index(row, column);
+    m_grid[cell] = ch;
     if (m_mode == 0) return;
-    // All 64 pixels of the cell are replaced: glyph pixels in the text colour, the rest black.
-    const Glyph& glyph = GlyphFor(static_cast<unsigned char>(ch));
-    const auto colour = static_cast<std::uint64_t>(m_text_colour & 0xff);
-    const auto x0 = static_cast<std::size_t>((column - 1) * 8);
-    const auto y0 = static_cast<std::size_t>((row - 1) * 8);
+    // All 64 pixels of the cell will be replaced: glyph pixels in the text colour, the rest black.
+    m_glyph_colour[cell] = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
+    m_glyph_rows |= std::uint32_t{1} << (row - 1);
+}
+
+void DisplaySurface::SettleGlyph(int x, int y) {
+    const std::size_t cell = CellOf(x, y);
+    const std::uint16_t glyph = m_glyph_colour[cell];
+    if (glyph == 0) return;
+    m_glyph_colour[cell] = 0;
+    const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[cell]));
+    const auto colour = static_cast<std::uint64_t>(glyph & 0xff);
+    const auto x0 = static_cast<std::size_t>(x & ~7);
+    const auto y0 = static_cast<std::size_t>(y & ~7);
     for (std::size_t r = 0; r < 8; ++r) {
-        const std::uint64_t pixels = SpreadRows[glyph[r]] * colour;
+        const std::uint64_t pixels = SpreadRows[pattern[r]] * colour;
         std::memcpy(&m_canvas[(y0 + r) * MaxCanvasWidth + x0], &pixels, sizeof pixels);
     }
+}
+
+void DisplaySurface::SettleGlyphs(int x_low, int y_low, int x_high, int y_high) {
+    x_low = std::clamp(x_low, 0, MaxCanvasWidth - 1);
+    x_high = std::clamp(x_high, 0, MaxCanvasWidth - 1);
+    y_low = std::clamp(y_low, 0, CanvasHeight - 1);
+    y_high = std::clamp(y_high, 0, CanvasHeight - 1);
+    if (x_low > x_high || y_low > y_high) return;
+    const int first_row = y_low >> 3;
+    const int last_row = y_high >> 3;
+    const std::uint32_t rows = ((std::uint32_t{2} << last_row) - 1) & ~((std::uint32_t{1} << first_row) - 1);
+    if ((m_glyph_rows & rows) == 0) return;
+    for (int row = first_row; row <= last_row; ++row) {
+        if (((m_glyph_rows >> row) & 1u) == 0) continue;
+        for (int x = x_low & ~7; x <= x_high; x += 8) SettleGlyph(x, row * 8);
+    }
+}
+
+std::uint8_t DisplaySurface::GlyphPixel(int x, int y, std::uint16_t glyph) const {
+    const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[CellOf(x, y)]));
+    const bool lit = (pattern[static_cast<std::size_t>(y & 7)] & (0x80u >> (x & 7))) != 0;
+    return lit ? static_cast<std::uint8_t>(glyph & 0xff) : std::uint8_t{0};
 }
 
 void DisplaySurface::WriteChar(char ch) {
@@ -109,6 +143,13 @@ void DisplaySurface::ScrollUp() {
     constexpr std::size_t band = 8 * static_cast<std::size_t>(MaxCanvasWidth);
     std::memmove(&m_canvas[0], &m_canvas[band], static_cast<std::size_t>(ScrollRows - 1) * band);
     std::fill_n(&m_canvas[static_cast<std::size_t>(ScrollRows - 1) * band], band, std::uint8_t{0});
+    // Characters not yet drawn move up with their row; the new row 24 has none, row 25 keeps its.
+    std::memmove(&m_glyph_colour[0], &m_glyph_colour[MaxColumns],
+                 static_cast<std::size_t>(ScrollRows - 1) * MaxColumns * sizeof m_glyph_colour[0]);
+    std::fill_n(&m_glyph_colour[Index(ScrollRows, 1)], MaxColumns, std::uint16_t{0});
+    constexpr std::uint32_t moved_rows = (std::uint32_t{1} << (ScrollRows - 1)) - 1;
+    constexpr std::uint32_t fixed_row = std::uint32_t{1} << (TextRows - 1);
+    m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
     ++m_scroll_count;
     Touch(8);
 }

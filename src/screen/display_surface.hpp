@@ -57,10 +57,21 @@ public:
 
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
     void SetPixel(int x, int y, std::uint8_t colour) {
+        if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) SettleGlyph(x, y);
         m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)] = colour;
     }
     std::uint8_t Pixel(int x, int y) const {
+        if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) {
+            const std::uint16_t glyph = m_glyph_colour[CellOf(x, y)];
+            if (glyph != 0) return GlyphPixel(x, y, glyph);
+        }
         return m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)];
+    }
+    // For the drawing routines: draws the characters still waiting in the cells that meet the
+    // pixel rectangle, after which PlotPixel may set the pixels inside it without the check.
+    void SettleGlyphs(int x_low, int y_low, int x_high, int y_high);
+    void PlotPixel(int x, int y, std::uint8_t colour) {
+        m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)] = colour;
     }
     // Tells the observer that a drawing of `pixels` pixels is done.
     void NoteDrawing(int pixels);
@@ -87,6 +98,14 @@ private:
     static std::size_t Index(int row, int column) {
         return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
     }
+    static std::size_t CellOf(int x, int y) {
+        return static_cast<std::size_t>(y >> 3) * MaxColumns + static_cast<std::size_t>(x >> 3);
+    }
+    // A character's pixels are drawn into the canvas only when something is drawn over its cell
+    // (the panel blanks each field and writes it again after every section); until then Pixel
+    // reads them from the glyph.
+    void SettleGlyph(int x, int y);
+    std::uint8_t GlyphPixel(int x, int y, std::uint16_t glyph) const;
     void Fit(std::size_t length);
     void WriteRun(std::string_view text);
     void PutGlyph(int row, int column, char ch);
@@ -102,6 +121,11 @@ private:
     EditCursor m_edit_cursor = EditCursor::Hidden;
     std::array<char, TextRows * MaxColumns> m_grid{};
     std::array<std::uint8_t, MaxCanvasWidth * CanvasHeight> m_canvas{};
+    // Per cell: 0, or GlyphPending with the text colour of a character not yet drawn; one bit
+    // per row that has any.
+    static constexpr std::uint16_t GlyphPending = 0x100;
+    std::array<std::uint16_t, TextRows * MaxColumns> m_glyph_colour{};
+    std::uint32_t m_glyph_rows = 0;
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
     DisplayObserver* m_observer = nullptr;

@@ -183,12 +183,14 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     const int dx = static_cast<int>(to.x - from.x);
     const int n = static_cast<int>(to.y > from.y ? to.y - from.y : from.y - to.y);
     const int sigma = to.y > from.y ? 1 : -1;
+    surface.SettleGlyphs(x1, static_cast<int>(std::min(from.y, to.y)), static_cast<int>(to.x),
+                         static_cast<int>(std::max(from.y, to.y)));
     if (n == 0) {
-        for (int k = 0; k <= dx; ++k) surface.SetPixel(x1 + k, y1, colour);
+        for (int k = 0; k <= dx; ++k) surface.PlotPixel(x1 + k, y1, colour);
         return dx + 1;
     }
     if (dx == 0) {
-        for (int k = 0; k <= n; ++k) surface.SetPixel(x1, y1 + sigma * k, colour);
+        for (int k = 0; k <= n; ++k) surface.PlotPixel(x1, y1 + sigma * k, colour);
         return n + 1;
     }
     // ⌊(4·k·n + 3·dx) / (4·dx)⌋ kept as a quotient and remainder that grow by 4·n a step.
@@ -198,9 +200,9 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     int remainder = 3 * run;
     for (int k = 0; k <= run; ++k) {
         if (n < dx) {
-            surface.SetPixel(x1 + k, y1 + sigma * offset, colour);
+            surface.PlotPixel(x1 + k, y1 + sigma * offset, colour);
         } else {
-            surface.SetPixel(x1 + offset, y1 + sigma * k, colour);
+            surface.PlotPixel(x1 + offset, y1 + sigma * k, colour);
         }
         remainder += 4 * rise;
         if (remainder >= 4 * run) {
@@ -303,10 +305,11 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     }
 
     const std::uint8_t canvas_colour = CanvasColour(surface.Mode(), colour);
+    surface.SettleGlyphs(x0 - reach_x, y0 - reach_y, x0 + reach_x, y0 + reach_y);
     int pixels = 0;
     const auto plot = [&](int octant, int x, int y, int position) {
         if (active[octant] && on_arc(position) && x >= 0 && x < width && y >= 0 && y < ScreenHeight) {
-            surface.SetPixel(x, y, canvas_colour);
+            surface.PlotPixel(x, y, canvas_colour);
             ++pixels;
         }
     };
