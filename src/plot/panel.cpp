@@ -2,6 +2,8 @@
 // before its label and value, so a shorter value leaves no stale digits.
 #include "plot/panel.hpp"
 
+#include <bit>
+
 #include "data/numbers.hpp"
 #include "screen/drawing.hpp"
 
@@ -9,13 +11,26 @@ namespace traxplot {
 
 int ColourValue(float colour) { return static_cast<int>(SaturatingInt(RoundEven(colour), 0, 255, 0)); }
 
-void Panel::LocateSlot() {
-    const Wide slot = m_plot.PanelSlot;
+Panel::SlotCell Panel::CellOf(float slot_value, float screen_mode) {
+    const Wide slot = slot_value;
     const Wide row0 = Floor(slot / 40);
-    const Wide column0 = (Wide{m_plot.ScreenMode} * 40 - 40) + (slot - 40 * row0);
-    const auto row = static_cast<int>(SaturatingInt(RoundEven(row0 + 1), 1, DisplaySurface::TextRows, 1));
-    const auto column = static_cast<int>(SaturatingInt(RoundEven(column0 + 1), 1, DisplaySurface::MaxColumns, 1));
-    m_surface.LocateCursor(row, column);
+    const Wide column0 = (Wide{screen_mode} * 40 - 40) + (slot - 40 * row0);
+    SlotCell cell;
+    cell.row = static_cast<int>(SaturatingInt(RoundEven(row0 + 1), 1, DisplaySurface::TextRows, 1));
+    cell.column = static_cast<int>(SaturatingInt(RoundEven(column0 + 1), 1, DisplaySurface::MaxColumns, 1));
+    return cell;
+}
+
+void Panel::LocateSlot() {
+    const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(m_plot.PanelSlot)} << 32 |
+                              std::bit_cast<std::uint32_t>(m_plot.ScreenMode);
+    SlotCell& cell = m_slot_cells[(key * 0x9E3779B97F4A7C15u) >> 60];
+    if (!cell.known || cell.key != key) {
+        cell = CellOf(m_plot.PanelSlot, m_plot.ScreenMode);
+        cell.key = key;
+        cell.known = true;
+    }
+    m_surface.LocateCursor(cell.row, cell.column);
 }
 
 void Panel::DrawJointTick() {

@@ -151,7 +151,7 @@ std::string NumberText(float value) {
 
 std::string_view NumberForms::Of(float value) {
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    Entry& entry = m_entries[(bits ^ (bits >> 13) ^ (bits >> 23)) % Slots];
+    Entry& entry = m_entries[(bits * 0x9E3779B1u) >> 26];  // the top six bits of a multiplicative hash
     if (entry.length == 0 || entry.bits != bits) {
         entry.bits = bits;
         const float magnitude = std::fabs(value);

@@ -19,7 +19,7 @@ public:
     std::string_view Of(float value);
 
 private:
-    static constexpr std::size_t Slots = 64;
+    static constexpr std::size_t Slots = 64;  // 2^6
     struct Entry {
         std::uint32_t bits = 0;
         std::uint8_t length = 0;  // 0: empty
