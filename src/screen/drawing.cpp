@@ -307,36 +307,78 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     const std::uint8_t canvas_colour = CanvasColour(surface.Mode(), colour);
     surface.SettleGlyphs(x0 - reach_x, y0 - reach_y, x0 + reach_x, y0 + reach_y);
     int pixels = 0;
-    const auto plot = [&](int octant, int x, int y, int position) {
-        if (active[octant] && on_arc(position) && x >= 0 && x < width && y >= 0 && y < ScreenHeight) {
+    const auto plot = [&](int x, int y, int position) {
+        if (on_arc(position) && x >= 0 && x < width && y >= 0 && y < ScreenHeight) {
             surface.PlotPixel(x, y, canvas_colour);
             ++pixels;
         }
     };
-    int a = r;
-    int b = 0;
-    int d = 1 - r;
-    for (;;) {
-        const int ax = Scaled(f_x, a);
-        const int bx = Scaled(f_x, b);
-        const int ay = Scaled(f_y, a);
-        const int by = Scaled(f_y, b);
-        plot(0, x0 + ax, y0 - by, b);
-        plot(1, x0 + bx, y0 - ay, 2 * c - b);
-        plot(2, x0 - bx, y0 - ay, 2 * c + b);
-        plot(3, x0 - ax, y0 - by, 4 * c - b);
-        plot(4, x0 - ax, y0 + by, 4 * c + b);
-        plot(5, x0 - bx, y0 + ay, 6 * c - b);
-        plot(6, x0 + bx, y0 + ay, 6 * c + b);
-        plot(7, x0 + ax, y0 + by, 8 * c - b);
-        if (b >= a) break;
-        if (d >= 0) {
-            d += 2 - 2 * a;
-            --a;
+    // A section's arc meets one or two of the eight octants: each of them walks the midpoint
+    // points on its own. A longer arc walks them once for all octants, as each walk costs about
+    // as much as the plotting of all eight. All pixels take the same colour, so the order is free.
+    int active_count = 0;
+    for (const bool a : active) active_count += a ? 1 : 0;
+    if (active_count > 2) {
+        int a = r;
+        int b = 0;
+        int d = 1 - r;
+        for (;;) {
+            const int ax = Scaled(f_x, a);
+            const int bx = Scaled(f_x, b);
+            const int ay = Scaled(f_y, a);
+            const int by = Scaled(f_y, b);
+            if (active[0]) plot(x0 + ax, y0 - by, b);
+            if (active[1]) plot(x0 + bx, y0 - ay, 2 * c - b);
+            if (active[2]) plot(x0 - bx, y0 - ay, 2 * c + b);
+            if (active[3]) plot(x0 - ax, y0 - by, 4 * c - b);
+            if (active[4]) plot(x0 - ax, y0 + by, 4 * c + b);
+            if (active[5]) plot(x0 - bx, y0 + ay, 6 * c - b);
+            if (active[6]) plot(x0 + bx, y0 + ay, 6 * c + b);
+            if (active[7]) plot(x0 + ax, y0 + by, 8 * c - b);
+            if (b >= a) break;
+            if (d >= 0) {
+                d += 2 - 2 * a;
+                --a;
+            }
+            d += 2 * b + 3;
+            ++b;
         }
-        d += 2 * b + 3;
-        ++b;
+        return pixels;
     }
+    const auto walk = [&]<int Octant>() {
+        int a = r;
+        int b = 0;
+        int d = 1 - r;
+        for (;;) {
+            const int ax = Scaled(f_x, a);
+            const int bx = Scaled(f_x, b);
+            const int ay = Scaled(f_y, a);
+            const int by = Scaled(f_y, b);
+            if constexpr (Octant == 0) plot(x0 + ax, y0 - by, b);
+            if constexpr (Octant == 1) plot(x0 + bx, y0 - ay, 2 * c - b);
+            if constexpr (Octant == 2) plot(x0 - bx, y0 - ay, 2 * c + b);
+            if constexpr (Octant == 3) plot(x0 - ax, y0 - by, 4 * c - b);
+            if constexpr (Octant == 4) plot(x0 - ax, y0 + by, 4 * c + b);
+            if constexpr (Octant == 5) plot(x0 - bx, y0 + ay, 6 * c - b);
+            if constexpr (Octant == 6) plot(x0 + bx, y0 + ay, 6 * c + b);
+            if constexpr (Octant == 7) plot(x0 + ax, y0 + by, 8 * c - b);
+            if (b >= a) break;
+            if (d >= 0) {
+                d += 2 - 2 * a;
+                --a;
+            }
+            d += 2 * b + 3;
+            ++b;
+        }
+    };
+    if (active[0]) walk.template operator()<0>();
+    if (active[1]) walk.template operator()<1>();
+    if (active[2]) walk.template operator()<2>();
+    if (active[3]) walk.template operator()<3>();
+    if (active[4]) walk.template operator()<4>();
+    if (active[5]) walk.template operator()<5>();
+    if (active[6]) walk.template operator()<6>();
+    if (active[7]) walk.template operator()<7>();
     return pixels;
 }
 
