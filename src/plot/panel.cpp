@@ -24,13 +24,23 @@ Panel::SlotCell Panel::CellOf(float slot_value, float screen_mode) {
 void Panel::LocateSlot() {
     const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(m_plot.PanelSlot)} << 32 |
                               std::bit_cast<std::uint32_t>(m_plot.ScreenMode);
-    SlotCell& cell = m_slot_cells[(key * 0x9E3779B97F4A7C15u) >> 60];
-    if (!cell.known || cell.key != key) {
+    // A few slots only are ever used: a scan of the table, the oldest entry replaced.
+    const SlotCell* found = nullptr;
+    for (const SlotCell& cell : m_slot_cells) {
+        if (cell.known && cell.key == key) {
+            found = &cell;
+            break;
+        }
+    }
+    if (found == nullptr) {
+        SlotCell& cell = m_slot_cells[m_next_slot_cell];
+        m_next_slot_cell = (m_next_slot_cell + 1) % SlotCells;
         cell = CellOf(m_plot.PanelSlot, m_plot.ScreenMode);
         cell.key = key;
         cell.known = true;
+        found = &cell;
     }
-    m_surface.LocateCursor(cell.row, cell.column);
+    m_surface.LocateCursor(found->row, found->column);
 }
 
 void Panel::DrawJointTick() {

@@ -35,7 +35,7 @@ private:
         int row = 1;
         int column = 1;
     };
-    static constexpr std::size_t SlotCells = 16;  // the top four bits of a multiplicative hash
+    static constexpr std::size_t SlotCells = 16;
     static SlotCell CellOf(float slot, float screen_mode);
 
     PlotState& m_plot;
@@ -43,6 +43,7 @@ private:
     DisplaySurface& m_surface;
     Geometry& m_geometry;
     std::array<SlotCell, SlotCells> m_slot_cells{};
+    std::size_t m_next_slot_cell = 0;
 };
 
 // A colour value held as a float, as the drawing routines take it.
