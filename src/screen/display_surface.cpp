@@ -104,7 +104,7 @@ void DisplaySurface::SettleGlyph(int x, int y) {
     const auto y0 = static_cast<std::size_t>(y & ~7);
     for (std::size_t r = 0; r < 8; ++r) {
         const std::uint64_t pixels = SpreadRows[pattern[r]] * colour;
-        std::memcpy(&m_canvas[(y0 + r) * MaxCanvasWidth + x0], &pixels, sizeof pixels);
+        std::memcpy(&m_canvas[CanvasOffset(static_cast<int>(x0), static_cast<int>(y0 + r))], &pixels, sizeof pixels);
     }
 }
 
@@ -140,9 +140,12 @@ void DisplaySurface::WriteChar(char ch) {
 void DisplaySurface::ScrollUp() {
     std::memmove(&m_grid[0], &m_grid[MaxColumns], static_cast<std::size_t>(ScrollRows - 1) * MaxColumns);
     std::fill_n(&m_grid[Index(ScrollRows, 1)], MaxColumns, ' ');
-    constexpr std::size_t band = 8 * static_cast<std::size_t>(MaxCanvasWidth);
-    std::memmove(&m_canvas[0], &m_canvas[band], static_cast<std::size_t>(ScrollRows - 1) * band);
-    std::fill_n(&m_canvas[static_cast<std::size_t>(ScrollRows - 1) * band], band, std::uint8_t{0});
+    // The band of row 1 becomes the new, blank row 24.
+    const std::uint8_t top = m_band[0];
+    std::memmove(&m_band[0], &m_band[1], ScrollRows - 1);
+    m_band[ScrollRows - 1] = top;
+    NumberLines();
+    std::fill_n(&m_canvas[top * BandBytes], BandBytes, std::uint8_t{0});
     // Characters not yet drawn move up with their row; the new row 24 has none, row 25 keeps its.
     std::memmove(&m_glyph_colour[0], &m_glyph_colour[MaxColumns],
                  static_cast<std::size_t>(ScrollRows - 1) * MaxColumns * sizeof m_glyph_colour[0]);
@@ -152,6 +155,12 @@ void DisplaySurface::ScrollUp() {
     m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
     ++m_scroll_count;
     Touch(8);
+}
+
+void DisplaySurface::NumberLines() {
+    for (std::size_t y = 0; y < static_cast<std::size_t>(ScrollRows) * 8; ++y) {
+        m_line_start[y] = static_cast<std::uint32_t>(m_band[y >> 3] * BandBytes + (y & 7) * MaxCanvasWidth);
+    }
 }
 
 void DisplaySurface::LineEnd() {
