@@ -70,14 +70,9 @@ void Panel::ShowStatusPanel() {
     for (const Field& field : fields) {
         p.PanelSlot = field.slot;
         LocateSlot();
-        m_surface.PrintText(p.BlankField);
-        LocateSlot();
-        m_surface.PrintText(field.label);
-        if (field.value != nullptr) {
-            m_surface.PrintNumber(*field.value);
-        } else {
-            m_surface.PrintText(p.Direction);
-        }
+        // Blanked, then label and value from the same slot: one step.
+        m_surface.PrintField(p.BlankField, field.label,
+                             field.value != nullptr ? m_number_forms.Of(*field.value) : std::string_view(p.Direction));
     }
     p.PanelSlot = p.SavedSlot;
 }

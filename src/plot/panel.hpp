@@ -9,6 +9,7 @@
 #include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/number_text.hpp"
 
 namespace traxplot {
 
@@ -44,6 +45,7 @@ private:
     Geometry& m_geometry;
     std::array<SlotCell, SlotCells> m_slot_cells{};
     std::size_t m_next_slot_cell = 0;
+    NumberForms m_number_forms;
 };
 
 // A colour value held as a float, as the drawing routines take it.

@@ -206,6 +206,27 @@ void DisplaySurface::PrintLine(std::string_view text) {
     LineEnd();
 }
 
+void DisplaySurface::PrintField(std::string_view blank, std::string_view label, std::string_view text) {
+    const int row = m_row;
+    const int column = m_column;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - column + 1));
+    const std::size_t written = label.size() + text.size();
+    if (m_observer != nullptr || blank.size() > room || written > room || blank.size() > 80) {
+        PrintText(blank);
+        LocateCursor(row, column);
+        PrintText(label);
+        PrintText(text);
+        return;
+    }
+    // Label and text over the blank; the blank's cells beyond them stay blank.
+    for (std::size_t i = 0; i < std::max(written, blank.size()); ++i) {
+        const char ch = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
+        PutGlyph(row, column + static_cast<int>(i), ch);
+    }
+    m_column = column + static_cast<int>(written);
+    m_generation += blank.size() + written + 1;
+}
+
 void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }
 
 void DisplaySurface::CountingPause(int passes) {

@@ -48,6 +48,9 @@ public:
     void PrintText(std::string_view text);
     void PrintLine(std::string_view text);
     void PrintNumber(float value);
+    // A field in one step: as PrintText(blank), back to where it began, PrintText(label) and
+    // PrintText(text); when all of it fits in the row the cells are written once.
+    void PrintField(std::string_view blank, std::string_view label, std::string_view text);
 
     // Writes one character at the cursor (ending the line first in the pending-wrap state).
     void WriteChar(char ch);

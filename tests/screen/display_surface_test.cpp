@@ -359,6 +359,46 @@ TEST_P(GraphicsMode, CharactersReadAsDrawnThroughDrawingAndScrolling) {
     same("drawn over after the scroll");
 }
 
+// A field written in one step must leave the same cells, pixels and cursor as its three steps,
+// whether it fits in the row or not.
+TEST_P(GraphicsMode, FieldInOneStepAsBlankThenLabelAndValue) {
+    const struct {
+        int column;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {31, "D=", " 0 "}, {31, "FS=", " 123 "}, {31, "FS=", " 100000 "}, {31, "HC=", "-1.234567E+07 "},
+        {35, "R=", "CCW"}, {40, "D=", " 5 "}, {1, "", ""}, {32, "FC=", " 1234 "},
+    };
+    for (const auto& c : cases) {
+        DisplaySurface one_step;
+        DisplaySurface three_steps;
+        for (DisplaySurface* s : {&one_step, &three_steps}) {
+            s->SetDisplayMode(GetParam());
+            s->LocateCursor(4, 1);
+            s->PrintText(std::string(static_cast<std::size_t>(s->Columns()), '#'));
+            s->LocateCursor(3, c.column);
+        }
+        one_step.PrintField("         ", c.label, c.text);
+        three_steps.PrintText("         ");
+        three_steps.LocateCursor(3, c.column);
+        three_steps.PrintText(c.label);
+        three_steps.PrintText(c.text);
+        EXPECT_EQ(one_step.CursorRow(), three_steps.CursorRow()) << c.label << c.text;
+        EXPECT_EQ(one_step.CursorColumn(), three_steps.CursorColumn()) << c.label << c.text;
+        for (int row = 1; row <= DisplaySurface::TextRows; ++row)
+            EXPECT_EQ(Row(one_step, row, 1, one_step.Columns()), Row(three_steps, row, 1, three_steps.Columns()))
+                << c.label << c.text << " row " << row;
+        for (int y = 0; y < DisplaySurface::CanvasHeight; ++y)
+            for (int x = 0; x < one_step.CanvasWidth(); ++x)
+                if (one_step.Pixel(x, y) != three_steps.Pixel(x, y)) {
+                    ADD_FAILURE() << c.label << c.text << " pixel " << x << "," << y;
+                    y = DisplaySurface::CanvasHeight;
+                    break;
+                }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, GraphicsMode, ::testing::Values(1, 2));
 
 TEST_F(DisplaySurfaceTest, TextColoursOfTheModes) {
