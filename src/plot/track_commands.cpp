@@ -116,7 +116,7 @@ void TrackCommands::ComputeArcAngles(long double turn_deg) {
 void TrackCommands::DrawSectionArc() {
     const PlotState& p = m_plot;
     DrawArc(m_surface, p.CenterPoint.x, Store(200.0L - p.CenterPoint.y), Store(Wide{p.CurveRadius} * p.ScreenMode),
-            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode));
+            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode), &m_arc_positions);
 }
 
 void TrackCommands::LayFullCurves() {

@@ -1,9 +1,11 @@
 // Lines and arcs on the canvas, exact to the pixel: coordinates rounded halves to even, lines
 // clipped with outcodes in integers and drawn with quarter-step pixel choice, arcs taken from the
-// midpoint circle and selected by their position along it. Nothing here keeps state.
+// midpoint circle and selected by their position along it. Nothing here keeps state: the
+// positions of recent angles are kept by the caller.
 #include "screen/drawing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -250,13 +252,22 @@ int ArcPositionOf(Wide theta, int r, int c) {
     return static_cast<int>(WholeToInt(RoundEven(position)));
 }
 
+// ArcPositionOf the reduced angle, taken from `recent` when it holds it.
+int PositionOf(float angle, int r, int c, ArcPositions* recent) {
+    if (recent == nullptr) return ArcPositionOf(ReduceAngle(angle), r, c);
+    if (const int* kept = recent->Find(angle, r, c)) return *kept;
+    const int position = ArcPositionOf(ReduceAngle(angle), r, c);
+    recent->Keep(angle, r, c, position);
+    return position;
+}
+
 // An offset scaled by f / 256, rounded: f = 256 leaves it as it is.
 int Scaled(int f, int offset) { return (f * offset + 128) / 256; }
 
 // The midpoint circle method over the eight octants, each point kept when its ArcPosition lies
 // on the arc and its pixel on the screen; the ellipse is the circle with one axis scaled.
 int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int colour, float start, float end,
-                  float aspect) {
+                  float aspect, ArcPositions* recent) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || !std::isfinite(start) ||
         !std::isfinite(end) || !std::isfinite(aspect)) {
         return 0;
@@ -285,8 +296,8 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     const int reach_y = Scaled(f_y, r);
     if (x0 + reach_x < 0 || x0 - reach_x >= width || y0 + reach_y < 0 || y0 - reach_y >= ScreenHeight) return 0;
 
-    const int start_position = ArcPositionOf(ReduceAngle(start), r, c);
-    const int end_position = ArcPositionOf(ReduceAngle(end), r, c);
+    const int start_position = PositionOf(start, r, c, recent);
+    const int end_position = PositionOf(end, r, c, recent);
     const bool through_zero = start_position > end_position;
     const auto on_arc = [&](int position) {
         return through_zero ? (position >= start_position || position <= end_position)
@@ -393,9 +404,22 @@ void DrawLine(DisplaySurface& surface, float x1, float y1, float x2, float y2, i
 
 // The midpoint circle method, its points chosen by ArcPosition between the two angles' positions.
 void DrawArc(DisplaySurface& surface, float cx, float cy, float radius, int colour, float start, float end,
-             float aspect) {
+             float aspect, ArcPositions* recent) {
     if (!IsGraphicsMode(surface)) return;
-    surface.NoteDrawing(DrawArcPixels(surface, cx, cy, radius, colour, start, end, aspect));
+    surface.NoteDrawing(DrawArcPixels(surface, cx, cy, radius, colour, start, end, aspect, recent));
+}
+
+const int* ArcPositions::Find(float angle, int r, int c) const {
+    const auto bits = std::bit_cast<std::uint32_t>(angle);
+    for (const Entry& entry : m_entries) {
+        if (entry.angle_bits == bits && entry.r == r && entry.c == c) return &entry.position;
+    }
+    return nullptr;
+}
+
+void ArcPositions::Keep(float angle, int r, int c, int position) {
+    m_entries[m_next] = {std::bit_cast<std::uint32_t>(angle), r, c, position};
+    m_next = (m_next + 1) % m_entries.size();
 }
 
 }  // namespace traxplot
