@@ -10,6 +10,7 @@
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/drawing.hpp"
 
 namespace traxplot {
 
@@ -57,6 +58,8 @@ private:
     Panel& m_panel;
     ItemSource& m_items;
     const LayoutEvents& m_layout;
+    // A curve's arc starts where the last one ended: that angle's position is kept.
+    ArcPositions m_arc_positions;
 };
 
 }  // namespace traxplot
