@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/common/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)
@@ -57,7 +58,7 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 
 void PrintHelp() {
     std::cout
-        << "Usage: traxplot [--window | --terminal]\n"
+        << "Usage: traxplot [--window | --terminal] [--session FILE]\n"
         << "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
         << "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
         << "       traxplot --help | --version\n"
@@ -69,6 +70,9 @@ void PrintHelp() {
         << "Options:\n"
         << "  --window             play in a desktop window" << WindowBuilt << "\n"
         << "  --terminal           play in this terminal" << TerminalBuilt << "\n"
+        << "  --session FILE       keep the session in FILE, a key script: what it holds is typed\n"
+        << "                       first, then every key typed is added to it at once; the key\n"
+        << "                       that ends the program is not kept (--keys FILE shows the screen)\n"
         << "  --keys FILE          scripted run: type the key script FILE (\"-\": standard input)\n"
         << "                       without showing the screen; the run ends when the program ends,\n"
         << "                       when it waits for a key and the script has none left, or at {Stop}\n"
@@ -94,9 +98,13 @@ void PrintHelp() {
         << "  F10                  fast-forward on or off\n"
         << "  F11, Alt+Enter       fullscreen on or off\n"
         << "  F12                  save a screenshot\n"
+        << "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        << "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         << "Terminal keys" << TerminalBuilt << ":\n"
         << "  F10                  fast-forward on or off\n"
         << "  Ctrl+\\               Ctrl+Break\n"
+        << "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        << "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         << "\n"
         << "Key script (UTF-8): every character types its key, a line break is Enter, a tab is Tab.\n"
         << "In braces: {Enter} {Backspace} {Tab} {Esc} {Ins} {Del} {Home} {End} {Left} {Right} {Up}\n"
@@ -181,6 +189,7 @@ enum class Frontend { Automatic, Window, Terminal, Scripted };
 struct CommandLine {
     Frontend frontend = Frontend::Automatic;
     ScriptedRunRequest request;
+    std::optional<std::string> session_path;
     bool keys_given = false;
     bool help = false;
     bool version = false;
@@ -209,6 +218,12 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             continue;
         } else if (option == "--terminal") {
             terminal = true;
+            continue;
+        } else if (option == "--session") {
+            if (i + 1 >= arguments.size()) return fail("--session needs a file name");
+            if (line.session_path) return fail("--session given twice");
+            line.session_path = arguments[++i];
+            if (line.session_path->empty()) return fail("--session needs a file name, not an empty one");
             continue;
         } else if (option == "--keys") {
             if (line.keys_given) return fail("--keys given twice");
@@ -250,6 +265,9 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");
     }
+    if (line.session_path && line.keys_given) {
+        return fail("--session is for the window and the terminal; a scripted run types its key script with --keys");
+    }
     if (any_output && !line.keys_given) {
         return fail("output options and --max-seconds need a scripted run: " + std::string(ScriptedUsage));
     }
@@ -260,11 +278,11 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
-int RunWindow() {
+int RunWindow(const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!WindowDisplayAvailable()) return Fail("no display is available for the window");
     EndWindowBySignals();
-    return RunWindowFrontend();
+    return RunWindowFrontend(session);
 #else
     return Fail("this traxplot was built without the window front-end");
 #endif
@@ -274,24 +292,24 @@ int RunWindow() {
 bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 #endif
 
-int RunTerminal() {
+int RunTerminal(const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (!InATerminal()) return Fail("--terminal needs standard input and output to be a terminal");
-    return RunTerminalFrontend();
+    return RunTerminalFrontend(session);
 #else
     return Fail("this traxplot was built without the terminal front-end");
 #endif
 }
 
-int RunAutomatic() {
+int RunAutomatic(const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (WindowDisplayAvailable()) {
         EndWindowBySignals();
-        return RunWindowFrontend();
+        return RunWindowFrontend(session);
     }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (InATerminal()) return RunTerminalFrontend();
+    if (InATerminal()) return RunTerminalFrontend(session);
 #endif
     return Fail("no window and no terminal to play in; for a scripted run use " + std::string(ScriptedUsage) +
                 " (see traxplot --help)");
@@ -321,13 +339,23 @@ int Main(std::span<char*> arguments) {
         std::cout << "traxplot " << ProgramVersion << "\n";
         return FinishStandardOutput("the version");
     }
-    switch (line.frontend) {
-        case Frontend::Window: return RunWindow();
-        case Frontend::Terminal: return RunTerminal();
-        case Frontend::Scripted: return RunScriptedFrontend(line.request);
-        case Frontend::Automatic: break;
+    if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);
+    // The session file is read and checked before anything starts; a file that is no key script
+    // is refused and left as it is.
+    SessionStart session;
+    if (line.session_path) {
+        if (std::optional<std::string> problem = SessionStart::Open(*line.session_path, session)) return Fail(*problem);
     }
-    return RunAutomatic();
+    int status = Done;
+    switch (line.frontend) {
+        case Frontend::Window: status = RunWindow(session); break;
+        case Frontend::Terminal: status = RunTerminal(session); break;
+        case Frontend::Scripted:
+        case Frontend::Automatic: status = RunAutomatic(session); break;
+    }
+    // A session file made for a run that never started is not left behind.
+    if (status != Done) session.ForgetIfUnused();
+    return status;
 }
 
 }  // namespace

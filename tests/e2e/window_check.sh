@@ -110,7 +110,9 @@ done
 cat compare.txt
 ((matched)) || fail "after resizing, the canvas in the window differs (see $work/shot-resized.png)"
 grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
-[[ $(title_of) == "traxplot - HO" ]] || fail "window title is '$(title_of)', expected 'traxplot - HO'"
+# The title tells whether the layout's ends meet (the scripted plan says 46.95 in and 180 degrees).
+[[ $(title_of) == "traxplot - HO - gap 47.0 in, 180 deg" ]] ||
+    fail "window title is '$(title_of)', expected 'traxplot - HO - gap 47.0 in, 180 deg'"
 
 check_idle_cpu "$window_pid" "window at TK"
 close_and_expect_exit "window at TK"
@@ -120,7 +122,7 @@ start_window demo
 xdotool type -- 9
 xdotool key Return
 sleep 1.5
-[[ $(title_of) == "traxplot - S" ]] || fail "the demo did not start (title '$(title_of)')"
+[[ $(title_of) == "traxplot - S"* ]] || fail "the demo did not start (title '$(title_of)')"
 xdotool key F12
 sleep 0.5
 ls traxplot-*.png >/dev/null 2>&1 || fail "F12 saved no screenshot in the current folder"
@@ -128,7 +130,7 @@ for combo in F11 F11 alt+Return alt+Return; do
     xdotool key "$combo"
     sleep 0.4
 done
-[[ $(title_of) == "traxplot - S" ]] || fail "F11, F12 or Alt+Enter ended the demo (title '$(title_of)')"
+[[ $(title_of) == "traxplot - S"* ]] || fail "F11, F12 or Alt+Enter ended the demo (title '$(title_of)')"
 close_and_expect_exit "window during the demo"
 
 # 3. F10 fast-forwards: the paced demo takes half a minute, fast-forwarded it is over at once.

@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"Tab", "\t", K(Key::Tab)},
         SequenceCase{"CtrlC", "\x03", K(Key::CtrlC)},
         SequenceCase{"CtrlBackslashIsBreak", "\x1c", K(Key::CtrlBreak)},
+        // Undo and redo, for the host to take.
+        SequenceCase{"CtrlZ", "\x1a", Keystroke::Char(CtrlZCharacter)},
+        SequenceCase{"CtrlY", "\x19", Keystroke::Char(CtrlYCharacter)},
         SequenceCase{"Letter", "w", Keystroke::Char(U'w')},
         // xterm and VTE
         SequenceCase{"XtermLeft", "\x1b[D", K(Key::Left)},

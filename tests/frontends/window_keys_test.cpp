@@ -60,12 +60,19 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlCancel", WindowKey::Cancel, Ctrl, Keystroke::Named(Key::CtrlBreak), std::nullopt},
         KeyCase{"PauseAlone", WindowKey::Pause, None, std::nullopt, std::nullopt},
         KeyCase{"F1", WindowKey::F1, None, Keystroke::F(1), std::nullopt},
+        KeyCase{"F3", WindowKey::F3, None, Keystroke::F(3), std::nullopt},
         KeyCase{"F9", WindowKey::F9, None, Keystroke::F(9), std::nullopt},
         // The front-end's own keys never reach the program.
         KeyCase{"F10", WindowKey::F10, None, std::nullopt, FrontendCommand::TogglePacing},
         KeyCase{"F11", WindowKey::F11, None, std::nullopt, FrontendCommand::ToggleFullscreen},
         KeyCase{"AltEnter", WindowKey::Enter, Alt, std::nullopt, FrontendCommand::ToggleFullscreen},
         KeyCase{"F12", WindowKey::F12, None, std::nullopt, FrontendCommand::SaveScreenshot},
+        KeyCase{"F2", WindowKey::F2, None, std::nullopt, FrontendCommand::SavePlan},
+        KeyCase{"CtrlZ", WindowKey::LetterZ, Ctrl, std::nullopt, FrontendCommand::Undo},
+        KeyCase{"CtrlY", WindowKey::LetterY, Ctrl, std::nullopt, FrontendCommand::Redo},
+        // Plain letters are typed text.
+        KeyCase{"PlainZ", WindowKey::LetterZ, None, std::nullopt, std::nullopt},
+        KeyCase{"AltCtrlY", WindowKey::LetterY, KeyModifiers{true, true, false}, std::nullopt, std::nullopt},
         // The keypad's cursor block: cursor keys with Num Lock off, digits (as text) with it on.
         KeyCase{"Keypad7", WindowKey::Keypad7, None, Keystroke::Named(Key::Home), std::nullopt},
         KeyCase{"Keypad0", WindowKey::Keypad0, None, Keystroke::Named(Key::Ins), std::nullopt},

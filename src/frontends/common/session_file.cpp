@@ -88,7 +88,16 @@ std::optional<std::string> SessionStart::Open(const std::string& path, SessionSt
     const int fd = OpenForAppending(path);
     if (fd < 0) return Problem("write", path, errno);
     start.file.reset(new SessionFile(path, fd));
+    start.created = !exists;
     return std::nullopt;
+}
+
+void SessionStart::ForgetIfUnused() {
+    if (!created || !file) return;
+    struct stat status {};
+    if (::stat(file->Path().c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) {
+        ::unlink(file->Path().c_str());
+    }
 }
 
 void BeginSession(Session& session, const SessionStart& start) {

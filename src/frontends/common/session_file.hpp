@@ -43,6 +43,10 @@ struct SessionStart {
     // The problem, naming the file, when it is a folder or no regular file, cannot be read or
     // written, is too long, or is no key script (line and column of the first fault).
     static std::optional<std::string> Open(const std::string& path, SessionStart& start);
+    // Removes the file again when this run made it and nothing was written to it.
+    void ForgetIfUnused();
+
+    bool created = false;
 };
 
 // A session on `start`: resumed from what the file held, kept in it from here on.

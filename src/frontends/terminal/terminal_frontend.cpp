@@ -4,12 +4,15 @@
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/program.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/session_runner.hpp"
+#include "frontends/plan/plan_files.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_session.hpp"
@@ -25,23 +28,25 @@ constexpr milliseconds EscapeWait{60};
 // While the program works, frames are drawn and keys looked for at most this often.
 constexpr milliseconds FrameInterval{16};
 constexpr milliseconds InputInterval{10};
+// How long the status line says where the plan went, or why it did not.
+constexpr std::chrono::seconds PlanNoticeTime{4};
 
 class TerminalHost final : public HostPlatform {
 public:
-    explicit TerminalHost(TerminalSession& session)
-        : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_program(m_loop) {
-        m_program.Surface().SetObserver(&m_loop);
-    }
+    // The planner's session goes on from `start` (what its file held) and is kept in its file.
+    TerminalHost(TerminalSession& session, const SessionStart& start)
+        : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_keys(start.file.get()),
+          m_runner(m_loop, Resumed(m_keys, start), [this](Program& program) { Prepare(program); }) {}
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
-    ~TerminalHost() override { m_program.Surface().SetObserver(nullptr); }
+    ~TerminalHost() override = default;
 
-    Program& Planner() { return m_program; }
+    SessionRunner& Runner() { return m_runner; }
 
     // The screen as it stands, as plain text rows without trailing blanks, for the terminal's
     // normal screen once the session has ended.
     std::string LastScreen() const {
-        const DisplaySurface& surface = m_program.Surface();
+        const DisplaySurface& surface = m_runner.Planner().Surface();
         const BrailleFrame frame = RenderBraille(surface, BaseLayout(surface));
         std::vector<std::string> rows;
         for (int row = 0; row < frame.rows; ++row) {
@@ -58,13 +63,17 @@ public:
     void Present() override { Draw(); }
 
     void WaitForEvents(std::optional<Clock::duration> timeout) override {
-        const milliseconds wait = timeout ? std::chrono::ceil<milliseconds>(*timeout) : milliseconds(-1);
+        // Keys that came after an undo or redo in the same read are there already.
+        const milliseconds wait = !m_decoded.empty() ? milliseconds(0)
+                                  : timeout          ? std::chrono::ceil<milliseconds>(*timeout)
+                                                     : milliseconds(-1);
         Handle(m_session.Wait(wait));
     }
 
-    // A lone Esc is held back only so long.
-    std::optional<Clock::duration> WakeWithin(Clock::time_point) const override {
+    // A lone Esc is held back only so long; the status line's notice goes when its time is up.
+    std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
         if (m_decoder.Pending()) return EscapeWait;
+        if (now < m_plan_notice_until) return m_plan_notice_until - now;
         return std::nullopt;
     }
 
@@ -90,13 +99,70 @@ private:
                 break;
         }
         if (m_decoder.Pending() && Clock::now() - m_pending_since >= EscapeWait) m_decoder.Flush(m_decoded);
-        for (const Keystroke& key : m_decoded) Queue(key);
-        m_decoded.clear();
+        std::vector<Keystroke> decoded;
+        decoded.swap(m_decoded);
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            const Keystroke& key = decoded[i];
+            if (key.key == Key::Character && (key.ch == CtrlZCharacter || key.ch == CtrlYCharacter)) {
+                // An undo or redo that goes ahead ends the program and does not return: the keys
+                // after it are kept for the fresh one.
+                m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
+                if (key.ch == CtrlZCharacter) {
+                    m_runner.Undo();
+                } else {
+                    m_runner.Redo();
+                }
+                // Refused: this program goes on, and so do its keys.
+                m_decoded.clear();
+                Beep();
+                continue;
+            }
+            Queue(key);
+        }
+    }
+
+    static Session& Resumed(Session& session, const SessionStart& start) {
+        BeginSession(session, start);
+        return session;
+    }
+
+    // Every fresh program records its plan anew (the replay lays the same track again).
+    void Prepare(Program& program) {
+        m_plan = PlanRecorder{};
+        program.SetLayoutObserver(&m_plan);
+    }
+
+    void SavePlan() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        m_plan_notice = PlanSavedNotice(SavePlanFiles(m_plan.CurrentPlan(), ".", local));
+        m_plan_notice_until = Clock::now() + PlanNoticeTime;
+    }
+
+    // The status line: whether the layout's ends meet, the pacing, the last save, the session.
+    std::string StatusText() const {
+        const Program& program = m_runner.Planner();
+        std::string status;
+        auto add = [&status](const std::string& part) {
+            if (part.empty()) return;
+            if (!status.empty()) status += " - ";
+            status += part;
+        };
+        if (program.Surface().Mode() != 0) add(ClosureText(m_plan.Closure()));
+        if (!m_loop.Pace().Enabled()) add("fast-forward");
+        if (Clock::now() < m_plan_notice_until) add(m_plan_notice);
+        if (m_keys.Problem()) add("session not saved: " + *m_keys.Problem());
+        return status;
     }
 
     void Queue(const Keystroke& key) {
         if (key.key == Key::Function && key.function_number == 10) {
             m_loop.TogglePacing();
+            return;
+        }
+        if (key.key == Key::Function && key.function_number == 2) {
+            SavePlan();
             return;
         }
         // F11 and F12 are the window's; here they do nothing.
@@ -105,9 +171,13 @@ private:
     }
 
     void Draw() {
-        const DisplaySurface& surface = m_program.Surface();
+        const DisplaySurface& surface = m_runner.Planner().Surface();
         const auto [columns, rows] = m_session.Size();
-        if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows) return;
+        const std::string status = StatusText();
+        if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows &&
+            status == m_status_shown) {
+            return;
+        }
         m_loop.NoteFrame(Clock::now());
         std::string out;
         if (m_redraw_all || columns != m_columns || rows != m_rows) {
@@ -130,6 +200,12 @@ private:
             m_rows_shown.assign(static_cast<std::size_t>(frame.rows), std::string());
         }
         out += "\x1b[?25l";
+        // The status line goes in the row below the picture, when the terminal has one to spare.
+        if (frame.rows < rows && status != m_status_shown) {
+            std::string line = status.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+            out += "\x1b[" + std::to_string(frame.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
+        }
+        m_status_shown = status;
         for (int row = 0; row < frame.rows; ++row) {
             std::string text = frame.RowText(row, true);
             if (text == m_rows_shown[static_cast<std::size_t>(row)]) continue;
@@ -161,7 +237,12 @@ private:
 
     TerminalSession& m_session;
     HostLoop m_loop;
-    Program m_program;
+    Session m_keys;
+    PlanRecorder m_plan;
+    SessionRunner m_runner;
+    std::string m_plan_notice;
+    Clock::time_point m_plan_notice_until{};
+    std::string m_status_shown;
     TerminalKeyDecoder m_decoder;
     std::vector<Keystroke> m_decoded;
     Clock::time_point m_pending_since{};
@@ -174,16 +255,16 @@ private:
 
 }  // namespace
 
-int RunTerminalFrontend() {
+int RunTerminalFrontend(const SessionStart& start) {
     std::string error;
     std::optional<TerminalSession> session = TerminalSession::Open(error);
     if (!session) {
         std::fprintf(stderr, "traxplot: %s\n", error.c_str());
         return 1;
     }
-    TerminalHost host(*session);
+    TerminalHost host(*session, start);
     // Ended by the program or from the host (a signal, a lost terminal): the run returns either way.
-    host.Planner().Run();
+    host.Runner().Run();
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();

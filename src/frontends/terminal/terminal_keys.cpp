@@ -91,6 +91,9 @@ std::size_t TerminalKeyDecoder::DecodeOne(std::vector<Keystroke>& keys) const {
         // A terminal has no Break key; Ctrl+\ is the control byte nearest in spirit (it would
         // quit a program in cooked mode).
         case 0x1c: AddNamed(keys, Key::CtrlBreak); break;
+        // Ctrl+Y and Ctrl+Z are the host's redo and undo: passed on as their control characters,
+        // which no key of the planner types, for the host to take.
+        case 0x19: case 0x1a: keys.push_back(Keystroke::Char(byte)); break;
         default:
             if (byte >= 0x20 && byte < 0x7f) keys.push_back(Keystroke::Char(byte));
             break;

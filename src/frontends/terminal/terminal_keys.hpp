@@ -1,7 +1,8 @@
 #pragma once
 // Decodes what a terminal in raw mode sends into keystrokes: printable characters, the control
 // bytes of Enter, Backspace, Tab, Ctrl+C and Ctrl+\ (our Ctrl+Break), and the escape sequences
-// of xterm, VTE, tmux, rxvt and the Linux console. A lone Esc cannot be told from the start of
+// of xterm, VTE, tmux, rxvt and the Linux console. Ctrl+Y and Ctrl+Z come as the characters
+// CtrlYCharacter and CtrlZCharacter, which the host takes for itself. A lone Esc cannot be told from the start of
 // a sequence until a short time has passed, so bytes may be held back until Flush.
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 #include "screen/keyboard.hpp"
 
 namespace traxplot {
+
+inline constexpr char32_t CtrlYCharacter = 0x19;
+inline constexpr char32_t CtrlZCharacter = 0x1a;
 
 class TerminalKeyDecoder {
 public:

@@ -20,7 +20,9 @@
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/session_runner.hpp"
 #include "frontends/common/typed_text.hpp"
+#include "frontends/plan/plan_files.hpp"
 #include "frontends/window/window_beep.hpp"
 #include "frontends/window/window_keys.hpp"
 #include "frontends/window/window_layout.hpp"
@@ -39,6 +41,8 @@ constexpr milliseconds FrameInterval{16};
 constexpr milliseconds EventInterval{8};
 // While a beep sounds, the wait is cut short so that the device rests soon after it.
 constexpr milliseconds BeepCheck{50};
+// How long the title says where the plan went, or why it did not.
+constexpr std::chrono::seconds PlanNoticeTime{4};
 
 WindowKey WindowKeyOf(SDL_Keycode code) {
     switch (code) {
@@ -59,6 +63,8 @@ WindowKey WindowKeyOf(SDL_Keycode code) {
         case SDLK_PAUSE: return WindowKey::Pause;
         case SDLK_CANCEL: return WindowKey::Cancel;
         case SDLK_c: return WindowKey::LetterC;
+        case SDLK_y: return WindowKey::LetterY;
+        case SDLK_z: return WindowKey::LetterZ;
         case SDLK_F1: return WindowKey::F1;
         case SDLK_F2: return WindowKey::F2;
         case SDLK_F3: return WindowKey::F3;
@@ -91,16 +97,17 @@ int CeilMs(Clock::duration duration) {
 // The window, its renderer and texture, and the sound device once a beep asked for it.
 class WindowHost final : public HostPlatform {
 public:
-    // Opens the window; Opened() tells whether it worked, and why not.
-    WindowHost() : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_program(m_loop) {
-        m_program.Surface().SetObserver(&m_loop);
+    // Opens the window; Opened() tells whether it worked, and why not. The session goes on from
+    // `start` (what its file held) and is kept in its file.
+    explicit WindowHost(const SessionStart& start)
+        : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_session(start.file.get()),
+          m_runner(m_loop, Resumed(m_session, start), [this](Program& program) { Prepare(program); }) {
         Open();
     }
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
     ~WindowHost() override {
-        m_program.Surface().SetObserver(nullptr);
         if (m_audio != 0) SDL_CloseAudioDevice(m_audio);
         if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
         if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
@@ -109,10 +116,10 @@ public:
 
     bool Opened() const { return m_renderer != nullptr; }
     const std::string& OpenError() const { return m_open_error; }
-    Program& Planner() { return m_program; }
+    SessionRunner& Runner() { return m_runner; }
 
     void Present() override {
-        const DisplaySurface& surface = m_program.Surface();
+        const DisplaySurface& surface = m_runner.Planner().Surface();
         const Clock::time_point now = Clock::now();
         const CursorPhase phase = CursorShown() ? m_blink.PhaseAt(now) : CursorPhase::Off;
         const std::string title = Title();
@@ -227,7 +234,7 @@ private:
         if (m_audio != 0) m_audio_rate = obtained.freq;
     }
 
-    bool CursorShown() const { return m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
+    bool CursorShown() const { return m_runner.Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
 
     void PumpEvents() {
         m_loop.NoteEvents(Clock::now());
@@ -281,11 +288,43 @@ private:
             case FrontendCommand::SaveScreenshot:
                 SaveScreenshot();
                 break;
+            case FrontendCommand::SavePlan:
+                SavePlan();
+                break;
+            // When they go ahead, these end the running program; a fresh one replays the session.
+            case FrontendCommand::Undo:
+                if (m_runner.Undo() == SessionStep::Refused) Beep();
+                break;
+            case FrontendCommand::Redo:
+                if (m_runner.Redo() == SessionStep::Refused) Beep();
+                break;
         }
     }
 
+    static Session& Resumed(Session& session, const SessionStart& start) {
+        BeginSession(session, start);
+        return session;
+    }
+
+    // Every fresh program records its plan anew (the replay lays the same track again).
+    void Prepare(Program& program) {
+        m_plan = PlanRecorder{};
+        program.SetLayoutObserver(&m_plan);
+    }
+
+    // Both files in the current folder; the title says where, or why not, for a few seconds, and
+    // standard error says it too.
+    void SavePlan() {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        m_plan_notice = PlanSavedNotice(SavePlanFiles(m_plan.CurrentPlan(), ".", local));
+        std::fprintf(stderr, "traxplot: %s\n", m_plan_notice.c_str());
+        m_plan_notice_until = Clock::now() + PlanNoticeTime;
+    }
+
     void SaveScreenshot() {
-        const RgbImage picture = ScreenPicture(m_program.Surface());
+        const RgbImage picture = ScreenPicture(m_runner.Planner().Surface());
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
@@ -304,9 +343,16 @@ private:
 
     std::string Title() const {
         std::string title = "traxplot";
-        const std::string& gauge = m_program.Plot().GaugeName;
-        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
+        const Program& program = m_runner.Planner();
+        const std::string& gauge = program.Plot().GaugeName;
+        if (program.Surface().Mode() != 0 && !gauge.empty()) {
+            title += " - " + gauge;
+            // Whether the layout's ends meet, once it has a track end.
+            if (const std::string closure = ClosureText(m_plan.Closure()); !closure.empty()) title += " - " + closure;
+        }
         if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
+        if (Clock::now() < m_plan_notice_until) title += " - " + m_plan_notice;
+        if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
         return title;
     }
 
@@ -331,7 +377,11 @@ private:
     }
 
     HostLoop m_loop;
-    Program m_program;
+    Session m_session;
+    PlanRecorder m_plan;
+    SessionRunner m_runner;
+    std::string m_plan_notice;
+    Clock::time_point m_plan_notice_until{};
     std::string m_open_error;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -385,7 +435,7 @@ bool WindowDisplayAvailable() {
     return true;
 }
 
-int RunWindowFrontend() {
+int RunWindowFrontend(const SessionStart& session) {
     PrepareSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "traxplot: cannot open a window: %s\n", SDL_GetError());
@@ -393,10 +443,10 @@ int RunWindowFrontend() {
     }
     int status = 0;
     {
-        WindowHost host;
+        WindowHost host(session);
         if (host.Opened()) {
             // Closing the window ends the run from wherever the program was.
-            host.Planner().Run();
+            host.Runner().Run();
         } else {
             std::fprintf(stderr, "traxplot: cannot open a window: %s\n", host.OpenError().c_str());
             status = 1;

@@ -1,5 +1,5 @@
-// The window's key table. F10, F11, F12 and Alt+Enter are the front-end's own and never reach
-// the program; F1 to F9 are passed on as function keys.
+// The window's key table. F2, F10, F11, F12, Alt+Enter, Ctrl+Z and Ctrl+Y are the front-end's own
+// and never reach the program; F1 and F3 to F9 are passed on as function keys.
 #include "frontends/window/window_keys.hpp"
 
 namespace traxplot {
@@ -53,6 +53,9 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
         case WindowKey::Cancel:
             return ctrl ? Stroke(Key::CtrlBreak) : KeyMeaning{};
         case WindowKey::LetterC: return ctrl && !modifiers.alt ? Stroke(Key::CtrlC) : KeyMeaning{};
+        case WindowKey::LetterZ: return ctrl && !modifiers.alt ? Command(FrontendCommand::Undo) : KeyMeaning{};
+        case WindowKey::LetterY: return ctrl && !modifiers.alt ? Command(FrontendCommand::Redo) : KeyMeaning{};
+        case WindowKey::F2: return Command(FrontendCommand::SavePlan);
         case WindowKey::F10: return Command(FrontendCommand::TogglePacing);
         case WindowKey::F11: return Command(FrontendCommand::ToggleFullscreen);
         case WindowKey::F12: return Command(FrontendCommand::SaveScreenshot);

@@ -1,6 +1,6 @@
 #pragma once
 // What a key pressed in the window means: a keystroke for the program's queue, one of the
-// front-end's own commands (fullscreen, fast-forward, screenshot), or nothing. Printable
+// front-end's own commands (fullscreen, fast-forward, screenshot, plan, undo, redo), or nothing. Printable
 // characters come from the window's text input instead, so that every keyboard layout types
 // what its keys show; the keys here are the named ones.
 #include <optional>
@@ -13,7 +13,7 @@ namespace traxplot {
 enum class WindowKey {
     Other,
     Backspace, Enter, KeypadEnter, Tab, Escape, Insert, Delete, Home, End,
-    Left, Right, Up, Down, Pause, Cancel, LetterC,
+    Left, Right, Up, Down, Pause, Cancel, LetterC, LetterY, LetterZ,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     // The keypad's cursor block, which types digits while Num Lock is on.
     Keypad0, Keypad1, Keypad2, Keypad4, Keypad6, Keypad7, Keypad8, KeypadPeriod,
@@ -25,7 +25,7 @@ struct KeyModifiers {
     bool num_lock = false;
 };
 
-enum class FrontendCommand { ToggleFullscreen, TogglePacing, SaveScreenshot };
+enum class FrontendCommand { ToggleFullscreen, TogglePacing, SaveScreenshot, SavePlan, Undo, Redo };
 
 struct KeyMeaning {
     std::optional<Keystroke> keystroke;
