@@ -182,6 +182,7 @@ private:
         std::string out;
         if (m_redraw_all || columns != m_columns || rows != m_rows) {
             out += "\x1b[0m\x1b[2J";
+            m_status_drawn = false;
             m_rows_shown.clear();
             m_columns = columns;
             m_rows = rows;
@@ -197,13 +198,15 @@ private:
         const BrailleFrame frame = RenderBraille(surface, *layout);
         if (m_rows_shown.size() != static_cast<std::size_t>(frame.rows)) {
             out += "\x1b[2J";
+            m_status_drawn = false;
             m_rows_shown.assign(static_cast<std::size_t>(frame.rows), std::string());
         }
         out += "\x1b[?25l";
         // The status line goes in the row below the picture, when the terminal has one to spare.
-        if (frame.rows < rows && status != m_status_shown) {
+        if (frame.rows < rows && (status != m_status_shown || !m_status_drawn)) {
             std::string line = status.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
             out += "\x1b[" + std::to_string(frame.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
+            m_status_drawn = true;
         }
         m_status_shown = status;
         for (int row = 0; row < frame.rows; ++row) {
@@ -228,6 +231,7 @@ private:
                                     std::to_string(m_columns) + " x " + std::to_string(m_rows) +
                                     ". Enlarge it to go on.";
         out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+        m_status_drawn = false;
         const auto width = static_cast<std::size_t>(std::max(m_columns, 1));
         for (std::size_t start = 0, row = 1; start < message.size(); start += width, ++row) {
             out += "\x1b[" + std::to_string(row) + ";1H" + message.substr(start, width);
@@ -243,6 +247,7 @@ private:
     std::string m_plan_notice;
     Clock::time_point m_plan_notice_until{};
     std::string m_status_shown;
+    bool m_status_drawn = false;
     TerminalKeyDecoder m_decoder;
     std::vector<Keystroke> m_decoded;
     Clock::time_point m_pending_since{};
