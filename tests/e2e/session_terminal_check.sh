@@ -129,8 +129,10 @@ answer 3 1
 sleep 1
 [[ $(cat s.keys; printf x) == "$(cat before-end.keys)"$'\n3\n1\nx' ]] || fail "the resumed session did not go on in its file: $(cat -A s.keys)"
 expect_pane_is_replay_of s.keys "resumed and gone on"
+# A signal ends the program from outside: nothing typed is dropped.
 kill -TERM "$traxplot_pid"
 wait_status resumed
+[[ $(cat s.keys; printf x) == "$(cat before-end.keys)"$'\n3\n1\nx' ]] || fail "SIGTERM dropped a key: $(cat -A s.keys)"
 
 # 3. Killed in the middle of a layout: every key typed is in the file.
 start_pane killed k.keys "Select (1,2 or 9"

@@ -5,8 +5,9 @@
 
 namespace traxplot {
 
-SessionKeyboard::SessionKeyboard(Session& session, Keyboard& live, std::function<void()> going_live)
-    : m_session(session), m_keyboard(live), m_going_live(std::move(going_live)), m_replay(session.Items()) {
+SessionKeyboard::SessionKeyboard(Session& session, Keyboard& live, bool& in_host, std::function<void()> going_live)
+    : m_session(session), m_keyboard(live), m_in_host(in_host), m_going_live(std::move(going_live)),
+      m_replay(session.Items()) {
     m_session.ReplayStarted();
 }
 
@@ -24,7 +25,10 @@ Keystroke SessionKeyboard::WaitKey() {
         }
         GoLive();
     }
-    return m_keyboard.WaitKey();
+    HostCallMark mark(m_in_host);
+    const Keystroke key = m_keyboard.WaitKey();
+    mark.Returned();
+    return key;
 }
 
 std::optional<Keystroke> SessionKeyboard::PollKey() {
@@ -36,7 +40,9 @@ std::optional<Keystroke> SessionKeyboard::PollKey() {
         }
         GoLive();
     }
+    HostCallMark mark(m_in_host);
     const std::optional<Keystroke> key = m_keyboard.PollKey();
+    mark.Returned();
     m_session.KeyPolled();
     return key;
 }
@@ -57,7 +63,7 @@ void SessionRunner::MakeProgram() {
     m_program.reset();
     // Keys typed ahead for the program that is gone are in the log's cut part, or were taken back.
     m_loop.Keys().Clear();
-    m_keyboard = std::make_unique<SessionKeyboard>(m_session, m_loop, [this] { GoLive(); });
+    m_keyboard = std::make_unique<SessionKeyboard>(m_session, m_loop, m_in_host, [this] { GoLive(); });
     m_program = std::make_unique<Program>(*m_keyboard);
     m_program->SetCommandObserver(&m_session);
     if (m_prepare) m_prepare(*m_program);
@@ -65,16 +71,31 @@ void SessionRunner::MakeProgram() {
 
 void SessionRunner::GoLive() {
     // Shown and paced from here on; the replay ran without either.
-    m_program->Surface().SetObserver(&m_loop);
+    m_program->Surface().SetObserver(this);
     m_loop.Pace().Reset(HostLoop::Clock::now());
+}
+
+void SessionRunner::Worked(int work_units) {
+    HostCallMark mark(m_in_host);
+    m_loop.Worked(work_units);
+    mark.Returned();
+}
+
+void SessionRunner::Paused(int passes) {
+    HostCallMark mark(m_in_host);
+    m_loop.Paused(passes);
+    mark.Returned();
 }
 
 bool SessionRunner::Run() {
     for (;;) {
         m_rebuild = false;
+        m_in_host = false;
         const bool ended = m_program->Run();
         if (!m_rebuild) {
-            if (ended) m_session.ProgramEnded();
+            // Only an end of the program's own drops its last key; a window closed or a signal
+            // in the middle of anything keeps every key.
+            if (ended && !m_in_host) m_session.ProgramEnded();
             return ended;
         }
         MakeProgram();

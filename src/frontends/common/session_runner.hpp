@@ -14,11 +14,25 @@
 
 namespace traxplot {
 
+// Set while a call into the host is under way and cleared when it returns: a ProgramEnd that finds
+// it set came from the host (a closed window, a signal), not from the program's own end.
+class HostCallMark {
+public:
+    explicit HostCallMark(bool& in_host) : m_in_host(in_host) { m_in_host = true; }
+    HostCallMark(const HostCallMark&) = delete;
+    HostCallMark& operator=(const HostCallMark&) = delete;
+    // Left set when the call ends by an exception.
+    void Returned() { m_in_host = false; }
+
+private:
+    bool& m_in_host;
+};
+
 // The keyboard of a program run over a session: the log first, then the host's keyboard, whose
 // polls it counts for the session's holds. `going_live` is called once, at the change.
 class SessionKeyboard final : public Keyboard {
 public:
-    SessionKeyboard(Session& session, Keyboard& live, std::function<void()> going_live);
+    SessionKeyboard(Session& session, Keyboard& live, bool& in_host, std::function<void()> going_live);
 
     Keystroke WaitKey() override;
     std::optional<Keystroke> PollKey() override;
@@ -33,6 +47,7 @@ private:
 
     Session& m_session;
     Keyboard& m_keyboard;
+    bool& m_in_host;
     std::function<void()> m_going_live;
     ScriptedKeyboard m_replay;
     bool m_live = false;
@@ -44,7 +59,7 @@ enum class SessionStep {
     Replaying, // never returned: the running program is ended and a fresh one replays the log
 };
 
-class SessionRunner {
+class SessionRunner final : private DisplayObserver {
 public:
     // `prepare` is called for every fresh program before it runs (the host's observers).
     SessionRunner(HostLoop& loop, Session& session, std::function<void(Program&)> prepare);
@@ -68,6 +83,9 @@ public:
 private:
     void MakeProgram();
     void GoLive();
+    // The host loop as the live program's display observer, with the host's calls marked.
+    void Worked(int work_units) override;
+    void Paused(int passes) override;
 
     HostLoop& m_loop;
     Session& m_session;
@@ -75,6 +93,7 @@ private:
     std::unique_ptr<SessionKeyboard> m_keyboard;
     std::unique_ptr<Program> m_program;
     bool m_rebuild = false;
+    bool m_in_host = false;
 };
 
 }  // namespace traxplot

@@ -202,7 +202,7 @@ public:
             }
             return;
         }
-        if (m_next >= m_steps.size()) throw ProgramEnd{false};
+        if (m_next >= m_steps.size()) throw ProgramEnd{close_as_end};
         const Step step = m_steps[m_next++];
         if (step.what == Do::Type) {
             Push(step.keys);
@@ -226,6 +226,8 @@ public:
     int interrupt_after = 0;
     std::string interrupt_keys;
     bool undo_in_demo = false;
+    // Ends as a closed window does, with the program's end tag, rather than as keys run out.
+    bool close_as_end = false;
     int demo_looks = 0;
     int beeps = 0;
 
@@ -355,6 +357,14 @@ TEST(SessionRunner, TheEndingKeyIsLeftOutSoTheSessionResumesAtTheSetupScreen) {
     EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n0\ny\n");
     const Replayed replayed(sink.contents);
     EXPECT_EQ(replayed.program.Surface().Mode(), 0);
+}
+
+TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
+    MemorySink sink;
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"}}, &sink);
+    host.close_as_end = true;
+    EXPECT_TRUE(host.runner.Run());
+    EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
 }
 
 }  // namespace
