@@ -216,6 +216,11 @@ private:
             case FrontendCommand::SaveScreenshot:
                 SaveScreenshot();
                 break;
+            // The page has no sessions and no plan download yet; these keys do nothing here.
+            case FrontendCommand::SavePlan:
+            case FrontendCommand::Undo:
+            case FrontendCommand::Redo:
+                break;
         }
     }
 
