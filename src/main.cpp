@@ -3,6 +3,7 @@
 // status 2, and leaves no output file behind.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -15,7 +16,7 @@
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_frontend.hpp"
+#include "frontends/window_module/window_module_loader.hpp"
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -178,14 +179,7 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
-int RunWindow() {
-#if defined(TRAXPLOT_HAVE_WINDOW)
-    if (!WindowDisplayAvailable()) return Fail("no display is available for the window");
-    return RunWindowFrontend();
-#else
-    return Fail("this traxplot was built without the window front-end");
-#endif
-}
+[[maybe_unused]] bool TerminalThere() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 
 int RunTerminal() {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
@@ -195,12 +189,58 @@ int RunTerminal() {
 #endif
 }
 
+#if defined(TRAXPLOT_HAVE_WINDOW)
+// Without a display named there is nothing to open a window on, and the window module (with SDL2
+// behind it) is not even loaded.
+bool DisplayNamed() {
+#if defined(__unix__) && !defined(__APPLE__)
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+    return true;
+#endif
+}
+
+// A window module that is missing or does not load is said once; the planner then plays in the
+// terminal when there is one.
+int FallBackToTerminal(const std::string& problem) {
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+    if (TerminalThere()) {
+        std::cerr << "traxplot: " << problem << "; playing in the terminal\n";
+        return RunTerminalFrontend();
+    }
+#endif
+    return Fail(problem + ", and there is no terminal to play in instead");
+}
+#endif
+
+int RunWindow() {
+#if defined(TRAXPLOT_HAVE_WINDOW)
+    if (!DisplayNamed()) return Fail("no display is available for the window");
+    const WindowModuleOutcome window = RunWindowModule();
+    switch (window.kind) {
+        case WindowModuleOutcome::Kind::Ran: return window.status;
+        case WindowModuleOutcome::Kind::NoDisplay: return Fail("no display is available for the window");
+        case WindowModuleOutcome::Kind::Unavailable: break;
+    }
+    return FallBackToTerminal(window.problem);
+#else
+    return Fail("this traxplot was built without the window front-end");
+#endif
+}
+
 int RunAutomatic() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (WindowDisplayAvailable()) return RunWindowFrontend();
+    if (DisplayNamed()) {
+        const WindowModuleOutcome window = RunWindowModule();
+        switch (window.kind) {
+            case WindowModuleOutcome::Kind::Ran: return window.status;
+            case WindowModuleOutcome::Kind::NoDisplay: break;
+            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem);
+        }
+    }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1) return RunTerminalFrontend();
+    if (TerminalThere()) return RunTerminalFrontend();
 #endif
     return Fail("no window and no terminal to play in; for a scripted run use " + std::string(ScriptedUsage) +
                 " (see traxplot --help)");
