@@ -64,7 +64,7 @@ endif()
 # The installed program finds and loads its window module: asked for a window on a display that
 # is not there, it is SDL in the module that says so, not the program that the module is missing.
 if(WINDOW_MODULE)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:32767 SDL_VIDEODRIVER=x11 --unset=WAYLAND_DISPLAY
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11
                           ${usr}/bin/traxplot --window
                   INPUT_FILE /dev/null RESULT_VARIABLE window_rc OUTPUT_VARIABLE window_log
                   ERROR_VARIABLE window_log)
