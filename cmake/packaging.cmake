@@ -108,6 +108,10 @@ if(TRAXPLOT_TESTS)
   # Both install the whole build; the package check also lets cpack run its own build step.
   set_tests_properties(packaging.install_tree packaging.debian_package PROPERTIES
                        LABELS packaging RESOURCE_LOCK traxplot_install)
+  # The install check loads the window module: in a sanitizer build the system libraries behind
+  # SDL leak, as in the window check.
+  set_tests_properties(packaging.install_tree PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/e2e/lsan.supp:print_suppressions=0")
   set_tests_properties(packaging.man_page_renders packaging.man_page_documents_every_option
                        packaging.man_page_example_runs packaging.desktop_entry_valid
                        PROPERTIES LABELS packaging)

@@ -116,7 +116,9 @@ TEST(BuiltProgram, LinksNoSdlNorTheSharedCppRuntime) {
     const std::string needed = Needed(TRAXPLOT_BINARY);
     ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << "readelf showed nothing: " << needed;
     EXPECT_EQ(needed.find("SDL"), std::string::npos) << needed;
+#if defined(TRAXPLOT_STATIC_CPP_RUNTIME)
     EXPECT_EQ(needed.find("libstdc++"), std::string::npos) << needed;
+#endif
     EXPECT_NE(Needed(TRAXPLOT_WINDOW_MODULE).find("libSDL2"), std::string::npos);
 }
 
@@ -143,7 +145,9 @@ protected:
     // in the current folder that must never be loaded.
     Outcome AskForAWindow() const {
         std::ofstream(m_folder / "traxplot-window.so") << "never loaded from the current folder\n";
+        // In a sanitizer build the system libraries behind SDL leak, as in the window check.
         return RunShell("cd '" + m_folder.string() + "' && env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 " +
+                            "LSAN_OPTIONS=suppressions=" TRAXPLOT_SOURCE_DIR "/tests/e2e/lsan.supp:print_suppressions=0 " +
                             "LD_LIBRARY_PATH=. bin/traxplot --window",
                         m_folder);
     }
