@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# CI fuzzing: builds the three fuzz targets (clang, libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer), replays the kept regression inputs, then runs each target for a
-# short, fixed number of inputs from its seed corpus, the three side by side. Any crash, leak,
-# hang or sanitizer report fails the script; the input that showed it is left in
-# build/fuzz/artifacts/<target>/. Takes some 75 seconds, the build included, on 15 cores.
+# CI fuzzing: builds the four fuzz targets (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer), replays the kept regression inputs with a fixed seed, then runs
+# each target for a short, fixed number of inputs from its seed corpus, the four side by side,
+# with a new seed every run (printed first), so that every run searches new ground. Any crash,
+# leak, hang or sanitizer report fails the script; the input that showed it is left in
+# build/fuzz/artifacts/<target>/, and FUZZ_SEED=N repeats the run that found it.
 #
 #   fuzz/ci-fuzz.sh            FUZZ_RUNS_SCALE=10 fuzz/ci-fuzz.sh (ten times the inputs)
+#   FUZZ_SEED=12345 fuzz/ci-fuzz.sh (the run of that seed again)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,19 +26,27 @@ rm -f "$log"
 
 build=build/fuzz
 scale=${FUZZ_RUNS_SCALE:-1}
-seed=${FUZZ_SEED:-1}
+# A seed of its own for every run, from the clock and the process, unless one is given.
+seed=${FUZZ_SEED:-$(( ($(date +%s) * 32768 + $$ % 32768) % 4294967295 + 1 ))}
+echo "ci-fuzz: seed $seed (FUZZ_SEED=$seed fuzz/ci-fuzz.sh repeats this run)"
 # Inputs per target, so that each takes some 30 to 60 seconds on one core.
-declare -A runs=([numbers]=$((1000000 * scale)) [line_input]=$((300000 * scale)) [whole_program]=$((20000 * scale)))
-declare -A extra=([numbers]="" [line_input]="" [whole_program]="-dict=fuzz/key_script.dict")
+declare -A runs=([numbers]=$((1000000 * scale)) [line_input]=$((300000 * scale)) [whole_program]=$((20000 * scale))
+                 [command_line]=$((20000 * scale)))
+# The command-line target's own messages and standard output are dropped (libFuzzer keeps its
+# reports); its runs are cut at 0.05 s each by --max-seconds.
+declare -A extra=([numbers]="" [line_input]="" [whole_program]="-dict=fuzz/key_script.dict"
+                  [command_line]="-close_fd_mask=3")
+targets=(numbers line_input whole_program command_line)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 status=0
-for target in numbers line_input whole_program; do
+for target in "${targets[@]}"; do
   fuzzer=$build/fuzz/${target}_fuzz
   if compgen -G "fuzz/regressions/$target/*" > /dev/null; then
-    if ! "$fuzzer" -runs=1 fuzz/regressions/"$target"/* > "$work/$target-replay.log" 2>&1; then
+    # The replay keeps a fixed seed: the same inputs, the same way, every time.
+    if ! "$fuzzer" -runs=1 -seed=1 fuzz/regressions/"$target"/* > "$work/$target-replay.log" 2>&1; then
       echo "ci-fuzz: $target: a regression input fails again" >&2
       tail -n 40 "$work/$target-replay.log" >&2
       status=1
@@ -45,7 +55,7 @@ for target in numbers line_input whole_program; do
 done
 
 pids=()
-for target in numbers line_input whole_program; do
+for target in "${targets[@]}"; do
   mkdir -p "$work/$target" "$build/artifacts/$target"
   # New inputs go to the scratch folder first named, never into the kept corpus.
   # shellcheck disable=SC2086
@@ -55,13 +65,12 @@ for target in numbers line_input whole_program; do
   pids+=($!)
 done
 
-targets=(numbers line_input whole_program)
 for i in "${!pids[@]}"; do
   target=${targets[$i]}
   if wait "${pids[$i]}"; then
     echo "ci-fuzz: $target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$') inputs, nothing found"
   else
-    echo "ci-fuzz: $target: the fuzzer found a fault; input in $build/artifacts/$target/" >&2
+    echo "ci-fuzz: $target: the fuzzer found a fault with seed $seed; input in $build/artifacts/$target/" >&2
     tail -n 60 "$work/$target.log" >&2
     status=1
   fi

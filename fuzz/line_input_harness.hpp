@@ -39,7 +39,8 @@ inline std::optional<std::string> CheckEditor(const LineEditor& editor, const Di
 // Where the editor's line should stand, as long as nothing has scrolled since it began: the
 // characters one after another from the start cell (a start in the pending-wrap column is
 // column 1 of the next row), the cursor on the character at the editing position or, at the
-// end of the line and after Enter, behind the last one (column W + 1 when that one fills its row).
+// end of the line, behind the last one (column W + 1 when that one fills its row); Enter leaves
+// it there, so the line end is taken from the editing position's row.
 struct EchoCheck {
     int start_row = 1;
     int start_column = 1;
@@ -51,7 +52,7 @@ struct EchoCheck {
         return {offset / width + 1, offset % width + 1};
     }
 
-    std::optional<std::string> Check(const LineEditor& editor, const DisplaySurface& surface, bool done) const {
+    std::optional<std::string> Check(const LineEditor& editor, const DisplaySurface& surface) const {
         if (surface.ScrollCount() != scrolls) return std::nullopt;
         const std::string& line = editor.Line();
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -59,7 +60,7 @@ struct EchoCheck {
             if (surface.CharAt(row, column) != line[i]) return "the echo differs from the line";
         }
         std::pair<int, int> cursor{start_row, start_column};
-        if (editor.Position() < line.size() && !done) {
+        if (editor.Position() < line.size()) {
             cursor = Cell(surface, editor.Position());
         } else if (!line.empty()) {
             const auto [row, column] = Cell(surface, line.size() - 1);
@@ -107,7 +108,7 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
                 result = editor.Feed(KeyFromByte(bytes.Byte()));
                 if (auto problem = CheckEditor(editor, surface)) return problem;
                 if (result == LineEditor::Result::Break) break;
-                if (auto problem = echo.Check(editor, surface, result == LineEditor::Result::Done)) return problem;
+                if (auto problem = echo.Check(editor, surface)) return problem;
             }
             continue;
         }
@@ -116,7 +117,7 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
             if (key.size() > 2) return "a polled key longer than two characters";
             continue;
         }
-        const std::span<const std::uint8_t> prompt_bytes = bytes.Take(bytes.Choice(action == 4 ? 90 : 4));
+        const std::span<const std::uint8_t> prompt_bytes = bytes.Take(static_cast<std::size_t>(bytes.Choice(action == 4 ? 90 : 4)));
         const std::string prompt(prompt_bytes.begin(), prompt_bytes.end());
         try {
             if (action % 2 == 0) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the fuzz targets from the test scenarios: the key scripts and typed
-lines of the whole-run tests, the key sequences of the line editor and line input tests, and the
-number texts of the conversion and data reader tests, into OUT/<target>/ (OUT is the first
-argument). The corpus kept in fuzz/corpus/ is these seeds merged down to the ones that add
+"""Writes the seed corpus of the fuzz targets from the tests: the whole-run key scripts kept as
+files under tests/ (copied, not read out of the C++ sources), the key sequences of the line
+editor and line input tables, and the number texts of the conversion and data reader tables,
+into OUT/<target>/ (OUT is the first argument). The corpus kept in fuzz/corpus/ is these seeds merged down to the ones that add
 coverage: TARGET_fuzz -merge=1 fuzz/corpus/TARGET OUT/TARGET."""
 import hashlib
 import pathlib
@@ -88,18 +88,14 @@ def write(out, target, seeds):
 
 
 def whole_program_seeds():
+    """The whole-run key scripts the tests keep as files (tests/scenarios/ and the whole-program
+    checks), as they are and behind a first setup, and a few runs of their own."""
     seeds = []
-    for part in ("flow", "plot", "frontends", "e2e"):
-        for path in sorted((TESTS / part).glob("*.cpp")):
-            for text in literals(path):
-                if "\n" not in text or not text[:1].isdigit() and not text.startswith("\n"):
-                    continue
-                script = text.replace("\b", "{Backspace}")
-                seeds.append(script.encode("utf-8"))
-                if not script.startswith(("1\n", "2\n", "9\n")):
-                    seeds.append(("1\n1\n" + script).encode("utf-8"))
     for path in sorted(TESTS.rglob("*.keys")):
-        seeds.append(path.read_bytes())
+        script = path.read_bytes()
+        seeds.append(script)
+        if not script.startswith((b"1\n", b"2\n", b"9\n")):
+            seeds.append(b"1\n1\n" + script)
     seeds += [b"9\n{Hold 40}x\n", b"9\n{Hold 120}{Stop}", b"\n", b"9\n",
               b"1\n1\n0\n0\n0\ncw\n1\n100000\n3\n100000\n", b"2\n4\n0\n0\n0\nccw\n3\n12\n-3\n6\n7\n8\n"]
     return seeds

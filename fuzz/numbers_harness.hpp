@@ -31,7 +31,7 @@ inline std::optional<std::string> CheckDisplayForm(float value) {
     if (back.error != NumberError::None || back.end != text.size()) {
         return "NumberText does not read back as one number: " + text;
     }
-    const double exact = value;
+    const double exact = static_cast<double>(value);
     if (std::fabs(back.value - exact) > 5.000001e-7 * std::fabs(exact)) {
         return "NumberText off by more than the seventh digit: " + text;
     }

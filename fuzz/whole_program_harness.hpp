@@ -1,6 +1,6 @@
 #pragma once
 // The whole-program harness: any bytes as a key script, played through the program as a scripted
-// run, then turned into the three outputs. The harness bounds its own work: a budget of work
+// run, then turned into the three outputs, the picture encoded as PNG as a run writes it. The harness bounds its own work: a budget of work
 // units (drawn pixels, written characters) and of display operations, after which the input ends
 // as a front-end ends it, by ProgramEnd. The program itself has no such bound.
 #include <bit>
@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/program.hpp"
+#include "frontends/common/png_encoder.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -62,6 +63,7 @@ struct WholeProgramOutcome {
     std::string screen;  // the three outputs as a scripted run writes them (the image unencoded)
     std::string state;
     std::vector<RgbColour> image;
+    std::string png;
     std::optional<std::string> problem;
 };
 
@@ -132,6 +134,22 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     if (image.Width() != PictureWidth(surface) || image.Height() != DisplaySurface::CanvasHeight) {
         outcome.problem = "screen image of the wrong size";
     }
+    if (std::optional<std::string> png = EncodePng(image)) {
+        outcome.png = std::move(*png);
+        // The signature, then IHDR with the width and height, big-endian.
+        const auto be32 = [&](std::size_t at) {
+            std::uint32_t value = 0;
+            for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(outcome.png[at + i]);
+            return value;
+        };
+        if (outcome.png.size() < 24 || outcome.png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+            outcome.png.compare(12, 4, "IHDR") != 0 || be32(16) != static_cast<std::uint32_t>(image.Width()) ||
+            be32(20) != static_cast<std::uint32_t>(image.Height())) {
+            outcome.problem = "the PNG does not start with its signature and size";
+        }
+    } else {
+        outcome.problem = "the PNG encoder failed";
+    }
     outcome.image = image.Pixels();
     outcome.state = StateJson(surface, program.Plot(), program.Command(), outcome.ended);
     const nlohmann::json json = nlohmann::json::parse(outcome.state, nullptr, false);
@@ -156,7 +174,7 @@ inline WholeProgramOutcome PlayWholeProgram(std::span<const std::uint8_t> data) 
     const WholeProgramOutcome second = whole_program_detail::PlayOnce(text);
     if (second.problem) {
         first.problem = second.problem;
-    } else if (second.screen != first.screen || second.state != first.state || second.image != first.image ||
+    } else if (second.screen != first.screen || second.state != first.state || second.image != first.image || second.png != first.png ||
                second.work_units != first.work_units) {
         first.problem = "the same keys gave another result the second time";
     }

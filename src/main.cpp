@@ -1,17 +1,24 @@
 // The command line of traxplot: a scripted run with --keys, the window or the terminal
-// front-end, the usage or the version. Every failure is one line on standard error with exit
-// status 2, and leaves no output file behind.
+// front-end, the usage or the version. Every failure is one line on standard error and leaves no
+// output file behind. Exit statuses: 0 done, 1 a failure of the program or its surroundings, 2 a
+// request that cannot be carried out (usage, key script, outputs), 3 a run cut short by its time
+// limit, and 128 + n for a run ended by signal n (the process ends by the signal itself).
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
@@ -26,10 +33,16 @@ namespace traxplot {
 
 namespace {
 
+constexpr int Done = 0;
+constexpr int Failure = 1;
 constexpr int UsageFailure = 2;
+constexpr int CutShort = 3;
 
 constexpr std::string_view ScriptedUsage =
-    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]";
+    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] [--max-seconds N]";
+
+// The longest time limit taken: some 31 years, far beyond any run, and still exact in the clock.
+constexpr double MaxRunSeconds = 1e9;
 
 #if defined(TRAXPLOT_HAVE_WINDOW)
 constexpr std::string_view WindowBuilt = "";
@@ -61,6 +74,11 @@ void PrintHelp() {
         << "  --screen-text OUT    with --keys: write the character grid at the end (25 lines)\n"
         << "  --screen-image OUT   with --keys: write the screen at the end as a PNG, 1:1 canvas size\n"
         << "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
+        << "                       (an OUT of \"-\" is standard output; a link is written through,\n"
+        << "                       an existing file replaced with its mode kept; all outputs or none)\n"
+        << "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
+        << "                       fractions allowed): the outputs of that moment are written, the\n"
+        << "                       state with \"CutShort\": true, and the exit status is 3\n"
         << "  --help               show this text and exit\n"
         << "  --version            show the version and exit\n"
         << "\n"
@@ -84,13 +102,54 @@ void PrintHelp() {
         << "Example, a picture of the demo after its 120th item:\n"
         << "  printf '9\\n{Hold 120}{Stop}' | traxplot --keys - --screen-image demo.png\n"
         << "\n"
-        << "Exit status: 0 after a run, 2 for a usage error, an unreadable or malformed key script\n"
-        << "or an output that cannot be written.\n";
+        << "A key script may hold at most 16 MiB.\n"
+        << "\n"
+        << "Exit status: 0 done; 1 a failure of the program or its surroundings (such as this text\n"
+        << "not written); 2 a usage error, no window or terminal to play in, a key script that is\n"
+        << "unreadable, malformed or too long, or an output that cannot be written; 3 a scripted run\n"
+        << "cut short by --max-seconds; 128 + n when ended by signal n.\n";
 }
 
-int Fail(std::string_view message) {
+int Fail(std::string_view message, int status = UsageFailure) {
     std::cerr << "traxplot: " << message << "\n";
-    return UsageFailure;
+    return status;
+}
+
+// A standard descriptor that was closed is held by /dev/null opened the wrong way round, so no
+// file this run opens can take its number, and a write to standard output (or a read of standard
+// input) fails with "Bad file descriptor" instead of landing in another file.
+void HoldClosedStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+    }
+}
+
+// Standard output written and closed, as GNU tools check it: a failed write is no success.
+int FinishStandardOutput(std::string_view what) {
+    std::cout.flush();
+    const bool written = static_cast<bool>(std::cout) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int write_error = errno;
+    if (!written) return Fail("cannot write " + std::string(what) + ": " + std::strerror(write_error), Failure);
+    if (::close(STDOUT_FILENO) != 0 && errno != EBADF) {
+        return Fail("cannot write " + std::string(what) + ": " + std::strerror(errno), Failure);
+    }
+    return Done;
+}
+
+// N of --max-seconds: a decimal number above 0 and at most MaxRunSeconds.
+std::optional<double> ParseSeconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0 ||
+        seconds > MaxRunSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 enum class Frontend { Automatic, Window, Terminal, Scripted };
@@ -103,16 +162,6 @@ struct CommandLine {
     bool version = false;
     std::optional<std::string> problem;
 };
-
-// True when both paths name the same file, as far as it can be told before writing.
-bool SamePlace(const std::string& a, const std::string& b) {
-    std::error_code error;
-    const std::filesystem::path place_a = std::filesystem::weakly_canonical(a, error);
-    if (error) return a == b;
-    const std::filesystem::path place_b = std::filesystem::weakly_canonical(b, error);
-    if (error) return a == b;
-    return place_a == place_b;
-}
 
 CommandLine ParseCommandLine(std::span<char*> arguments) {
     CommandLine line;
@@ -147,6 +196,15 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.screen_image_path;
         } else if (option == "--state") {
             value = &line.request.state_path;
+        } else if (option == "--max-seconds") {
+            if (i + 1 >= arguments.size()) return fail("--max-seconds needs a number of seconds");
+            if (line.request.max_seconds) return fail("--max-seconds given twice");
+            line.request.max_seconds = ParseSeconds(arguments[++i]);
+            if (!line.request.max_seconds) {
+                return fail("--max-seconds needs a number of seconds above 0 and at most 1e9, not '" +
+                            std::string(arguments[i]) + "'");
+            }
+            continue;
         } else {
             return fail("unknown option '" + std::string(option) + "' (see traxplot --help)");
         }
@@ -157,20 +215,14 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     }
 
     const ScriptedRunRequest& request = line.request;
-    const bool any_output =
-        !request.screen_text_path.empty() || !request.screen_image_path.empty() || !request.state_path.empty();
+    const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
+                            !request.state_path.empty() || request.max_seconds.has_value();
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");
     }
-    if (any_output && !line.keys_given) return fail("output options need a scripted run: " + std::string(ScriptedUsage));
-    const std::string* outputs[] = {&request.screen_text_path, &request.screen_image_path, &request.state_path};
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 3; ++b) {
-            if (!outputs[a]->empty() && !outputs[b]->empty() && SamePlace(*outputs[a], *outputs[b])) {
-                return fail("two outputs name the same file " + *outputs[b]);
-            }
-        }
+    if (any_output && !line.keys_given) {
+        return fail("output options and --max-seconds need a scripted run: " + std::string(ScriptedUsage));
     }
     line.frontend = line.keys_given ? Frontend::Scripted
                     : window        ? Frontend::Window
@@ -179,15 +231,9 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
-[[maybe_unused]] bool TerminalThere() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
-
-int RunTerminal() {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    return RunTerminalFrontend();
-#else
-    return Fail("this traxplot was built without the terminal front-end");
+bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
 #endif
-}
 
 #if defined(TRAXPLOT_HAVE_WINDOW)
 // Without a display named there is nothing to open a window on, and the window module (with SDL2
@@ -204,7 +250,7 @@ bool DisplayNamed() {
 // terminal when there is one.
 int FallBackToTerminal(const std::string& problem) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (TerminalThere()) {
+    if (InATerminal()) {
         std::cerr << "traxplot: " << problem << "; playing in the terminal\n";
         return RunTerminalFrontend();
     }
@@ -228,6 +274,15 @@ int RunWindow() {
 #endif
 }
 
+int RunTerminal() {
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+    if (!InATerminal()) return Fail("--terminal needs standard input and output to be a terminal");
+    return RunTerminalFrontend();
+#else
+    return Fail("this traxplot was built without the terminal front-end");
+#endif
+}
+
 int RunAutomatic() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
@@ -240,29 +295,40 @@ int RunAutomatic() {
     }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (TerminalThere()) return RunTerminalFrontend();
+    if (InATerminal()) return RunTerminalFrontend();
 #endif
     return Fail("no window and no terminal to play in; for a scripted run use " + std::string(ScriptedUsage) +
                 " (see traxplot --help)");
 }
 
+int RunScriptedFrontend(const ScriptedRunRequest& request) {
+    // A reader that goes away is a failed write with its message, not a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
+    const ScriptedRunOutcome outcome = RunScripted(request);
+    switch (outcome.end) {
+        case ScriptedRunEnd::Done: return Done;
+        case ScriptedRunEnd::CutShort: return Fail(outcome.message, CutShort);
+        case ScriptedRunEnd::Refused: break;
+    }
+    return Fail(outcome.message);
+}
+
 int Main(std::span<char*> arguments) {
+    HoldClosedStandardDescriptors();
     const CommandLine line = ParseCommandLine(arguments);
     if (line.problem) return Fail(*line.problem);
     if (line.help) {
         PrintHelp();
-        return 0;
+        return FinishStandardOutput("the usage");
     }
     if (line.version) {
         std::cout << "traxplot " << ProgramVersion << "\n";
-        return 0;
+        return FinishStandardOutput("the version");
     }
     switch (line.frontend) {
         case Frontend::Window: return RunWindow();
         case Frontend::Terminal: return RunTerminal();
-        case Frontend::Scripted:
-            if (const std::optional<std::string> problem = RunScripted(line.request)) return Fail(*problem);
-            return 0;
+        case Frontend::Scripted: return RunScriptedFrontend(line.request);
         case Frontend::Automatic: break;
     }
     return RunAutomatic();
@@ -272,12 +338,17 @@ int Main(std::span<char*> arguments) {
 
 }  // namespace traxplot
 
+// The fuzz target of the whole command line builds this file with another name for main.
+#if defined(TRAXPLOT_MAIN_ENTRY)
+int TRAXPLOT_MAIN_ENTRY(int argc, char** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
     try {
         return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
     } catch (const std::exception& failure) {
-        return traxplot::Fail(std::string("stopped by an unexpected failure: ") + failure.what());
+        return traxplot::Fail(std::string("stopped by an unexpected failure: ") + failure.what(), traxplot::Failure);
     } catch (...) {
-        return traxplot::Fail("stopped by an unexpected failure");
+        return traxplot::Fail("stopped by an unexpected failure", traxplot::Failure);
     }
 }

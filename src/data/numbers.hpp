@@ -11,7 +11,13 @@ namespace traxplot {
 
 using Wide = long double;
 
+#if defined(__EMSCRIPTEN__)
+// WebAssembly has no x87 unit: its long double is IEEE quadruple precision (113-bit mantissa),
+// which holds every extended value exactly (docs/decisions.md says what that means for the page).
+static_assert(std::numeric_limits<Wide>::digits >= 64, "long double must hold x87 extended values");
+#else
 static_assert(std::numeric_limits<Wide>::digits == 64, "long double must be x87 extended precision");
+#endif
 static_assert(std::numeric_limits<float>::is_iec559, "float must be IEEE single precision");
 
 // Stores a formula's result as a field: IEEE round to nearest, ties to even (overflow gives an

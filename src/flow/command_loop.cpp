@@ -1,5 +1,10 @@
 #include "flow/command_loop.hpp"
 
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <string>
+
 #include "data/numbers.hpp"
 #include "flow/restart.hpp"
 
@@ -21,13 +26,10 @@ void CommandLoop::Run() {
 
 void CommandLoop::Pass() {
     PlotState& p = m_plot;
-    p.SavedSlot = p.PanelSlot;
-    p.PanelSlot = GaugeNameSlot;
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(GaugeNameSlot);
     m_surface.PrintText(p.GaugeName);
     m_surface.LocateCursor(25, 1);
     m_surface.PrintText(Banner);
-    p.PanelSlot = p.SavedSlot;
     m_panel.ShowStatusPanel();
 
     if (m_command.LayMode == -1) {
@@ -37,12 +39,11 @@ void CommandLoop::Pass() {
         if (m_command.CommandNumber < 9) m_panel.DrawJointTick();
     }
 
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText(p.BlankField);
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("TK");
-    m_items.ReadCommandItem();
-    m_command.CommandCode = m_command.ItemValue;
+    m_command.CommandCode = m_items.ReadCommandItem().ItemValue;
     m_command.CommandNumber = std::fabs(m_command.CommandCode);
     m_command.LayMode = SignOf(m_command.CommandCode);
     if (m_command.LayMode == -1) {
@@ -53,45 +54,42 @@ void CommandLoop::Pass() {
 }
 
 void CommandLoop::DispatchCommand() {
-    m_panel.LocateSlot();
+    // The ten entries, selected by the command number plus one.
+    using Handler = void (*)(CommandLoop&);
+    static constexpr Handler Handlers[] = {
+        [](CommandLoop& loop) { loop.QuitCommand(); },
+        [](CommandLoop& loop) { loop.m_commands.LayFullStraights(); },
+        [](CommandLoop& loop) { loop.m_commands.LayHalfStraight(); },
+        [](CommandLoop& loop) { loop.m_commands.LayFullCurves(); },
+        [](CommandLoop& loop) { loop.m_commands.LayHalfCurve(); },
+        [](CommandLoop& loop) { loop.m_commands.ReverseCurvature(); },
+        [](CommandLoop& loop) { loop.m_commands.SetPosition(); },
+        [](CommandLoop& loop) { loop.m_commands.RememberPosition(); },
+        [](CommandLoop& loop) { loop.m_commands.ReturnToRemembered(); },
+        [](CommandLoop& loop) { loop.m_panel.DrawJointTick(); },
+    };
+    constexpr Wide EntryCount = std::size(Handlers);
+
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText(m_plot.BlankField);
-    // The sum is not rounded to single precision first; ties go to the even entry.
+    // The sum is not rounded to single precision first; ties go to the even entry. A NaN or a
+    // number beyond the table selects nothing.
     const Wide entry = RoundEven(Wide{m_command.CommandNumber} + 1);
-    if (entry == 1) {
-        QuitCommand();
-    } else if (entry == 2) {
-        m_commands.LayFullStraights();
-    } else if (entry == 3) {
-        m_commands.LayHalfStraight();
-    } else if (entry == 4) {
-        m_commands.LayFullCurves();
-    } else if (entry == 5) {
-        m_commands.LayHalfCurve();
-    } else if (entry == 6) {
-        m_commands.ReverseCurvature();
-    } else if (entry == 7) {
-        m_commands.SetPosition();
-    } else if (entry == 8) {
-        m_commands.RememberPosition();
-    } else if (entry == 9) {
-        m_commands.ReturnToRemembered();
-    } else if (entry == 10) {
-        m_panel.DrawJointTick();
-    }
+    if (entry >= 1 && entry <= EntryCount) Handlers[static_cast<std::size_t>(entry) - 1](*this);
     if (m_command.CommandNumber > 9) {
-        m_panel.LocateSlot();
+        m_panel.LocateSlot(PromptSlot);
         m_surface.PrintText("ERROR");
         m_surface.CountingPause(ErrorPausePasses);
     }
 }
 
 void CommandLoop::QuitCommand() {
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText(m_plot.BlankField);
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("Quit");
-    m_items.ReadCommandItem();
-    if (m_command.ItemText == "Y" || m_command.ItemText == "y") Restart();
+    const CommandItem answer = m_items.ReadCommandItem();
+    if (answer.ItemText == "Y" || answer.ItemText == "y") Restart();
 }
 
 }  // namespace traxplot

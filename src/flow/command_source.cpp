@@ -5,37 +5,34 @@
 
 namespace traxplot {
 
-void CommandSource::ReadCommandItem() {
-    if (m_command.CommandSource == CommandSourceKind::Demo) {
-        ReadFromDemo();
-    } else {
-        ReadFromKeyboard();
-    }
+CommandItem CommandSource::ReadCommandItem() {
+    return m_command.CommandSource == CommandSourceKind::Demo ? ReadFromDemo() : ReadFromKeyboard();
 }
 
-void CommandSource::ReadFromKeyboard() {
-    m_plot.SavedSlot = m_plot.PanelSlot;
-    m_plot.PanelSlot = AnswerSlot;
-    m_panel.LocateSlot();
-    m_plot.PanelSlot = m_plot.SavedSlot;
-    m_command.ItemText = m_input.InputText("");
-    m_command.ItemValue = ToSingle(TextToNumber(m_command.ItemText));
+CommandItem CommandSource::ReadFromKeyboard() {
+    m_panel.LocateSlot(AnswerSlot);
+    CommandItem item;
+    item.ItemText = m_input.InputText("");
+    item.ItemValue = ToSingle(TextToNumber(item.ItemText));
+    return item;
 }
 
-void CommandSource::ReadFromDemo() {
-    m_command.ItemText = m_reader.ReadText();
+CommandItem CommandSource::ReadFromDemo() {
+    CommandItem item;
+    item.ItemText = m_reader.ReadText();
     m_surface.PrintText("? ");
-    m_surface.PrintText(m_command.ItemText);
-    if (m_command.ItemText == "-1") {
+    m_surface.PrintText(item.ItemText);
+    if (item.ItemText == "-1") {
         m_surface.ClearScreen();
         m_plot.Counters = PieceCounters{};
-        m_command.ItemText.assign(1, '6');  // acts as command 6
-    } else if (m_command.ItemText == "-2") {
+        item.ItemText.assign(1, '6');  // acts as command 6
+    } else if (item.ItemText == "-2") {
         Restart();
     }
     // Any key ends the demo; only that one key is taken, later ones stay for the setup screen.
     if (!m_input.PollKey().empty()) Restart();
-    m_command.ItemValue = ToSingle(TextToNumber(m_command.ItemText));
+    item.ItemValue = ToSingle(TextToNumber(item.ItemText));
+    return item;
 }
 
 }  // namespace traxplot

@@ -17,11 +17,11 @@ public:
                   DataReader& reader, Panel& panel)
         : m_command(command), m_plot(plot), m_surface(surface), m_input(input), m_reader(reader), m_panel(panel) {}
 
-    void ReadCommandItem() override;
+    CommandItem ReadCommandItem() override;
 
 private:
-    void ReadFromKeyboard();
-    void ReadFromDemo();
+    CommandItem ReadFromKeyboard();
+    CommandItem ReadFromDemo();
 
     CommandContext& m_command;
     PlotState& m_plot;

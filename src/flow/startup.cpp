@@ -1,5 +1,7 @@
 #include "flow/startup.hpp"
 
+#include <string>
+
 #include "data/gauge.hpp"
 #include "data/numbers.hpp"
 #include "data/text_to_number.hpp"
@@ -21,7 +23,6 @@ constexpr const char* GaugeMenuLines[] = {
 }  // namespace
 
 void StartUp::StartProgram() {
-    m_version_text = VersionText;
     bool restarting = false;
     for (;;) {
         try {
@@ -48,7 +49,6 @@ void StartUp::StartUpSequence() {
     RunSetup();
     PreparePlotScale();
     InitPlotConstants();
-    m_plot.PanelSlot = PromptSlot;
     m_plot.BlankField = std::string(9, ' ');
     m_command.CommandNumber = 6;
     m_command.LayMode = 1;
@@ -58,7 +58,7 @@ void StartUp::StartUpSequence() {
 
 void StartUp::RunSetup() {
     m_surface.ClearScreen();
-    for (const char* line : TitleLines) m_surface.PrintLine(line == VersionText ? m_version_text : line);
+    for (const char* line : TitleLines) m_surface.PrintLine(line);
     const std::string answer = m_input.InputText("Select (1,2 or 9, else Quit) ");
     m_plot.ScreenMode = ToSingle(TextToNumber(answer));
     if (answer.empty()) EndProgram();

@@ -2,7 +2,6 @@
 // Start-up, the setup screen with its two menus, and the restart that leads back to it. Every
 // pass through the setup reads a fresh gauge row, scales it once, and hands over to the command
 // loop through a forced set-position command.
-#include <string>
 
 #include "data/data_reader.hpp"
 #include "flow/command_loop.hpp"
@@ -35,7 +34,6 @@ private:
     LineInput& m_input;
     DataReader& m_reader;
     CommandLoop& m_loop;
-    std::string m_version_text;
 };
 
 }  // namespace traxplot

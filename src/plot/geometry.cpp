@@ -8,12 +8,26 @@
 
 namespace traxplot {
 
-void Geometry::TrackPointAt() {
-    PlotState& p = m_plot;
-    const Wide heading_rad = p.HeadingRad;
-    p.TrackPoint.x = Store(Wide{p.CenterPoint.x} + std::cos(heading_rad) * p.RadialDistance * p.ScreenMode);
-    p.TrackPoint.y = Store(200.0L - (Wide{p.CenterPoint.y} + std::sin(heading_rad) * p.RadialDistance));
+namespace {
+// The planner's own DegToRad (pi as a float, over 180, stored), so a track end is found also
+// before the plot constants are set.
+constexpr float TrackEndDegToRad = static_cast<float>(static_cast<Wide>(3.1415927f) / 180);
+}  // namespace
+
+Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_distance) {
+    const Wide rad = heading_rad;
+    Point point;
+    point.x = Store(Wide{plot.CenterPoint.x} + std::cos(rad) * radial_distance * plot.ScreenMode);
+    point.y = Store(200.0L - (Wide{plot.CenterPoint.y} + std::sin(rad) * radial_distance));
+    return point;
 }
+
+Point TrackEndOnScreen(const PlotState& plot) {
+    const float heading_rad = Store(Wide{plot.Heading} * TrackEndDegToRad);
+    return PointAtRadius(plot, heading_rad, plot.CurveRadius);
+}
+
+void Geometry::TrackPointAt() { m_plot.TrackPoint = PointAtRadius(m_plot, m_plot.HeadingRad, m_plot.RadialDistance); }
 
 void Geometry::AdvanceCenter() {
     PlotState& p = m_plot;

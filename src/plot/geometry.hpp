@@ -6,6 +6,13 @@
 
 namespace traxplot {
 
+// The screen point at `radial_distance` from CenterPoint along `heading_rad`.
+Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_distance);
+
+// The track end in screen coordinates: CurveRadius from CenterPoint along Heading, the heading's
+// radian stored first as the section routines store it. Leaves the record untouched.
+Point TrackEndOnScreen(const PlotState& plot);
+
 class Geometry {
 public:
     explicit Geometry(PlotState& plot) : m_plot(plot) {}

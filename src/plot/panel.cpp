@@ -9,8 +9,8 @@ namespace traxplot {
 
 int ColourValue(float colour) { return static_cast<int>(SaturatingInt(RoundEven(colour), 0, 255, 0)); }
 
-void Panel::LocateSlot() {
-    const Wide slot = m_plot.PanelSlot;
+void Panel::LocateSlot(float slot_number) {
+    const Wide slot = slot_number;
     const Wide row0 = Floor(slot / 40);
     const Wide column0 = (Wide{m_plot.ScreenMode} * 40 - 40) + (slot - 40 * row0);
     const auto row = static_cast<int>(SaturatingInt(RoundEven(row0 + 1), 1, DisplaySurface::TextRows, 1));
@@ -32,7 +32,6 @@ void Panel::DrawJointTick() {
 
 void Panel::ShowStatusPanel() {
     PlotState& p = m_plot;
-    p.SavedSlot = p.PanelSlot;
     struct Field {
         float slot;
         const char* label;
@@ -43,10 +42,9 @@ void Panel::ShowStatusPanel() {
         {190, "HS=", &p.Counters.HS}, {230, "FC=", &p.Counters.FC}, {270, "HC=", &p.Counters.HC},
     };
     for (const Field& field : fields) {
-        p.PanelSlot = field.slot;
-        LocateSlot();
+        LocateSlot(field.slot);
         m_surface.PrintText(p.BlankField);
-        LocateSlot();
+        LocateSlot(field.slot);
         m_surface.PrintText(field.label);
         if (field.value != nullptr) {
             m_surface.PrintNumber(*field.value);
@@ -54,7 +52,6 @@ void Panel::ShowStatusPanel() {
             m_surface.PrintText(p.Direction);
         }
     }
-    p.PanelSlot = p.SavedSlot;
 }
 
 }  // namespace traxplot

@@ -17,7 +17,7 @@ public:
     Panel(PlotState& plot, const CommandContext& command, DisplaySurface& surface, Geometry& geometry)
         : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry) {}
 
-    void LocateSlot();
+    void LocateSlot(float slot);
     // The radial mark across the track end: DrawColor when laying, colour 0 when removing.
     void DrawJointTick();
     void ShowStatusPanel();

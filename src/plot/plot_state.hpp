@@ -43,29 +43,22 @@ struct PlotState {
     float NewHeading = 0;
     float ArcStart = 0;
     float ArcEnd = 0;
-    float RequestedCount = 0;
-    float RunLimit = 0;
-    float RunIndex = 0;
     Point PlacementOrigin;
     Point RememberedCenter;
     PieceCounters Counters;
 
-    // Text slots of the panel and prompts.
-    float PanelSlot = 0;
-    float SavedSlot = 0;
+    // What blanks a text slot's field (nine spaces once the setup is done).
     std::string BlankField;
 };
 
 enum class CommandSourceKind { Keyboard, Demo };
 
-// What the command loop hands to the handlers: the command read at "TK" and the last item.
+// What the command loop hands to the handlers: where items come from and the command read at "TK".
 struct CommandContext {
     CommandSourceKind CommandSource = CommandSourceKind::Keyboard;
     float CommandCode = 0;
     float CommandNumber = 0;
     float LayMode = 0;
-    std::string ItemText;
-    float ItemValue = 0;
 };
 
 }  // namespace traxplot

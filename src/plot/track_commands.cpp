@@ -17,12 +17,12 @@ std::int64_t SectionsInRun(float run_limit) {
 }
 
 void TrackCommands::Prompt(const char* label) {
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText(label);
 }
 
 void TrackCommands::PromptAfterBlank(const char* label) {
-    m_panel.LocateSlot();
+    m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText(m_plot.BlankField);
     Prompt(label);
 }
@@ -54,18 +54,12 @@ void TrackCommands::CountSection(float& counter) {
 
 template <typename LayOne>
 void TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
-    PlotState& p = m_plot;
-    m_items.ReadCommandItem();
-    p.RequestedCount = m_command.ItemValue;
-    p.RunLimit = p.RequestedCount;
-    const std::int64_t sections = SectionsInRun(p.RunLimit);
+    const std::int64_t sections = SectionsInRun(m_items.ReadCommandItem().ItemValue);
     for (std::int64_t index = 1; index <= sections; ++index) {
-        p.RunIndex = static_cast<float>(index);
         CountSection(counter);
         lay_one();
         m_panel.ShowStatusPanel();
     }
-    p.RunIndex = static_cast<float>(sections + 1);
 }
 
 void TrackCommands::LayFullStraights() {
@@ -158,22 +152,18 @@ void TrackCommands::ReverseCurvature() {
 void TrackCommands::SetPosition() {
     PlotState& p = m_plot;
     Prompt("X");
-    m_items.ReadCommandItem();
-    p.CenterPoint.x = m_command.ItemValue;
+    p.CenterPoint.x = m_items.ReadCommandItem().ItemValue;
 
     PromptAfterBlank("Y");
-    m_items.ReadCommandItem();
-    p.CenterPoint.y = m_command.ItemValue;
+    p.CenterPoint.y = m_items.ReadCommandItem().ItemValue;
 
     PromptAfterBlank("D");
-    m_items.ReadCommandItem();
-    p.Heading = m_command.ItemValue;
+    p.Heading = m_items.ReadCommandItem().ItemValue;
 
     PromptAfterBlank("R");
     // Back to the start of the field: a demo echo covers the label.
-    m_panel.LocateSlot();
-    m_items.ReadCommandItem();
-    p.Direction = m_command.ItemText;
+    m_panel.LocateSlot(PromptSlot);
+    p.Direction = m_items.ReadCommandItem().ItemText;
     m_geometry.NormalizeDirectionAnswer();
 
     p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
@@ -196,11 +186,9 @@ void TrackCommands::ReturnToRemembered() {
     p.CenterPoint = p.RememberedCenter;
     m_panel.ShowStatusPanel();
     Prompt("D");
-    m_items.ReadCommandItem();
-    p.Heading = m_command.ItemValue;
+    p.Heading = m_items.ReadCommandItem().ItemValue;
     PromptAfterBlank("R");
-    m_items.ReadCommandItem();
-    p.Direction = m_command.ItemText;
+    p.Direction = m_items.ReadCommandItem().ItemText;
     m_geometry.NormalizeDirectionAnswer();
 }
 

@@ -67,10 +67,20 @@ void LineEditor::Rewrite(std::size_t from, std::size_t old_length) {
     FollowScroll();
 }
 
+std::pair<int, int> LineEditor::EditingCell() const {
+    return m_position < m_line.size() ? CellOf(m_position) : WritePositionOf(m_line.size());
+}
+
 void LineEditor::ShowCursor() {
-    const auto [row, column] = m_position < m_line.size() ? CellOf(m_position) : WritePositionOf(m_line.size());
+    const auto [row, column] = EditingCell();
     m_surface.PlaceCursor(row, column);
     m_surface.SetEditCursor(m_insert ? EditCursor::Insert : EditCursor::Overwrite);
+}
+
+void LineEditor::LeaveAtEditingPosition() {
+    const auto [row, column] = EditingCell();
+    m_surface.PlaceCursor(row, column);
+    m_surface.SetEditCursor(EditCursor::Hidden);
 }
 
 void LineEditor::LeaveBehindLine() {
@@ -176,8 +186,10 @@ LineEditor::Result LineEditor::Feed(const Keystroke& key) {
             Erase(0, m_line.size());
             break;
         case Key::Enter:
+            // The cursor stays with the editing position, so the line input's line end is taken
+            // from that row, also when the position is on an earlier row of a wrapped line.
             m_insert = false;
-            LeaveBehindLine();
+            LeaveAtEditingPosition();
             return Result::Done;
         case Key::CtrlC:
         case Key::CtrlBreak:

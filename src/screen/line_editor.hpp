@@ -16,7 +16,7 @@ class LineEditor {
 public:
     enum class Result {
         More,   // keep feeding
-        Done,   // Enter: Line() holds the whole line, the cursor stands behind its echo
+        Done,   // Enter: Line() holds the whole line, the cursor stands at the editing position
         Break,  // Ctrl+C or Ctrl+Break: "*Break*" has been written behind the typed text
     };
 
@@ -44,7 +44,10 @@ private:
     bool EnterText(std::string_view text);
     void Erase(std::size_t from, std::size_t count);
     void FollowScroll();
+    // The cell the cursor marks: the character at the editing position, or behind the line.
+    std::pair<int, int> EditingCell() const;
     void ShowCursor();
+    void LeaveAtEditingPosition();
     void LeaveBehindLine();
 
     DisplaySurface& m_surface;

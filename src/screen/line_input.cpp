@@ -96,6 +96,7 @@ std::string LineInput::ReadLine(std::string_view prompt) {
         if (result == LineEditor::Result::Break) EndProgram();
         if (result == LineEditor::Result::Done) break;
     }
+    // From the row of the editing position, where the editor leaves the cursor.
     m_surface.LineEnd();
     return m_editor.Line();
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -11,6 +13,8 @@ struct GaugeCase {
     float gauge_number;
     GaugeSpec expected;
 };
+
+void PrintTo(const GaugeCase& c, std::ostream* os) { *os << "gauge " << c.gauge_number << " " << c.expected.GaugeName; }
 
 class SelectGaugeTest : public ::testing::TestWithParam<GaugeCase> {};
 
@@ -30,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GaugeCase{3, {10, 45, 15, "O"}}, GaugeCase{4, {10, 22.5f, 36, "O72"}},
                       GaugeCase{5, {9, 30, 18, "Super O"}}, GaugeCase{6, {9, 30, 18, "HO"}},
                       GaugeCase{7, {6, 30, 12, "N"}}, GaugeCase{2.5f, {9, 45, 13.5f, "O27"}},
-                      GaugeCase{3.7f, {10, 45, 15, "O"}}, GaugeCase{6.999f, {9, 30, 18, "HO"}}));
+                      GaugeCase{3.7f, {10, 45, 15, "O"}}, GaugeCase{6.999f, {9, 30, 18, "HO"}}), test::PrintedName{});
 
 TEST(SelectGauge, StartsFromTheGaugeTableWhereverTheReaderStands) {
     DataReader reader;

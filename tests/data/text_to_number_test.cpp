@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -20,7 +22,7 @@ struct ConversionCase {
     NumberError error = NumberError::None;
 };
 
-void PrintTo(const ConversionCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << test::Quoted(c.text); }
 
 class ConvertNumberTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"&hffff", -1, 6}, ConversionCase{"1E-400", 0, 6},
                       ConversionCase{"12abc", 12, 2}, ConversionCase{"cw", 0, 0}, ConversionCase{".5", 0.5, 2},
                       ConversionCase{"-1", -1, 2}, ConversionCase{"5+3", 5, 1}, ConversionCase{"13.5", 13.5, 4},
-                      ConversionCase{"22.5", 22.5, 4}));
+                      ConversionCase{"22.5", 22.5, 4}), test::PrintedName{});
 
 // Leading spaces, tabs and line feeds are skipped; inside a decimal number carriage returns too.
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConversionCase{"  \t\n12", 12, 6}, ConversionCase{"1 2 . 5", 12.5, 7},
                       ConversionCase{"- 5", -5, 3}, ConversionCase{"1\r2\t3\n4", 1234, 7},
                       ConversionCase{"2.5  ", 2.5, 3}, ConversionCase{"1 E 2", 100, 5},
-                      ConversionCase{"  7x", 7, 3}, ConversionCase{"&H 1F", 0, 2}));
+                      ConversionCase{"  7x", 7, 3}, ConversionCase{"&H 1F", 0, 2}), test::PrintedName{});
 
 // The digit pattern: one sign, one point, an exponent of "E" or "D" in either case with its own
 // sign; a marker without digits is exponent 0, digits above 32767 count as 32767.
@@ -67,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"1E309", DBL_MAX, 5, NumberError::Overflow},
                       ConversionCase{"1.7976931348623157E308", DBL_MAX, 22},
                       ConversionCase{"4.9E-324", std::numeric_limits<double>::denorm_min(), 8},
-                      ConversionCase{"2E-324", 0, 6}));
+                      ConversionCase{"2E-324", 0, 6}), test::PrintedName{});
 
 // Only the first 18 significant digits count. 9007199254740993 lies exactly halfway between two
 // doubles and rounds to the even one; the digits after the 18th must not tip it upwards.
@@ -78,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"9007199254740993.00000000001", 9007199254740992.0, 28},
                       ConversionCase{"1234567890123456789012", 1.23456789012345678e21, 22},
                       ConversionCase{"0.00000123456789012345678999", 1.23456789012345678e-6, 28},
-                      ConversionCase{"000000000000000000000000012.5", 12.5, 29}));
+                      ConversionCase{"000000000000000000000000012.5", 12.5, 29}), test::PrintedName{});
 
 // The % and & marks accept whole numbers of 16 and 32 bits; ! and # change nothing. A failed
 // mark still gives the number.
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"40000&", 40000, 6}, ConversionCase{"1.5!", 1.5, 4},
                       ConversionCase{"1.5#", 1.5, 4}, ConversionCase{"7 %", 7, 3}, ConversionCase{"-0%", 0, 3},
                       ConversionCase{"1E400%", DBL_MAX, 6, NumberError::Overflow},
-                      ConversionCase{"5%%", 5, 2}));
+                      ConversionCase{"5%%", 5, 2}), test::PrintedName{});
 
 // Radix forms: 16-bit two's complement below 65536, 32-bit above; no blanks or sign inside.
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{"&HaBc", 2748, 5}, ConversionCase{"&H", 0, 2}, ConversionCase{"&", 0, 1},
                       ConversionCase{"&H-5", 0, 2}, ConversionCase{"  &H10", 16, 6},
                       ConversionCase{"&HFFFF%", -1, 7}, ConversionCase{"&H10000%", 65536, 8, NumberError::TypeMismatch},
-                      ConversionCase{"&H10000&", 65536, 8}, ConversionCase{"&H1F #", 31, 4}));
+                      ConversionCase{"&H10000&", 65536, 8}, ConversionCase{"&H1F #", 31, 4}), test::PrintedName{});
 
 TEST(ConvertNumber, AllZeroDigitsGivePositiveZero) {
     for (const char* text : {"-0", "-0.000", "-0E5", "-.0E-99999", "-", "-1E-400"}) {

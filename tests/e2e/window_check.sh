@@ -145,4 +145,13 @@ done
     fail "10 s after F10 the demo (half a minute when paced) should be over (title '$(title_of)')"
 close_and_expect_exit "window after fast-forward"
 
+# 4. SIGTERM ends the window by the signal, status 128 + 15, not as a close with status 0.
+start_window term
+kill -TERM "$window_pid"
+wait_exit "$window_pid" 3 || fail "SIGTERM: the process did not end within 3 s"
+status=0
+wait "$window_pid" || status=$?
+[[ $status -eq 143 ]] || fail "SIGTERM: exit status $status, expected 143 (128 + 15)"
+echo "SIGTERM ended the window with status 143"
+
 echo "window check passed"

@@ -9,8 +9,8 @@
 namespace traxplot {
 namespace {
 
-using testing::ProgramRun;
-using testing::RunKeys;
+using test::ProgramRun;
+using test::RunKeys;
 
 constexpr const char* Placed = "1\n1\n0\n0\n0\ncw\n";  // mode 1, gauge 1, track end (85, 45)
 

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "plot/geometry.hpp"
 #include "support/program_run.hpp"
 
 namespace traxplot {
 namespace {
 
-using testing::ProgramRun;
+using test::ProgramRun;
 
 struct PlanEnd {
     PieceCounters counters;
@@ -22,10 +23,13 @@ struct PlanEnd {
     std::string direction;
 };
 
-Point TrackEnd(const PlotState& p) {
-    const long double rad = static_cast<long double>(p.Heading) * p.DegToRad;
-    return {static_cast<float>(p.CenterPoint.x + std::cos(rad) * p.CurveRadius * p.ScreenMode),
-            static_cast<float>(200 - (p.CenterPoint.y + std::sin(rad) * p.CurveRadius))};
+Point TrackEnd(const PlotState& p) { return TrackEndOnScreen(p); }
+
+// The demo echoes each item behind its prompt; the plan's closing items are read at "TK".
+bool ShowsClosingItem(const DisplaySurface& s) {
+    std::string echo;
+    for (int column = 31; column <= 36; ++column) echo += s.CharAt(1, column);
+    return echo == "TK? -1" || echo == "TK? -2";
 }
 
 // Takes the state when a plan's closing item ("-1" or "-2") has been read, before it acts, and
@@ -56,8 +60,7 @@ struct PlanRecorder : DisplayObserver {
     }
     void Worked(int) override {
         const PlotState& p = run->Plot();
-        const std::string& item = run->Command().ItemText;
-        const bool closing = run->Command().CommandSource == CommandSourceKind::Demo && (item == "-1" || item == "-2");
+        const bool closing = run->Command().CommandSource == CommandSourceKind::Demo && ShowsClosingItem(run->Surface());
         if (closing && !in_closing_item) ends.push_back({p.Counters, TrackEnd(p), p.Heading, p.Direction});
         in_closing_item = closing;
     }

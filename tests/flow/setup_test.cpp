@@ -6,11 +6,12 @@
 #include <string>
 
 #include "support/program_run.hpp"
+#include "support/scenario.hpp"
 
 namespace traxplot {
 namespace {
 
-using testing::RunKeys;
+using test::RunKeys;
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -53,6 +54,23 @@ TEST(SetupScreenTest, GaugeMenuScrollsTheTitleAway) {
     for (int i = 0; i < 11; ++i) EXPECT_EQ(Trimmed(run->Row(13 + i)), menu[i]) << "row " << 13 + i;
     EXPECT_EQ(run->Row(24, 1, 26), "Select (1-7, else Quit) ? ");
     EXPECT_EQ(run->Surface().CursorRow(), 24);
+}
+
+// A display-mode answer that wraps onto row 14, ended with Home: the line end is taken from
+// row 13, where the editing position is, so the gauge menu stands exactly where a short answer
+// puts it (the wrapped tail is only spaces).
+TEST(SetupScreenTest, LongAnswerEndedAtItsStartKeepsTheGaugeMenuInPlace) {
+    test::ProgramRun wrapped("2" + std::string(55, ' '));
+    wrapped.keyboard.Press(Keystroke::Named(Key::Home));
+    wrapped.keyboard.Type("\n");
+    wrapped.Go();
+    auto short_answer = RunKeys("2\n");
+    for (int row = 1; row <= DisplaySurface::TextRows; ++row) {
+        EXPECT_EQ(wrapped.Row(row), short_answer->Row(row)) << "row " << row;
+    }
+    EXPECT_EQ(wrapped.Row(24, 1, 26), "Select (1-7, else Quit) ? ");
+    EXPECT_EQ(wrapped.Surface().CursorRow(), 24);
+    EXPECT_EQ(wrapped.Surface().ScrollCount(), short_answer->Surface().ScrollCount());
 }
 
 TEST(SetupScreenTest, EnterAfterTheGaugeAnswerScrollsOnceMore) {
@@ -129,17 +147,17 @@ TEST(SetupScreenTest, NonNumericGaugeAnswerIsAskedAgain) {
 }
 
 TEST(RestartTest, DimensionsAreDoubledOncePerSetup) {
-    auto run = RunKeys("1\n1\n0\n0\n0\ncw\n0\nY\n1\n4\n0\n0\n0\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("restart-then-o72"));
     EXPECT_EQ(run->Plot().CurveRadius, 72);
     EXPECT_EQ(run->Plot().StraightLength, 20);
     EXPECT_EQ(run->Plot().GaugeName, "O72");
-    auto again = RunKeys("1\n4\n0\n0\n0\ncw\n0\ny\n1\n4\n0\n0\n0\ncw\n0\nY\n2\n4\n0\n0\n0\ncw\n");
+    auto again = RunKeys(test::ScenarioKeys("o72-three-times-then-mode-2"));
     EXPECT_EQ(again->Plot().CurveRadius, 72);
     EXPECT_EQ(again->Plot().DrawColor, 1);
 }
 
 TEST(RestartTest, CountersCarryOverIntoTheNextLayout) {
-    auto run = RunKeys("1\n1\n0\n0\n0\ncw\n1\n2\n3\n1\n0\nY\n2\n1\n0\n0\n0\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("counters-carry-over-a-restart"));
     EXPECT_EQ(run->Plot().Counters.FS, 2);
     EXPECT_EQ(run->Plot().Counters.FC, 1);
     EXPECT_EQ(run->Row(4, 71, 79), "FS= 2    ");
@@ -155,7 +173,7 @@ TEST(RestartTest, DemoAfterKeyboardWorkAddsPlanOnesCounts) {
         void Worked(int) override { highest = std::max(highest, plot->Counters.FC); }
         void Paused(int) override {}
     } observer;
-    testing::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n2\n0\nY\n9\n");
+    test::ProgramRun run(test::ScenarioKeys("two-curves-then-the-demo"));
     observer.plot = &run.Plot();
     run.program.Surface().SetObserver(&observer);
     run.keyboard.press_at_poll = 6;  // X, Y, D, R, "3", "12"; the plan's "-1" finds the key

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -56,6 +58,8 @@ struct DotCase {
     char32_t glyph;  // braille character there
 };
 
+void PrintTo(const DotCase& c, std::ostream* os) { *os << "mode " << c.mode << " cell " << c.layout.cell_columns << "x" << c.layout.cell_rows << " pixel " << c.x << " " << c.y; }
+
 class BrailleDotTest : public ::testing::TestWithParam<DotCase> {};
 
 TEST_P(BrailleDotTest, PixelLightsItsDot) {
@@ -91,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         DotCase{1, {4, 2}, 2, 4, 1, 1, U'\u2801'},
         // Mode 2, 160 x 50: a dot is 2 x 1 pixels.
         DotCase{2, {2, 2}, 3, 3, 0, 0, U'\u2880'},
-        DotCase{2, {2, 2}, 4, 0, 0, 1, U'\u2801'}));
+        DotCase{2, {2, 2}, 4, 0, 0, 1, U'\u2801'}), test::PrintedName{});
 
 TEST_F(BraillePictureTest, TextScreenIsTheGridItself) {
     Print(13, 1, "Select (1,2 or 9, else Quit) ? ");
@@ -226,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(ModeOne, PackedCursor, ::testing::Values(
     PackedCursorCase{"ThreeBehindTheRunIsItsOwnCell", 1, 37, 0, 72},
     PackedCursorCase{"PendingWrapOnRowOneGoesToRowTwo", 1, 41, 1, 0},
     PackedCursorCase{"PendingWrapOnRow24StaysOnTheRunsLastCharacter", 24, 41, 23, 75}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace traxplot

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,9 @@ std::vector<RegressionInput> RegressionInputs() {
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::span<const std::uint8_t> AsBytes(const std::string& text) {
@@ -70,8 +73,8 @@ class FuzzRegression : public ::testing::TestWithParam<RegressionInput> {};
 TEST_P(FuzzRegression, RunsClean) { EXPECT_EQ(Replay(GetParam()), std::nullopt); }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, ::testing::ValuesIn(RegressionInputs()),
-                         [](const ::testing::TestParamInfo<RegressionInput>& info) {
-                             std::string name = info.param.harness + "_" + info.param.path.filename().string();
+                         [](const ::testing::TestParamInfo<RegressionInput>& case_info) {
+                             std::string name = case_info.param.harness + "_" + case_info.param.path.filename().string();
                              for (char& ch : name) {
                                  if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
                              }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -20,6 +22,8 @@ struct ParseCase {
     std::string script;
     std::vector<ScriptItem> items;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << test::Quoted(c.script); }
 
 class KeyScriptTypes : public ::testing::TestWithParam<ParseCase> {};
 
@@ -35,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyScriptTypes, ::testing::Values(
     ParseCase{"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {Ch(U'\u00E9'), Ch(U'\u20AC'), Ch(U'\U0001F600')}},
     ParseCase{"\t", {Named(Key::Tab)}},
     // A byte-order mark at the start is not typed; anywhere else it is a character.
-    ParseCase{"\xEF\xBB\xBF" "a\xEF\xBB\xBF", {Ch(U'a'), Ch(U'\uFEFF')}}));
+    ParseCase{"\xEF\xBB\xBF" "a\xEF\xBB\xBF", {Ch(U'a'), Ch(U'\uFEFF')}}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(LineBreaks, KeyScriptTypes, ::testing::Values(
     ParseCase{"\n", {Named(Key::Enter)}},
@@ -43,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(LineBreaks, KeyScriptTypes, ::testing::Values(
     ParseCase{"\r", {Named(Key::Enter)}},
     ParseCase{"a\r\r\nb\n\r", {Ch(U'a'), Named(Key::Enter), Named(Key::Enter), Ch(U'b'), Named(Key::Enter),
                                Named(Key::Enter)}},
-    ParseCase{"\n\n", {Named(Key::Enter), Named(Key::Enter)}}));
+    ParseCase{"\n\n", {Named(Key::Enter), Named(Key::Enter)}}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(NamedKeys, KeyScriptTypes, ::testing::Values(
     ParseCase{"{Enter}", {Named(Key::Enter)}},         ParseCase{"{Backspace}", {Named(Key::Backspace)}},
@@ -58,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(NamedKeys, KeyScriptTypes, ::testing::Values(
     ParseCase{"{F1}{F2}{F3}{F4}{F5}{F6}{F7}{F8}{F9}{F10}",
               {Fn(1), Fn(2), Fn(3), Fn(4), Fn(5), Fn(6), Fn(7), Fn(8), Fn(9), Fn(10)}},
     ParseCase{"12{Home}{Ins}3\n", {Ch(U'1'), Ch(U'2'), Named(Key::Home), Named(Key::Ins), Ch(U'3'),
-                                   Named(Key::Enter)}}));
+                                   Named(Key::Enter)}}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Braces, KeyScriptTypes, ::testing::Values(
     ParseCase{"{{", {Ch(U'{')}},
@@ -66,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Braces, KeyScriptTypes, ::testing::Values(
     ParseCase{"{{}}", {Ch(U'{'), Ch(U'}')}},
     // A doubled brace is a character, so what follows it is no key name.
     ParseCase{"{{Esc}}", {Ch(U'{'), Ch(U'E'), Ch(U's'), Ch(U'c'), Ch(U'}')}},
-    ParseCase{"{{{Esc}", {Ch(U'{'), Named(Key::Esc)}}));
+    ParseCase{"{{{Esc}", {Ch(U'{'), Named(Key::Esc)}}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Controls, KeyScriptTypes, ::testing::Values(
     ParseCase{"{Hold 0}", {Hold(0)}},
@@ -80,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Controls, KeyScriptTypes, ::testing::Values(
     // The line break after a comment is still Enter; a comment ends at its first }.
     ParseCase{"{# choose mode 1}\n", {Named(Key::Enter)}},
     ParseCase{"{# {Bogus}x", {Ch(U'x')}},
-    ParseCase{"{#\ttab and \xC3\xA9 inside}", {}}));
+    ParseCase{"{#\ttab and \xC3\xA9 inside}", {}}), test::PrintedName{});
 
 struct MalformedCase {
     std::string script;
@@ -88,6 +92,8 @@ struct MalformedCase {
     std::size_t column;
     std::string problem;  // a part of the message
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << test::Quoted(c.script) << " " << test::Quoted(c.problem); }
 
 class KeyScriptRejects : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -111,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(UnknownNames, KeyScriptRejects, ::testing::Values(
     MalformedCase{"{stop}", 1, 1, "unknown key"},
     MalformedCase{"{\xC3\x89nter}", 1, 1, "unknown key {\xC3\x89nter}"},
     // The whole script is checked, also behind {Stop}.
-    MalformedCase{"{Stop}{Bogus}", 1, 7, "unknown key"}));
+    MalformedCase{"{Stop}{Bogus}", 1, 7, "unknown key"}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(BadHolds, KeyScriptRejects, ::testing::Values(
     MalformedCase{"{Hold x}", 1, 1, "bad hold {Hold x}"},
@@ -123,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(BadHolds, KeyScriptRejects, ::testing::Values(
     MalformedCase{"{Hold 5 }", 1, 1, "bad hold"},
     MalformedCase{"{Hold 2147483648}", 1, 1, "bad hold"},
     MalformedCase{"{Hold 99999999999999999999999}", 1, 1, "bad hold"},
-    MalformedCase{"1\n\n  {Hold 1e3}", 3, 3, "bad hold"}));
+    MalformedCase{"1\n\n  {Hold 1e3}", 3, 3, "bad hold"}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Braces, KeyScriptRejects, ::testing::Values(
     MalformedCase{"{Enter", 1, 1, "unclosed {"},
@@ -137,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Braces, KeyScriptRejects, ::testing::Values(
     MalformedCase{"\rab}", 2, 3, "lone }"},
     MalformedCase{"\r\r\n}", 3, 1, "lone }"},
     // A tab is one column.
-    MalformedCase{"\t}", 1, 2, "lone }"}));
+    MalformedCase{"\t}", 1, 2, "lone }"}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Encoding, KeyScriptRejects, ::testing::Values(
     MalformedCase{"\xFF", 1, 1, "invalid UTF-8 (byte 0xFF)"},
@@ -149,14 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Encoding, KeyScriptRejects, ::testing::Values(
     MalformedCase{"\x80", 1, 1, "invalid UTF-8 (byte 0x80)"},
     // Columns count characters, not bytes.
     MalformedCase{"\xC3\xA9\xE2\x82\xAC\xFF", 1, 3, "invalid UTF-8"},
-    MalformedCase{"{# \xFE}", 1, 4, "invalid UTF-8"}));
+    MalformedCase{"{# \xFE}", 1, 4, "invalid UTF-8"}), test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(ControlCharacters, KeyScriptRejects, ::testing::Values(
     MalformedCase{std::string(1, '\0'), 1, 1, "control character U+0000"},
     MalformedCase{"ab\x07", 1, 3, "control character U+0007"},
     MalformedCase{"\x1B", 1, 1, "control character U+001B"},
     MalformedCase{"\x7F", 1, 1, "control character U+007F"},
-    MalformedCase{"\xC2\x85", 1, 1, "control character U+0085"}));
+    MalformedCase{"\xC2\x85", 1, 1, "control character U+0085"}), test::PrintedName{});
 
 TEST(KeyScriptError, DescribesLineColumnAndProblem) {
     const auto parsed = ParseKeyScript("1\n1\nab{Bogus}");

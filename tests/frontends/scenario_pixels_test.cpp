@@ -26,11 +26,16 @@ struct Gauge {
     double radius;
 };
 
+void PrintTo(const Gauge& c, std::ostream* os) { *os << "gauge " << c.number; }
+
 struct Picture {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgb;
-    bool Lit(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3] != 0; }
+    bool Lit(int x, int y) const {
+        const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        return rgb[at * 3] != 0;
+    }
 };
 
 Picture ReadPng(const std::string& path) {
@@ -103,9 +108,9 @@ std::vector<std::pair<int, Gauge>> AllCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGaugeAndMode, ScenarioPixels, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) {
-                             return "Mode" + std::to_string(info.param.first) + "Gauge" +
-                                    std::to_string(info.param.second.number);
+                         [](const auto& case_info) {
+                             return "Mode" + std::to_string(case_info.param.first) + "Gauge" +
+                                    std::to_string(case_info.param.second.number);
                          });
 
 }  // namespace

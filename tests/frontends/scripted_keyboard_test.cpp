@@ -37,6 +37,8 @@ struct TypingCase {
     std::string calls;
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
 class ScriptedTyping : public ::testing::TestWithParam<TypingCase> {};
 
 std::string CaseName(const ::testing::TestParamInfo<TypingCase>& info) { return info.param.name; }

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -22,7 +24,7 @@ using nlohmann::json;
 PlotState FirstPosition() {
     PlotState plot;
     plot.ScreenMode = 1;
-    plot.GaugeName = "S";
+    plot.GaugeName = std::string("S");  // not from the literal: GCC 12 warns falsely (-Wrestrict)
     plot.StraightLength = 20;
     plot.SectionAngle = 30;
     plot.CurveRadius = 40;
@@ -115,6 +117,8 @@ struct TrackEndCase {
     Point track_end;
 };
 
+void PrintTo(const TrackEndCase& c, std::ostream* os) { *os << c.name; }
+
 class TrackEnd : public ::testing::TestWithParam<TrackEndCase> {};
 
 TEST_P(TrackEnd, LiesAtTheRadiusAlongTheHeading) {
@@ -139,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, TrackEnd, ::testing::Values(
     TrackEndCase{"ModeTwoHeadingThirty", 2, {90, 155}, 30, {159.28203f, 25}},
     TrackEndCase{"AfterAReversal", 2, {228.5641f, 195}, 210, {159.28203f, 25}},
     TrackEndCase{"HeadingTwoSeventy", 1, {45, 135}, 270, {45, 105}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TrackEnd, ExactWhereTheTrigonometryIsExact) {
     PlotState plot = FirstPosition();
@@ -169,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Values, FloatRoundTrip, ::testing::Values(
     std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
     std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
     // Its shortest text 7.038531e-26 read as a double rounds to the next float up.
-    std::bit_cast<float>(std::uint32_t{0x15ae43fd}), std::bit_cast<float>(std::uint32_t{0x95ae43fd})));
+    std::bit_cast<float>(std::uint32_t{0x15ae43fd}), std::bit_cast<float>(std::uint32_t{0x95ae43fd})), test::PrintedName{});
 
 TEST(FloatText, IsTheShortestThatReadsBack) {
     PlotState plot;

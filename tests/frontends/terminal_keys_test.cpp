@@ -23,6 +23,8 @@ struct SequenceCase {
     Keystroke key;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 class TerminalSequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(TerminalSequenceTest, IsOneKey) {
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ConsoleF5", "\x1b[[E", Keystroke::F(5)},
         // old xterm with the modifier in SS3
         SequenceCase{"OldXtermCtrlLeft", "\x1bO5D", K(Key::CtrlLeft)}),
-    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SequenceCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(TerminalKeyDecoder, KeepsTheOrderOfABurst) {
     const std::vector<Keystroke> keys = Decode("12\x1b[H\x1b[2~3\r");

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, DecodeUtf8Case, ::testing::Values(
     Utf8Case{"Surrogate", "\xed\xa0\x80", 0, 0},
     Utf8Case{"LoneContinuation", "\x80", 0, 0},
     Utf8Case{"CutOff", "\xe2\x82", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(KeyNames, EveryNameTypesItsKeyAndNoOtherName) {
     for (const KeyName& entry : KeyNames()) {

@@ -21,6 +21,8 @@ struct KeyCase {
     std::optional<FrontendCommand> command;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class WindowKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(WindowKeyTest, Means) {
@@ -71,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlKeypad4", WindowKey::Keypad4, Ctrl, Keystroke::Named(Key::CtrlLeft), std::nullopt},
         KeyCase{"Keypad7NumLock", WindowKey::Keypad7, NumLock, std::nullopt, std::nullopt},
         KeyCase{"Other", WindowKey::Other, Ctrl, std::nullopt, std::nullopt}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace traxplot

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/window/window_rows.hpp"
+#include "support/case_name.hpp"
 
 namespace traxplot {
 namespace {
@@ -17,6 +18,8 @@ struct FitCase {
     int output_height;
     PictureRect expected;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.output_width << "x" << c.output_height; }
 
 class FitPictureTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{640, 480, {53, 40, 533, 400}},
         // Below 200 lines every line cannot be whole: what fits, still 4:3.
         FitCase{300, 150, {50, 0, 200, 150}},
-        FitCase{0, 0, {0, 0, 0, 0}}));
+        FitCase{0, 0, {0, 0, 0, 0}}), test::PrintedName{});
 
 TEST(FirstPictureHeight, LeavesRoomAroundTheWindow) {
     // 85 % of 1200 = 1020 -> five times 200 lines.
@@ -88,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing is smaller than two times 200 lines, even with no usable area at all.
         FirstWindowCase{"TinyScreen", 320, 200, {533, 400}},
         FirstWindowCase{"NoUsableArea", 0, 0, {533, 400}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(MapAxis, SameLengthTakesEachSourcePixelWhole) {
     const AxisMap map = MapAxis(4, 4);

@@ -36,7 +36,7 @@ TEST(WindowModulePlaces, BesideTheProgramThenTheInstalledFolderNeverTheCurrentOn
     EXPECT_EQ(places[1].string().find(".."), std::string::npos) << places[1];
 }
 
-class WindowModuleLoader : public testing::TempFolderTest {};
+class WindowModuleLoader : public test::TempFolderTest {};
 
 TEST_F(WindowModuleLoader, AMissingModuleNamesTheFoldersLookedIn) {
     const WindowModuleOutcome outcome = RunWindowModule({m_folder / "bin/traxplot-window.so",
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Modules, UnfitWindowModule, ::testing::Values(
     UnfitCase{"ALibraryItNeedsIsMissing", TRAXPLOT_STUB_NEEDS_GONE_LIBRARY, "window_stub_gone_library"},
     UnfitCase{"AnotherVersion", TRAXPLOT_STUB_OTHER_VERSION, "belongs to another version of traxplot"},
     UnfitCase{"NoEntryPoint", TRAXPLOT_STUB_GONE_LIBRARY, "is not one for this traxplot"}),
-    [](const auto& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<UnfitCase>& unfit) { return unfit.param.name; });
 
 TEST(WindowModule, LoadsInProcessAndSaysWhenThereIsNoDisplay) {
     ::unsetenv("DISPLAY");
@@ -87,19 +87,6 @@ struct Outcome {
     int status = -1;
     std::string err;
 };
-
-// Runs a command in a shell with standard input from /dev/null; returns its status and what it
-// wrote to standard error.
-Outcome RunShell(const std::string& command, const fs::path& folder) {
-    const std::string err = (folder / "err.txt").string();
-    const int raw = std::system((command + " </dev/null >/dev/null 2>'" + err + "'").c_str());
-    Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream file(err);
-    outcome.err.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    fs::remove(err);
-    return outcome;
-}
 
 // What the loader runs by, not what a test shell reads: SDL is never among them.
 std::string Needed(const std::string& object) {
@@ -134,12 +121,23 @@ TEST(BuiltProgram, LddShowsNoSdl) {
 }
 
 // A copy of the built program in a temporary folder, with or without its module.
-class ProgramCopy : public testing::TempFolderTest {
+class ProgramCopy : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         fs::create_directories(m_folder / "bin");
         fs::copy_file(TRAXPLOT_BINARY, m_folder / "bin/traxplot");
+    }
+    // Runs a command in a shell with standard input from /dev/null; returns its status and what
+    // it wrote to standard error.
+    Outcome RunShell(const std::string& command) const {
+        const std::string err = (m_folder / "err.txt").string();
+        const int raw = std::system((command + " </dev/null >/dev/null 2>'" + err + "'").c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.err = Contents(err);
+        fs::remove(err);
+        return outcome;
     }
     // --window on a display that is not there, from a shell in the folder, with a module planted
     // in the current folder that must never be loaded.
@@ -148,8 +146,7 @@ protected:
         // In a sanitizer build the system libraries behind SDL leak, as in the window check.
         return RunShell("cd '" + m_folder.string() + "' && env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 " +
                             "LSAN_OPTIONS=suppressions=" TRAXPLOT_SOURCE_DIR "/tests/e2e/lsan.supp:print_suppressions=0 " +
-                            "LD_LIBRARY_PATH=. bin/traxplot --window",
-                        m_folder);
+                            "LD_LIBRARY_PATH=. bin/traxplot --window");
     }
 };
 
@@ -179,9 +176,7 @@ TEST_F(ProgramCopy, FindsItsModuleInTheInstalledLayout) {
 
 TEST_F(ProgramCopy, AScriptedRunNeedsNoModule) {
     std::ofstream(m_folder / "setup.keys") << "\n";
-    const Outcome outcome = RunShell("'" + (m_folder / "bin/traxplot").string() + "' --keys '" +
-                                         (m_folder / "setup.keys").string() + "'",
-                                     m_folder);
+    const Outcome outcome = RunShell("cd '" + m_folder.string() + "' && bin/traxplot --keys setup.keys");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
 }

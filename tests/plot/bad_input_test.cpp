@@ -9,13 +9,14 @@
 
 #include "plot/track_commands.hpp"
 #include "support/program_run.hpp"
+#include "support/scenario.hpp"
 
 namespace traxplot {
 namespace {
 
-using testing::RunKeys;
+using test::RunKeys;
 
-bool WaitsAtTk(const testing::ProgramRun& run) {
+bool WaitsAtTk(const test::ProgramRun& run) {
     return run.Surface().Mode() != 0 && run.Row(1, 31, 32) == "TK";
 }
 
@@ -45,7 +46,7 @@ TEST(BadInputTest, ProgramGoesOnWhateverIsTyped) {
 }
 
 TEST(BadInputTest, OverflowingPositionsGiveInfiniteCentres) {
-    auto run = RunKeys("1\n1\n1E39\n1E39\n0\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("position-beyond-float"));
     const PlotState& p = run->Plot();
     EXPECT_TRUE(std::isinf(p.CenterPoint.x) && p.CenterPoint.x > 0);
     EXPECT_TRUE(std::isinf(p.CenterPoint.y) && p.CenterPoint.y < 0);
@@ -56,9 +57,9 @@ TEST(BadInputTest, OverflowingPositionsGiveInfiniteCentres) {
 }
 
 TEST(BadInputTest, TypedNumbersSaturateAtTheLargestFloat) {
-    auto run = RunKeys("1\n1\n0\n0\n1E39\ncw\n");
+    auto run = RunKeys(test::ScenarioKeys("heading-beyond-float"));
     EXPECT_EQ(run->Plot().Heading, FLT_MAX);
-    auto negative = RunKeys("1\n1\n0\n0\n-1E400\ncw\n");
+    auto negative = RunKeys(test::ScenarioKeys("heading-below-float"));
     EXPECT_EQ(negative->Plot().Heading, -FLT_MAX);
 }
 
@@ -76,7 +77,7 @@ TEST(BadInputTest, ArcAnglesStayInOneTurnForAnyHeading) {
 TEST(BadInputTest, LongRunsKeepDrawingTheRightArc) {
     // 1001 clockwise sections from heading 30 end at heading -30000: the last section runs from
     // -29970 to -30000, which is the arc from 240 to 270 degrees.
-    auto run = RunKeys("1\n1\n0\n0\n30\ncw\n3\n1001\n");
+    auto run = RunKeys(test::ScenarioKeys("thousand-and-one-curves"));
     const PlotState& p = run->Plot();
     EXPECT_EQ(p.Heading, -30000 + 360);
     EXPECT_NEAR(p.ArcStart, 240 * p.DegToRad, 1e-3);

@@ -32,6 +32,8 @@ struct PointCase {
     Point track_end;
 };
 
+void PrintTo(const PointCase& c, std::ostream* os) { *os << c.name; }
+
 class AdvanceCenterTest : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(AdvanceCenterTest, MovesCentreAlongTheDirectionOfTravel) {
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"Heading45CounterClockwise", 1, 45, "CCW", 20, {30.8579f, 169.1421f}, {59.1421f, 2.5736f}},
                       PointCase{"Heading45Clockwise", 1, 45, "CW", 20, {59.1421f, 140.8579f}, {87.4264f, 30.8579f}},
                       PointCase{"Heading45Mode2", 2, 45, "CCW", 20, {61.7157f, 169.1421f}, {118.2843f, 2.5736f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(NormalizeHeadingTest, BringsBackByOneTurnOnly) {
     const struct {

@@ -11,7 +11,7 @@
 namespace traxplot {
 namespace {
 
-using testing::RunKeys;
+using test::RunKeys;
 
 constexpr const char* Mode1Gauge1 = "1\n1\n";
 constexpr const char* Mode2Gauge1 = "2\n1\n";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "screen/font.hpp"
+#include "support/case_name.hpp"
 
 namespace traxplot {
 namespace {
@@ -64,7 +65,7 @@ TEST_P(PendingWrap, NextCharacterEndsTheLineFirst) {
 }
 
 // Mode 1 alone keeps 40 columns; mode 0 gets 80 from SetTextWidth.
-INSTANTIATE_TEST_SUITE_P(Modes, PendingWrap, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Modes, PendingWrap, ::testing::Values(0, 1, 2), test::ModeName{});
 
 TEST_F(DisplaySurfaceTest, PlaceCursorReachesThePendingWrapState) {
     surface.SetDisplayMode(1);
@@ -85,6 +86,8 @@ struct LineEndCase {
     std::uint64_t scrolls;
 };
 
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << "row " << c.from_row; }
+
 class LineEnds : public DisplaySurfaceTest, public ::testing::WithParamInterface<LineEndCase> {};
 
 TEST_P(LineEnds, MoveDownOrScroll) {
@@ -98,7 +101,7 @@ TEST_P(LineEnds, MoveDownOrScroll) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LineEnds,
                          ::testing::Values(LineEndCase{1, 2, 0}, LineEndCase{23, 24, 0}, LineEndCase{24, 24, 1},
-                                           LineEndCase{25, 24, 1}));
+                                           LineEndCase{25, 24, 1}), test::PrintedName{});
 
 class Scrolling : public DisplaySurfaceTest, public ::testing::WithParamInterface<int> {};
 
@@ -130,7 +133,7 @@ TEST_P(Scrolling, RowsOneTo24MoveUpWithTheirPixelsRow25Stays) {
     EXPECT_EQ(surface.CursorRow(), 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Scrolling, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Modes, Scrolling, ::testing::Values(1, 2), test::ModeName{});
 
 // ---- The fit rule ----
 
@@ -146,6 +149,8 @@ struct FitCase {
     int cursor_row;
     int cursor_column;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class FitRule : public DisplaySurfaceTest, public ::testing::WithParamInterface<FitCase> {};
 
@@ -183,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TextOneTooLong", 1, 5, 36, Text("abcdef"), "abcdef", 6, 1, 6, 7},
         FitCase{"LongTextFromColumnOneWraps", 1, 5, 1, Text(std::string(40, 'a') + "bcdef"), "bcdef", 6, 1, 6, 6},
         FitCase{"LongTextNotFromColumnOne", 1, 5, 2, Text(std::string(41, 'a')), std::string(40, 'a'), 6, 1, 7, 2}),
-    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FitCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(DisplaySurfaceTest, PendingWrapLeavesNoRoomForAnItem) {
     surface.SetDisplayMode(1);
@@ -208,6 +213,8 @@ struct ModeCase {
     int cursor_row;
     int cursor_column;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ModeSwitch : public DisplaySurfaceTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -253,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](DisplaySurface& s) { s.SetDisplayMode(1); s.SetDisplayMode(2); }, 2, 80, 1, false, 1, 1},
         ModeCase{"ClearKeepsTextColour",
                  [](DisplaySurface& s) { s.SetTextColor(2); Mark(s); s.ClearScreen(); }, 0, 80, 2, false, 1, 1}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ModeCase>& case_info) { return std::string(case_info.param.name); });
 
 // ---- Clearing and character cells ----
 
@@ -297,7 +304,7 @@ TEST_P(GraphicsMode, CharacterReplacesTheWholeCell) {
         for (int x = 8; x < 16; ++x) EXPECT_EQ(surface.Pixel(x, y), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GraphicsMode, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Modes, GraphicsMode, ::testing::Values(1, 2), test::ModeName{});
 
 TEST_F(DisplaySurfaceTest, TextColoursOfTheModes) {
     surface.SetDisplayMode(1);

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -232,7 +234,7 @@ TEST_P(DrawnPixels, AreExactlyTheExpectedOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesAndArcs, DrawnPixels, ::testing::ValuesIn(PixelCases),
-                         [](const ::testing::TestParamInfo<PixelCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PixelCase>& case_info) { return case_info.param.name; });
 
 // ---- Colours ----
 
@@ -267,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Drawing, ColourMapping,
                                            // Outside 0 to 255 the value is taken modulo 256.
                                            ColourCase{1, 256, 0}, ColourCase{1, 257, 1}, ColourCase{1, 260, 3},
                                            ColourCase{1, -1, 3}, ColourCase{1, -254, 2}, ColourCase{2, 512, 0},
-                                           ColourCase{2, -1, 1}, ColourCase{2, -256, 0}));
+                                           ColourCase{2, -1, 1}, ColourCase{2, -256, 0}), test::PrintedName{});
 
 // ---- Erasing and the order of the ends ----
 
@@ -318,7 +320,7 @@ TEST_P(EachGraphicsMode, OrderOfTheEndsDoesNotChangeThePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawing, EachGraphicsMode, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Drawing, EachGraphicsMode, ::testing::Values(1, 2), test::ModeName{});
 
 // ---- What the drawing leaves alone, and what it reports ----
 

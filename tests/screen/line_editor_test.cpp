@@ -8,7 +8,7 @@
 #include <cctype>
 #include <string>
 
-#include "fake_keyboard.hpp"
+#include "support/fake_keyboard.hpp"
 
 namespace traxplot {
 namespace {
@@ -52,6 +52,8 @@ struct EditCase {
     bool insert;
     LineEditor::Result result = LineEditor::Result::More;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEditorKeys : public LineEditorTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"EnterWhereverThePositionIs", "abc{Home}\n", "abc", 0, false, LineEditor::Result::Done},
         EditCase{"EnterSwitchesInsertOff", "ab{Ins}\n", "ab", 2, false, LineEditor::Result::Done},
         EditCase{"EnterAlone", "\n", "", 0, false, LineEditor::Result::Done}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EditCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(LineEditorTest, IgnoresCharactersBeyondAscii) {
     editor.Begin();
@@ -122,6 +124,8 @@ struct ModeCase {
     const char* key;
     bool insert_after;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.key << (c.insert_after ? " keeps insert" : " ends insert"); }
 
 class LineEditorModes : public LineEditorTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -141,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"{Ctrl+End}", false}, ModeCase{"{Esc}", false}, ModeCase{"{Enter}", false},
                       ModeCase{"{Ins}", false}, ModeCase{"{Backspace}", true}, ModeCase{"{Del}", true},
                       ModeCase{"{Tab}", true}, ModeCase{"x", true}, ModeCase{"{Up}", true}, ModeCase{"{F1}", true}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) {
+    [](const ::testing::TestParamInfo<ModeCase>& case_info) {
         std::string name;
-        for (const char* p = info.param.key; *p != '\0'; ++p)
+        for (const char* p = case_info.param.key; *p != '\0'; ++p)
             if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
         return name;
     });
@@ -156,6 +160,8 @@ struct LimitCase {
     int beeps;
     std::string head;  // the line's first characters afterwards
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEditorLimit : public LineEditorTest, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -186,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"TabOverwritingInFullLine", 255, "{Home}{Tab}", 255, 0, "        a"},
         LimitCase{"TabInsertingInFullLine", 250, "{Home}{Ins}{Tab}", 250, 1, "aaa"},
         LimitCase{"RoomAgainAfterBackspace", 255, "{Backspace}b", 255, 0, "aaa"}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LimitCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(LineEditorTest, RefusedInsertKeepsInsertMode) {
     editor.Begin();
@@ -225,6 +231,8 @@ struct BlankCase {
     int cursor_column;
 };
 
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
+
 class LineEditorBlanks : public LineEditorEcho, public ::testing::WithParamInterface<BlankCase> {};
 
 TEST_P(LineEditorBlanks, DeletedCellsAreBlanked) {
@@ -245,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankCase{"CtrlEnd", "abcdef{Home}{Right}{Right}{Ctrl+End}", "ab    ", 3},
                       BlankCase{"Esc", "abcdef{Esc}", "      ", 1},
                       BlankCase{"EscThenRetype", "cw{Esc}ccw", "ccw   ", 4}),
-    [](const ::testing::TestParamInfo<BlankCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BlankCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(LineEditorEcho, LongLineContinuesOnTheNextRow) {
     surface.LocateCursor(1, 35);
@@ -279,7 +287,7 @@ TEST_F(LineEditorEcho, LineFillingTheRowLeavesPendingWrap) {
     EXPECT_EQ(Type("abcdef"), LineEditor::Result::More);
     EXPECT_EQ(surface.CursorRow(), 1);
     EXPECT_EQ(surface.CursorColumn(), 41);
-    EXPECT_EQ(Type("{Home}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(Type("{End}\n"), LineEditor::Result::Done);
     EXPECT_EQ(surface.CursorRow(), 1);
     EXPECT_EQ(surface.CursorColumn(), 41);
     EXPECT_EQ(surface.GetEditCursor(), EditCursor::Hidden);
@@ -288,11 +296,25 @@ TEST_F(LineEditorEcho, LineFillingTheRowLeavesPendingWrap) {
     EXPECT_EQ(surface.CursorColumn(), 1);
 }
 
-TEST_F(LineEditorEcho, DoneLeavesCursorBehindTheLine) {
+// Enter leaves the cursor at the editing position, hidden: on a character of the line, or behind
+// the line when the position is at its end; the whole line is the answer either way.
+TEST_F(LineEditorEcho, DoneLeavesCursorAtTheEditingPosition) {
     StartAt(3, 5);
     EXPECT_EQ(Type("abc{Left}{Left}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(editor.Line(), "abc");
     EXPECT_EQ(surface.CursorRow(), 3);
-    EXPECT_EQ(surface.CursorColumn(), 8);
+    EXPECT_EQ(surface.CursorColumn(), 6);
+    EXPECT_EQ(surface.GetEditCursor(), EditCursor::Hidden);
+
+    StartAt(5, 35);
+    EXPECT_EQ(Type("abcdefgh{Home}\n"), LineEditor::Result::Done);
+    EXPECT_EQ(surface.CursorRow(), 5);
+    EXPECT_EQ(surface.CursorColumn(), 35);
+
+    StartAt(7, 1);
+    EXPECT_EQ(Type("abc\n"), LineEditor::Result::Done);
+    EXPECT_EQ(surface.CursorRow(), 7);
+    EXPECT_EQ(surface.CursorColumn(), 4);
 }
 
 TEST_F(LineEditorEcho, ScrollsAtRow24AndFollowsTheLine) {
@@ -395,6 +417,8 @@ struct BreakCase {
     std::string keys;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class LineEditorBreak : public LineEditorEcho, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(LineEditorBreak, WritesBreakBehindTheTypedText) {
@@ -408,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEditorBreak,
                          ::testing::Values(BreakCase{"CtrlBreakAtEnd", "12{Ctrl+Break}"},
                                            BreakCase{"CtrlBreakAtStart", "12{Home}{Ctrl+Break}"},
                                            BreakCase{"CtrlCInInsertMode", "12{Left}{Ins}{Ctrl+C}"}),
-                         [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BreakCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(LineEditorEcho, BreakWrapsLikeOtherText) {
     surface.LocateCursor(1, 35);

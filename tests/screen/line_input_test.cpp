@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "fake_keyboard.hpp"
+#include "support/fake_keyboard.hpp"
 
 namespace traxplot {
 namespace {
@@ -44,6 +44,8 @@ struct TextCase {
     int redos;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class InputTextCases : public LineInputTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(InputTextCases, TakesTheItem) {
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"TextAfterClosingQuoteRejected", "\"ab\"c\n\"ab\"\n", "ab", 1},
                       TextCase{"RejectedTwice", "a,b\n,\nok\n", "ok", 2},
                       TextCase{"EditedLine", "cw{Esc}ccw\n", "ccw", 0}),
-    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TextCase>& case_info) { return std::string(case_info.param.name); });
 
 struct NumberCase {
     const char* name;
@@ -81,6 +83,8 @@ struct NumberCase {
     int redos;
     const char* message;  // shown before "Redo from start", or empty
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 class InputNumberCases : public LineInputTest, public ::testing::WithParamInterface<NumberCase> {};
 
@@ -112,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"BeyondSingleRange", "1E39\n4\n", 4.0f, 1, "Overflow"},
                       NumberCase{"BeyondDoubleRange", "1D400\n4\n", 4.0f, 1, "Overflow"},
                       NumberCase{"TypeMarkNotSatisfied", "3.5%\n7\n", 7.0f, 1, "Type mismatch"}),
-    [](const ::testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NumberCase>& case_info) { return std::string(case_info.param.name); });
 
 // The "TK" input position of mode 1: row 1, column 35.
 TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
@@ -125,6 +129,45 @@ TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
     EXPECT_EQ(Row(4, 1, 4), "? 3 ");
     EXPECT_EQ(surface.CursorRow(), 5);
     EXPECT_EQ(surface.CursorColumn(), 1);
+}
+
+// The line wraps onto row 2 and Enter is pressed with the editing position back on row 1: the
+// line end comes from row 1, so "Redo from start" and the next "? " stand where they would for a
+// short line.
+TEST_F(LineInputTest, RejectedWrappedLineEndsFromTheEditingRow) {
+    surface.LocateCursor(1, 35);
+    keyboard.Type("1,23456{Home}\n3\n");
+    EXPECT_EQ(input.InputText(""), "3");
+    EXPECT_EQ(Row(1, 35, 40), "? 1,23");
+    EXPECT_EQ(Row(2, 1, 4), "456 ");
+    EXPECT_EQ(Row(3, 1, 16), "Redo from start ");
+    EXPECT_EQ(Row(4, 1, 4), "? 3 ");
+    EXPECT_EQ(surface.CursorRow(), 5);
+    EXPECT_EQ(surface.CursorColumn(), 1);
+}
+
+// A line started on row 23 whose tail is on row 24, ended with the position on row 23: the line
+// end goes to row 24, and neither the screen nor its drawing scrolls.
+TEST_F(LineInputTest, TailOnRow24DoesNotScrollAgain) {
+    surface.LocateCursor(23, 35);
+    keyboard.Type("0123456789{Left}{Left}{Left}{Left}{Left}{Left}{Left}\n");
+    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(surface.ScrollCount(), 0u);
+    EXPECT_EQ(Row(23, 35, 40), "? 0123");
+    EXPECT_EQ(Row(24, 1, 7), "456789 ");
+    EXPECT_EQ(surface.CursorRow(), 24);
+    EXPECT_EQ(surface.CursorColumn(), 1);
+}
+
+// With the position on the last row the line end is taken there, as before.
+TEST_F(LineInputTest, TailOnRow24EndedThereScrollsOnce) {
+    surface.LocateCursor(23, 35);
+    keyboard.Type("0123456789{Left}\n");
+    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(surface.ScrollCount(), 1u);
+    EXPECT_EQ(Row(22, 35, 40), "? 0123");
+    EXPECT_EQ(Row(23, 1, 7), "456789 ");
+    EXPECT_EQ(surface.CursorRow(), 24);
 }
 
 TEST_F(LineInputTest, ConversionMessageComesBeforeRedo) {

@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "support/case_name.hpp"
+
 namespace traxplot {
 namespace {
 
@@ -16,6 +18,10 @@ struct NumberTextCase {
     float value;
     const char* text;  // sign position and the rest
 };
+
+void PrintTo(const NumberTextCase& c, std::ostream* os) {
+    *os << ::testing::PrintToString(c.value) << " as \"" << c.text << '"';
+}
 
 class NumberTextTest : public ::testing::TestWithParam<NumberTextCase> {};
 
@@ -36,20 +42,20 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, NumberTextTest,
                                            NumberTextCase{0.0000001f, " .0000001"},
                                            NumberTextCase{0.00000015f, " 1.5E-07"},
                                            NumberTextCase{0.01234567f, " 1.234567E-02"},
-                                           NumberTextCase{359.99997f, " 360"}));
+                                           NumberTextCase{359.99997f, " 360"}), test::PrintedName{});
 
 // Exact halves (representable in single precision) go away from zero, not to the even digit.
 INSTANTIATE_TEST_SUITE_P(HalvesAwayFromZero, NumberTextTest,
                          ::testing::Values(NumberTextCase{1234568.5f, " 1234569"},
                                            NumberTextCase{-1234568.5f, "-1234569"},
                                            NumberTextCase{12345.625f, " 12345.63"},
-                                           NumberTextCase{-12345.625f, "-12345.63"}));
+                                           NumberTextCase{-12345.625f, "-12345.63"}), test::PrintedName{});
 
 // Exact values 3.963480472564697265625 and 5.7190074920654296875: rounding first to eight
 // digits would make them ...05 and then round up a second time.
 INSTANTIATE_TEST_SUITE_P(NoDoubleRounding, NumberTextTest,
                          ::testing::Values(NumberTextCase{3.9634804725646973f, " 3.96348"},
-                                           NumberTextCase{5.71900749206543f, " 5.719007"}));
+                                           NumberTextCase{5.71900749206543f, " 5.719007"}), test::PrintedName{});
 
 // Fixed form reaches seven places either side of the point; beyond that the exponent form takes
 // over, with two exponent digits down to the smallest subnormal.
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberTextCase{1.0e38f, " 1E+38"},  // exactly 99999996802856924650656260769173209088
                       NumberTextCase{FLT_MAX, " 3.402823E+38"}, NumberTextCase{-FLT_MAX, "-3.402823E+38"},
                       NumberTextCase{FLT_MIN, " 1.175494E-38"},
-                      NumberTextCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45"}));
+                      NumberTextCase{std::numeric_limits<float>::denorm_min(), " 1.401298E-45"}), test::PrintedName{});
 
 TEST(NumberTextNonFinite, NonFiniteValuesGetShortNames) {
     EXPECT_EQ(NumberText(std::numeric_limits<float>::infinity()), " Inf");

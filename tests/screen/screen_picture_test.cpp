@@ -145,7 +145,7 @@ TEST_P(ScreenPictureSize, IsTheCanvas) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ScreenPictureSize,
                          ::testing::Values(SizeCase{0, 640}, SizeCase{1, 320}, SizeCase{2, 640}),
-                         [](const auto& info) { return "Mode" + std::to_string(info.param.mode); });
+                         [](const auto& case_info) { return "Mode" + std::to_string(case_info.param.mode); });
 
 TEST(ScreenPicture, ModeZeroAfterModeOneKeepsFortyColumns) {
     DisplaySurface surface;
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, CursorCellAtTheEdge, ::testing::Values(
     CursorCellCase{"PendingWrapOnRow25StaysInTheRow", 2, 25, 80, {25, 80}},
     CursorCellCase{"PendingWrapAtFortyColumns", 1, 10, 40, {11, 1}},
     CursorCellCase{"PendingWrapAtFortyColumnsOnRow24", 1, 24, 40, {24, 40}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(PictureTest, PendingWrapOnRow24ShowsTheCursorInTheLastCell) {
     SetMode(1);

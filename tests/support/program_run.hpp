@@ -11,7 +11,7 @@
 #include "flow/program.hpp"
 #include "screen/keyboard.hpp"
 
-namespace traxplot::testing {
+namespace traxplot::test {
 
 class TypedKeyboard : public Keyboard {
 public:
@@ -94,4 +94,4 @@ inline std::unique_ptr<ProgramRun> RunKeys(std::string_view typed) {
     return run;
 }
 
-}  // namespace traxplot::testing
+}  // namespace traxplot::test

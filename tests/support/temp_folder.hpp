@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace traxplot::testing {
+namespace traxplot::test {
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -45,4 +45,4 @@ protected:
     std::filesystem::path m_folder;
 };
 
-}  // namespace traxplot::testing
+}  // namespace traxplot::test

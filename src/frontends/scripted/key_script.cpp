@@ -1,6 +1,6 @@
-// The key script parser: the text is first decoded into characters with their line and column
-// (a CR LF pair or a lone CR folded into one line break), then read token by token. The first
-// fault stops the parse; nothing of a malformed script is typed.
+// The key script parser: the text is checked to be UTF-8, then read character by character with
+// line and column (a CR LF pair or a lone CR folded into one line break), token by token, into
+// the packed items. The first fault stops the parse; nothing of a malformed script is typed.
 #include "frontends/scripted/key_script.hpp"
 
 #include <array>
@@ -23,12 +23,47 @@ struct ScriptChar {
 constexpr char32_t LineBreak = U'\n';
 constexpr std::size_t MaxShownTokenLength = 40;
 
-std::variant<std::vector<ScriptChar>, ScriptError> DecodeScript(std::string_view text) {
-    std::vector<ScriptChar> chars;
-    chars.reserve(text.size());
-    std::size_t pos = 0;
-    // A byte-order mark some editors put first is not a key.
-    if (text.starts_with("\xEF\xBB\xBF")) pos = 3;
+// Reads the script's characters one at a time with their line and column, a CR LF pair or a
+// lone CR folded into one line break; the text must be valid UTF-8 (checked beforehand).
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view text) : m_text(text) {
+        // A byte-order mark some editors put first is not a key.
+        if (m_text.starts_with("\xEF\xBB\xBF")) m_pos = 3;
+    }
+
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    // The next character without taking it.
+    ScriptChar Peek() const {
+        ScriptReader copy = *this;
+        return copy.Next();
+    }
+    ScriptChar Next() {
+        ScriptChar here{0, m_line, m_column};
+        m_pos += DecodeUtf8(m_text, m_pos, here.code);
+        if (here.code == U'\r') {
+            if (m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
+            here.code = LineBreak;
+        }
+        if (here.code == LineBreak) {
+            ++m_line;
+            m_column = 1;
+        } else {
+            ++m_column;
+        }
+        return here;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::size_t m_line = 1;
+    std::size_t m_column = 1;
+};
+
+// The first byte that is no well-formed UTF-8, as a fault at its place.
+std::optional<ScriptError> CheckUtf8(std::string_view text) {
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::size_t line = 1;
     std::size_t column = 1;
     while (pos < text.size()) {
@@ -44,19 +79,15 @@ std::variant<std::vector<ScriptChar>, ScriptError> DecodeScript(std::string_view
             return ScriptError{line, column, std::move(problem)};
         }
         pos += length;
-        if (code == U'\r') {
-            if (pos < text.size() && text[pos] == '\n') ++pos;
-            code = LineBreak;
-        }
-        chars.push_back(ScriptChar{code, line, column});
-        if (code == LineBreak) {
+        if (code == U'\r' && pos < text.size() && text[pos] == '\n') ++pos;
+        if (code == U'\r' || code == LineBreak) {
             ++line;
             column = 1;
         } else {
             ++column;
         }
     }
-    return chars;
+    return std::nullopt;
 }
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
@@ -96,21 +127,21 @@ std::optional<HoldTyping> ParseHold(std::string_view text) {
 }
 
 // Reads the text between a pair of braces; appends what it types or does, or returns the fault.
-std::optional<std::string> ReadBraceToken(std::u32string_view content, std::vector<ScriptItem>& items) {
+std::optional<std::string> ReadBraceToken(std::u32string_view content, PackedScript& items) {
     if (!content.empty() && content.front() == U'#') return std::nullopt;
     const std::optional<std::string> text = AsciiText(content);
     if (text.has_value()) {
         if (const std::optional<Keystroke> key = KeyOfName(*text)) {
-            items.emplace_back(*key);
+            items.emplace_back(ScriptItem{*key});
             return std::nullopt;
         }
         if (*text == "Stop") {
-            items.emplace_back(StopRun{});
+            items.emplace_back(ScriptItem{StopRun{}});
             return std::nullopt;
         }
         if (text->starts_with("Hold")) {
             if (const std::optional<HoldTyping> hold = ParseHold(*text)) {
-                items.emplace_back(*hold);
+                items.emplace_back(ScriptItem{*hold});
                 return std::nullopt;
             }
             return "bad hold " + ShownToken(content) + ": N must be a whole number from 0 to " +
@@ -126,44 +157,79 @@ std::string ScriptError::Describe() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + problem;
 }
 
-std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view text) {
-    auto decoded = DecodeScript(text);
-    if (auto* error = std::get_if<ScriptError>(&decoded)) return std::move(*error);
-    const auto& chars = std::get<std::vector<ScriptChar>>(decoded);
+PackedItem::PackedItem(const ScriptItem& item) {
+    if (const auto* hold = std::get_if<HoldTyping>(&item)) {
+        m_word = 0x80000000u | (hold->polls & 0x7FFFFFFFu);
+    } else if (std::holds_alternative<StopRun>(item)) {
+        m_word = StopTag << 28;
+    } else {
+        const Keystroke& key = std::get<Keystroke>(item);
+        if (key.key == Key::Character) {
+            m_word = (CharTag << 28) | (static_cast<std::uint32_t>(key.ch) & 0x1FFFFFu);
+        } else if (key.key == Key::Function) {
+            m_word = (FunctionTag << 28) | (static_cast<std::uint32_t>(key.function_number) & 0xFFu);
+        } else {
+            m_word = (NamedTag << 28) | static_cast<std::uint32_t>(key.key);
+        }
+    }
+}
 
-    std::vector<ScriptItem> items;
-    const std::size_t count = chars.size();
-    std::size_t i = 0;
-    while (i < count) {
-        const ScriptChar& here = chars[i];
-        const bool doubled = i + 1 < count && chars[i + 1].code == here.code;
+Keystroke PackedItem::Key() const {
+    const std::uint32_t low = m_word & 0x0FFFFFFFu;
+    switch (Tag()) {
+        case NamedTag: return Keystroke::Named(static_cast<traxplot::Key>(low));
+        case FunctionTag: return Keystroke::F(static_cast<int>(low));
+        default: return Keystroke::Char(static_cast<char32_t>(low));
+    }
+}
+
+ScriptItem PackedItem::Unpacked() const {
+    if (IsHold()) return HoldTyping{HoldPolls()};
+    if (IsStop()) return StopRun{};
+    return Key();
+}
+
+std::variant<PackedScript, ScriptError> ParsePackedKeyScript(std::string_view text) {
+    if (std::optional<ScriptError> error = CheckUtf8(text)) return std::move(*error);
+    // At most one item a byte: reserved at once, the script never grows by copying itself.
+    PackedScript items;
+    items.reserve(text.size());
+    ScriptReader reader(text);
+    auto key = [&items](Keystroke stroke) { items.emplace_back(ScriptItem{stroke}); };
+    while (!reader.AtEnd()) {
+        const ScriptChar here = reader.Next();
+        const bool doubled = !reader.AtEnd() && reader.Peek().code == here.code;
         if (here.code == U'{' && doubled) {
-            items.emplace_back(Keystroke::Char(U'{'));
-            i += 2;
+            key(Keystroke::Char(U'{'));
+            reader.Next();
         } else if (here.code == U'{') {
-            std::size_t end = i + 1;
-            while (end < count && chars[end].code != U'}' && chars[end].code != LineBreak) ++end;
-            if (end == count || chars[end].code == LineBreak) {
+            std::u32string content;
+            bool closed = false;
+            while (!reader.AtEnd()) {
+                const ScriptChar next = reader.Next();
+                if (next.code == U'}') {
+                    closed = true;
+                    break;
+                }
+                if (next.code == LineBreak) break;
+                content += next.code;
+            }
+            if (!closed) {
                 return ScriptError{here.line, here.column,
                                    "unclosed { (a key name closes with } on its line; write {{ for a literal {)"};
             }
-            std::u32string content;
-            for (std::size_t k = i + 1; k < end; ++k) content += chars[k].code;
             if (std::optional<std::string> problem = ReadBraceToken(content, items)) {
                 return ScriptError{here.line, here.column, std::move(*problem)};
             }
-            i = end + 1;
         } else if (here.code == U'}' && doubled) {
-            items.emplace_back(Keystroke::Char(U'}'));
-            i += 2;
+            key(Keystroke::Char(U'}'));
+            reader.Next();
         } else if (here.code == U'}') {
             return ScriptError{here.line, here.column, "lone } (write }} for a literal })"};
         } else if (here.code == LineBreak) {
-            items.emplace_back(Keystroke::Named(Key::Enter));
-            ++i;
+            key(Keystroke::Named(Key::Enter));
         } else if (here.code == U'\t') {
-            items.emplace_back(Keystroke::Named(Key::Tab));
-            ++i;
+            key(Keystroke::Named(Key::Tab));
         } else if (IsControl(here.code)) {
             static constexpr std::array<char, 17> Hex{"0123456789ABCDEF"};
             std::string problem = "control character U+00";
@@ -172,10 +238,17 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
             problem += " (write named keys in braces, such as {Esc})";
             return ScriptError{here.line, here.column, std::move(problem)};
         } else {
-            items.emplace_back(Keystroke::Char(here.code));
-            ++i;
+            key(Keystroke::Char(here.code));
         }
     }
+    return items;
+}
+
+std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view text) {
+    auto packed = ParsePackedKeyScript(text);
+    if (auto* error = std::get_if<ScriptError>(&packed)) return std::move(*error);
+    std::vector<ScriptItem> items;
+    for (const PackedItem& item : std::get<PackedScript>(packed)) items.push_back(item.Unpacked());
     return items;
 }
 

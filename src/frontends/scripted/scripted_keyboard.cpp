@@ -5,32 +5,47 @@
 
 namespace traxplot {
 
-ScriptedKeyboard::ScriptedKeyboard(std::vector<ScriptItem> script) : m_script(std::move(script)) { TypeOn(); }
+namespace {
+
+PackedScript Packed(const std::vector<ScriptItem>& script) {
+    PackedScript packed;
+    packed.reserve(script.size());
+    for (const ScriptItem& item : script) packed.emplace_back(item);
+    return packed;
+}
+
+}  // namespace
+
+ScriptedKeyboard::ScriptedKeyboard(PackedScript script) : m_script(std::move(script)) { TypeOn(); }
+
+ScriptedKeyboard::ScriptedKeyboard(const std::vector<ScriptItem>& script) : ScriptedKeyboard(Packed(script)) {}
 
 void ScriptedKeyboard::TypeOn() {
     while (m_next < m_script.size() && !m_stopped) {
-        const ScriptItem& item = m_script[m_next++];
-        if (const auto* key = std::get_if<Keystroke>(&item)) {
-            m_queue.push_back(*key);
-        } else if (const auto* hold = std::get_if<HoldTyping>(&item)) {
-            if (hold->polls > 0) {
-                m_polls_left = hold->polls;
+        const PackedItem item = m_script[m_next++];
+        if (item.IsHold()) {
+            if (item.HoldPolls() > 0) {
+                m_polls_left = item.HoldPolls();
                 return;
             }
-        } else {
+        } else if (item.IsStop()) {
             m_stopped = true;
         }
     }
 }
 
+std::optional<Keystroke> ScriptedKeyboard::TakeQueued() {
+    while (m_taken < m_next) {
+        const PackedItem item = m_script[m_taken++];
+        if (item.IsKey()) return item.Key();
+    }
+    return std::nullopt;
+}
+
 Keystroke ScriptedKeyboard::WaitKey() {
     for (;;) {
         if (m_stopped) throw ProgramEnd{false};
-        if (!m_queue.empty()) {
-            const Keystroke key = m_queue.front();
-            m_queue.pop_front();
-            return key;
-        }
+        if (const std::optional<Keystroke> key = TakeQueued()) return *key;
         if (m_polls_left == 0) throw ProgramEnd{false};
         m_polls_left = 0;
         TypeOn();
@@ -39,11 +54,7 @@ Keystroke ScriptedKeyboard::WaitKey() {
 
 std::optional<Keystroke> ScriptedKeyboard::PollKey() {
     if (m_stopped) throw ProgramEnd{false};
-    std::optional<Keystroke> taken;
-    if (!m_queue.empty()) {
-        taken = m_queue.front();
-        m_queue.pop_front();
-    }
+    const std::optional<Keystroke> taken = TakeQueued();
     if (m_polls_left > 0 && --m_polls_left == 0) {
         TypeOn();
         if (m_stopped) throw ProgramEnd{false};

@@ -2,9 +2,10 @@
 // The keyboard of a scripted run: the script is typed into the queue up to its first hold at
 // once; a hold pauses typing until the program has polled N more times, or until it waits for
 // a key with nothing queued. Reaching {Stop}, or waiting with nothing left, ends the run.
+// The queue is the stretch of the packed script between the next key to take and the typing
+// position, so typing copies nothing.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace traxplot {
 
 class ScriptedKeyboard final : public Keyboard {
 public:
-    explicit ScriptedKeyboard(std::vector<ScriptItem> script);
+    explicit ScriptedKeyboard(PackedScript script);
+    explicit ScriptedKeyboard(const std::vector<ScriptItem>& script);
 
     // Takes the first queued key; with none queued a pause ends at once. With nothing queued
     // and nothing left to type it throws ProgramEnd{false}, as it does on reaching {Stop}.
@@ -33,12 +35,14 @@ private:
     // Types from the current script position up to a hold that still needs polls, a {Stop}
     // or the end.
     void TypeOn();
+    // The first queued key, taken; nothing when the queue is empty.
+    std::optional<Keystroke> TakeQueued();
 
-    std::vector<ScriptItem> m_script;
-    std::size_t m_next = 0;
+    PackedScript m_script;
+    std::size_t m_taken = 0;  // keys before it are taken (or are no keys)
+    std::size_t m_next = 0;   // typing position: items before it are typed
     std::uint32_t m_polls_left = 0;  // nonzero while typing is paused
     bool m_stopped = false;
-    std::deque<Keystroke> m_queue;
 };
 
 }  // namespace traxplot

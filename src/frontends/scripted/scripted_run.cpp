@@ -1,7 +1,13 @@
 // The scripted run: the script is checked whole before the program starts, so a malformed one
-// runs nothing; the outputs are made in memory and written only after the program has stopped.
+// runs nothing, and the output paths are checked then too; the outputs are made in memory and
+// written only after the program has stopped. A time limit is watched through the display's
+// observer, which sees every drawing and text operation, so even one long run of sections is cut.
 #include "frontends/scripted/scripted_run.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +15,9 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/output_files.hpp"
 #include "frontends/common/png_encoder.hpp"
 #include "frontends/scripted/key_script.hpp"
-#include "frontends/scripted/output_files.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
@@ -20,11 +26,39 @@ namespace traxplot {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 std::string ScriptName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Ends the run by ProgramEnd{false} once the deadline has passed; the clock is read at every
+// 16th operation, some tens of microseconds apart.
+class TimeLimit final : public DisplayObserver {
+public:
+    explicit TimeLimit(Clock::time_point deadline) : m_deadline(deadline) {}
+    void Worked(int) override { Check(); }
+    void Paused(int) override { Check(); }
+    bool Reached() const { return m_reached; }
+
+private:
+    void Check() {
+        if ((++m_operations & 15u) != 0 || Clock::now() < m_deadline) return;
+        m_reached = true;
+        throw ProgramEnd{false};
+    }
+    Clock::time_point m_deadline;
+    unsigned m_operations = 0;
+    bool m_reached = false;
+};
+
+std::string SecondsText(double seconds) {
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
 
 }  // namespace
 
@@ -40,10 +74,20 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
         file = opened.get();
     }
     std::string text;
+    // A file's own size reserved at once, so reading never copies the text to grow it.
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxKeyScriptBytes) + 1);
+    }
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         text.append(buffer.data(), got);
+        if (text.size() > MaxKeyScriptBytes) {
+            message = "key script " + ScriptName(path) + " is longer than " +
+                      std::to_string(MaxKeyScriptBytes >> 20) + " MiB, the most a key script may hold";
+            return std::nullopt;
+        }
         if (got < buffer.size()) break;
     }
     if (std::ferror(file) != 0) {
@@ -53,19 +97,38 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
     return text;
 }
 
-std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
+ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
+    auto refused = [](std::string message) { return ScriptedRunOutcome{ScriptedRunEnd::Refused, std::move(message)}; };
     std::string message;
-    const std::optional<std::string> text = ReadKeyScriptText(request.keys_path, message);
-    if (!text) return message;
-    auto parsed = ParseKeyScript(*text);
-    if (const auto* error = std::get_if<ScriptError>(&parsed)) {
-        return "malformed key script " + ScriptName(request.keys_path) + ": " + error->Describe();
+    std::optional<PackedScript> script;
+    {
+        const std::optional<std::string> text = ReadKeyScriptText(request.keys_path, message);
+        if (!text) return refused(message);
+        auto parsed = ParsePackedKeyScript(*text);
+        if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+            return refused("malformed key script " + ScriptName(request.keys_path) + ": " + error->Describe());
+        }
+        script = std::get<PackedScript>(std::move(parsed));
     }
+    const std::vector<OutputInput> inputs = {{request.keys_path, "the key script"}};
+    std::vector<std::string> paths;
+    for (const std::string* path : {&request.screen_text_path, &request.screen_image_path, &request.state_path}) {
+        if (!path->empty()) paths.push_back(*path);
+    }
+    if (std::optional<std::string> problem = CheckOutputPaths(paths, inputs)) return refused(*problem);
 
-    ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
+    ScriptedKeyboard keyboard(std::move(*script));
     Program program(keyboard);
+    std::optional<TimeLimit> limit;
+    if (request.max_seconds) {
+        const auto allowed = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*request.max_seconds));
+        limit.emplace(Clock::now() + allowed);
+        program.Surface().SetObserver(&*limit);
+    }
     // A script that stops before anything holds it back shows the screen as it is before start-up.
     const bool ended = keyboard.Stopped() ? false : program.Run();
+    program.Surface().SetObserver(nullptr);
+    const bool cut_short = limit && limit->Reached();
 
     std::vector<OutputFile> outputs;
     if (!request.screen_text_path.empty()) {
@@ -73,13 +136,21 @@ std::optional<std::string> RunScripted(const ScriptedRunRequest& request) {
     }
     if (!request.screen_image_path.empty()) {
         std::optional<std::string> png = EncodePng(ScreenPicture(program.Surface()));
-        if (!png) return "cannot write " + request.screen_image_path + ": the PNG encoder failed";
+        if (!png) return refused("cannot write " + request.screen_image_path + ": the PNG encoder failed");
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }
     if (!request.state_path.empty()) {
-        outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended)});
+        outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
+                                                         cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
-    return WriteOutputFiles(outputs);
+    OutputWriteOptions options;
+    options.inputs = inputs;
+    if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);
+    if (cut_short) {
+        return {ScriptedRunEnd::CutShort,
+                "cut short after " + SecondsText(*request.max_seconds) + " s (--max-seconds); the outputs show that moment"};
+    }
+    return {};
 }
 
 }  // namespace traxplot

@@ -1,6 +1,7 @@
 #pragma once
-// A scripted run from start to end: read and parse the key script, play it through the program
-// with the scripted keyboard, then write the requested outputs all at once.
+// A scripted run from start to end: read and parse the key script, check where the outputs will
+// land, play the script through the program with the scripted keyboard, then write the requested
+// outputs all at once.
 #include <optional>
 #include <string>
 
@@ -8,16 +9,28 @@ namespace traxplot {
 
 struct ScriptedRunRequest {
     std::string keys_path;           // "-" reads the script from standard input
-    std::string screen_text_path;    // an empty path: that output is not written
+    std::string screen_text_path;    // an empty path: that output is not written; "-": standard output
     std::string screen_image_path;
     std::string state_path;
+    std::optional<double> max_seconds;  // the run is cut short after this long (finite, above 0)
 };
 
-// The key script's text, or nothing with `message` naming the problem.
+enum class ScriptedRunEnd {
+    Done,      // the run came to its end and its outputs are written
+    CutShort,  // the time limit was reached; the outputs of that moment are written
+    Refused,   // the script or an output could not be read or written; `message` says which
+};
+
+struct ScriptedRunOutcome {
+    ScriptedRunEnd end = ScriptedRunEnd::Done;
+    std::string message;  // one line, for Refused and CutShort
+};
+
+// The key script's text, or nothing with `message` naming the problem. A script longer than
+// MaxKeyScriptBytes is refused.
 std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message);
 
-// Returns the one-line message of what went wrong, or nothing when the run and its outputs
-// succeeded. Failures other than those of the script and the outputs propagate as exceptions.
-std::optional<std::string> RunScripted(const ScriptedRunRequest& request);
+// Failures other than those of the script and the outputs propagate as exceptions.
+ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request);
 
 }  // namespace traxplot

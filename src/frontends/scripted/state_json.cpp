@@ -16,9 +16,6 @@ namespace traxplot {
 
 namespace {
 
-// The planner's own DegToRad: pi as a float, divided by 180 and stored.
-constexpr float DegToRad = static_cast<float>(static_cast<Wide>(3.1415927f) / 180);
-
 nlohmann::ordered_json FloatJson(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
@@ -36,18 +33,8 @@ nlohmann::ordered_json PointJson(const Point& point) { return {{"x", FloatJson(p
 
 }  // namespace
 
-Point TrackEndOnScreen(const PlotState& plot) {
-    // Worked out as the planner itself finds the track end (the work radian stored first), on a
-    // copy so the state is not touched.
-    PlotState work = plot;
-    work.HeadingRad = Store(Wide{work.Heading} * DegToRad);
-    work.RadialDistance = work.CurveRadius;
-    Geometry(work).TrackPointAt();
-    return work.TrackPoint;
-}
-
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended) {
+                      bool ended, RunCut cut) {
     nlohmann::ordered_json state;
     state["DisplayMode"] = surface.Mode();
     state["CursorRow"] = surface.CursorRow();
@@ -55,6 +42,7 @@ std::string StateJson(const DisplaySurface& surface, const PlotState& plot, cons
     state["ScreenMode"] = FloatJson(plot.ScreenMode);
     state["CommandSource"] = command.CommandSource == CommandSourceKind::Demo ? "demo" : "keyboard";
     state["Ended"] = ended;
+    if (cut == RunCut::ByTimeLimit) state["CutShort"] = true;
     state["GaugeName"] = plot.GaugeName;
     state["StraightLength"] = FloatJson(plot.StraightLength);
     state["SectionAngle"] = FloatJson(plot.SectionAngle);

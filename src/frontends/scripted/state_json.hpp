@@ -4,17 +4,21 @@
 // Floats are written so that they read back as the same float.
 #include <string>
 
+#include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 
 namespace traxplot {
 
-// The track end in screen coordinates: CurveRadius from CenterPoint along Heading, the x offset
-// scaled by ScreenMode, y turned downward.
-Point TrackEndOnScreen(const PlotState& plot);
+// The track end it reports is the plotting code's TrackEndOnScreen (plot/geometry.hpp).
+
+// A run the program did not end itself: the keys ran out or stopped, or its time limit cut it
+// short. A cut-short run's state has `Ended` false and, right after it, `"CutShort": true`; the
+// member is there only then, so every other state stays exactly as it was.
+enum class RunCut { No, ByTimeLimit };
 
 // `ended` is true when the program ended by itself.
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended);
+                      bool ended, RunCut cut = RunCut::No);
 
 }  // namespace traxplot

@@ -1,0 +1,56 @@
+#pragma once
+// The one way traxplot writes an output file. A set of named outputs is written all or none: a
+// regular file is replaced atomically (a temporary beside it, renamed over it, its mode kept and
+// through its symbolic link when it is one); a pipe, a device or one of the process's own open
+// descriptors ("-" for standard output, /dev/stdout, /proc/self/fd/N) is written straight through.
+// A folder, a dangling link, a link loop, two outputs that are one file and an output that is one
+// of the run's inputs are refused before anything is made; every temporary is removed on failure.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace traxplot {
+
+// The output path that stands for standard output.
+inline constexpr std::string_view StandardOutputPath = "-";
+
+struct OutputFile {
+    std::string path;  // "-": standard output
+    std::string contents;
+};
+
+// A file the run reads, which no output may overwrite.
+struct OutputInput {
+    std::string path;  // "-": standard input
+    std::string what;  // as a message names it: "the key script"
+};
+
+// What becomes of a file already at an output's path.
+enum class ExistingFiles {
+    Replace,  // replaced atomically, its mode kept
+    Keep,     // never touched: the output fails with "File exists", also when the file appears
+              // while the output is being written (a screenshot that must not overwrite)
+};
+
+struct OutputWriteOptions {
+    std::vector<OutputInput> inputs;
+    ExistingFiles existing = ExistingFiles::Replace;
+    // For tests: called once every temporary is written, right before they are renamed into place.
+    std::function<void()> before_landing;
+};
+
+// Checks where the outputs would land without making anything; the message of the first problem.
+// Worth calling before a long run, so that a mistyped path fails at once.
+std::optional<std::string> CheckOutputPaths(const std::vector<std::string>& paths,
+                                            const std::vector<OutputInput>& inputs = {});
+
+// Writes every output, or none of them: on a failure no file is changed or left behind (an
+// output written straight through cannot be taken back; those are written after every temporary
+// exists and before any is renamed). Returns the message naming the file and the problem.
+// INT, TERM, HUP and QUIT are held while files are being replaced, and then take effect.
+std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files,
+                                            const OutputWriteOptions& options = {});
+
+}  // namespace traxplot
