@@ -13,7 +13,7 @@ namespace traxplot {
 std::int64_t SectionsInRun(float run_limit) {
     if (!(run_limit >= 1)) return 0;  // also NaN
     if (run_limit >= static_cast<float>(MaxRunSections)) return MaxRunSections;
-    return static_cast<std::int64_t>(Floor(run_limit));
+    return WholeToInt(Floor(run_limit));
 }
 
 void TrackCommands::Prompt(const char* label) {
@@ -110,7 +110,7 @@ void TrackCommands::ComputeArcAngles(long double turn_deg) {
 void TrackCommands::DrawSectionArc() {
     const PlotState& p = m_plot;
     DrawArc(m_surface, p.CenterPoint.x, Store(200.0L - p.CenterPoint.y), Store(Wide{p.CurveRadius} * p.ScreenMode),
-            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode));
+            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode), &m_arc_positions);
 }
 
 void TrackCommands::LayFullCurves() {

@@ -9,6 +9,7 @@
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/drawing.hpp"
 
 namespace traxplot {
 
@@ -54,6 +55,8 @@ private:
     Geometry& m_geometry;
     Panel& m_panel;
     ItemSource& m_items;
+    // A curve's arc starts where the last one ended: that angle's position is kept.
+    ArcPositions m_arc_positions;
 };
 
 }  // namespace traxplot
