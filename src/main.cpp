@@ -39,7 +39,8 @@ constexpr int UsageFailure = 2;
 constexpr int CutShort = 3;
 
 constexpr std::string_view ScriptedUsage =
-    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] [--max-seconds N]";
+    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] "
+    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]";
 
 // The longest time limit taken: some 31 years, far beyond any run, and still exact in the clock.
 constexpr double MaxRunSeconds = 1e9;
@@ -58,7 +59,8 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 void PrintHelp() {
     std::cout
         << "Usage: traxplot [--window | --terminal]\n"
-        << "       " << ScriptedUsage << "\n"
+        << "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
+        << "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
         << "       traxplot --help | --version\n"
         << "\n"
         << "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
@@ -76,6 +78,9 @@ void PrintHelp() {
         << "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
         << "                       (an OUT of \"-\" is standard output; a link is written through,\n"
         << "                       an existing file replaced with its mode kept; all outputs or none)\n"
+        << "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
+        << "                       in inches, with a one-foot grid, its parts list and its closure\n"
+        << "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
         << "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
         << "                       fractions allowed): the outputs of that moment are written, the\n"
         << "                       state with \"CutShort\": true, and the exit status is 3\n"
@@ -196,6 +201,10 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.screen_image_path;
         } else if (option == "--state") {
             value = &line.request.state_path;
+        } else if (option == "--plan-svg") {
+            value = &line.request.plan_svg_path;
+        } else if (option == "--plan-json") {
+            value = &line.request.plan_json_path;
         } else if (option == "--max-seconds") {
             if (i + 1 >= arguments.size()) return fail("--max-seconds needs a number of seconds");
             if (line.request.max_seconds) return fail("--max-seconds given twice");
@@ -216,7 +225,8 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
 
     const ScriptedRunRequest& request = line.request;
     const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
-                            !request.state_path.empty() || request.max_seconds.has_value();
+                            !request.state_path.empty() || !request.plan_svg_path.empty() ||
+                            !request.plan_json_path.empty() || request.max_seconds.has_value();
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");
