@@ -1,5 +1,6 @@
 # The files that installing traxplot puts under its prefix, the same for `cmake --install` and
-# for the .deb. The README and the decisions are there whenever the source tree has them.
+# for the .deb. The README and the decisions are there whenever the source tree has them; the
+# window module (WINDOW_MODULE, relative to the prefix) whenever the build has a window.
 function(TraxplotExpectedFiles source_dir out_var)
   set(files
       bin/traxplot
@@ -12,6 +13,9 @@ function(TraxplotExpectedFiles source_dir out_var)
   endif()
   if(EXISTS ${source_dir}/docs/decisions.md)
     list(APPEND files share/doc/traxplot/decisions.md)
+  endif()
+  if(WINDOW_MODULE)
+    list(APPEND files ${WINDOW_MODULE})
   endif()
   list(SORT files)
   set(${out_var} ${files} PARENT_SCOPE)
