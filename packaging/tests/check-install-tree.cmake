@@ -33,6 +33,7 @@ ExpectSameFile(${usr}/share/icons/hicolor/scalable/apps/traxplot.svg
                ${SOURCE_DIR}/packaging/traxplot.svg)
 ExpectSameFile(${usr}/share/icons/hicolor/256x256/apps/traxplot.png
                ${SOURCE_DIR}/packaging/traxplot.png)
+ExpectSameFile(${usr}/share/doc/traxplot/copyright ${SOURCE_DIR}/packaging/copyright)
 foreach(doc README.md docs/decisions.md)
   get_filename_component(name ${doc} NAME)
   if(EXISTS ${SOURCE_DIR}/${doc})
