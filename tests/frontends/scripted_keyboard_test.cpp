@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace traxplot {
@@ -110,6 +112,42 @@ TEST(ScriptedKeyboard, NamedAndFunctionKeysArriveAsTyped) {
     EXPECT_EQ(keyboard.WaitKey(), Keystroke::Named(Key::CtrlBreak));
     EXPECT_EQ(keyboard.PollKey(), Keystroke::F(10));
     EXPECT_EQ(keyboard.WaitKey(), Keystroke::Char(U'\u00E9'));
+}
+
+}  // namespace
+}  // namespace traxplot
+
+namespace traxplot {
+namespace {
+
+// A session's replay: it goes on at the real keyboard where the script runs out, so it asks for
+// keys without the end, knows when nothing is left, and where in the script the last key was.
+TEST(ScriptedKeyboardReplay, RunsOutWithoutEndingAndTellsWhereItsKeysWere) {
+    auto parsed = ParsePackedKeyScript("9\n{Hold 2}x");
+    ASSERT_TRUE(std::holds_alternative<PackedScript>(parsed));
+    ScriptedKeyboard keyboard(std::get<PackedScript>(parsed));
+    EXPECT_EQ(keyboard.TakenPosition(), 0u);
+    EXPECT_EQ(keyboard.TakeWaiting(), Keystroke::Char(U'9'));
+    EXPECT_EQ(keyboard.TakenPosition(), 1u);
+    EXPECT_EQ(keyboard.TakeWaiting(), Keystroke::Named(Key::Enter));
+    EXPECT_FALSE(keyboard.Finished());  // the hold and the x are still to come
+    EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+    EXPECT_EQ(keyboard.PollKey(), std::nullopt);
+    EXPECT_FALSE(keyboard.Finished());  // the x is queued now
+    EXPECT_EQ(keyboard.PollKey(), Keystroke::Char(U'x'));
+    EXPECT_EQ(keyboard.TakenPosition(), 4u);
+    EXPECT_TRUE(keyboard.Finished());
+    EXPECT_EQ(keyboard.TakeWaiting(), std::nullopt);
+}
+
+TEST(ScriptedKeyboardReplay, AWaitEndsAHoldThatIsLeft) {
+    auto parsed = ParsePackedKeyScript("1{Hold 5}");
+    ASSERT_TRUE(std::holds_alternative<PackedScript>(parsed));
+    ScriptedKeyboard keyboard(std::get<PackedScript>(parsed));
+    EXPECT_EQ(keyboard.TakeWaiting(), Keystroke::Char(U'1'));
+    EXPECT_FALSE(keyboard.Finished());
+    EXPECT_EQ(keyboard.TakeWaiting(), std::nullopt);
+    EXPECT_TRUE(keyboard.Finished());
 }
 
 }  // namespace
