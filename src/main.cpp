@@ -140,26 +140,6 @@ int FinishStandardOutput(std::string_view what) {
     return Done;
 }
 
-#if defined(TRAXPLOT_HAVE_WINDOW)
-// The window's SIGINT and SIGTERM end the process by the signal (status 128 + n), as they would
-// without a handler; installed only where no handler is set, so SDL puts in none of its own.
-extern "C" void EndBySignal(int signal_number) {
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
-}
-
-void EndWindowBySignals() {
-    for (const int signal_number : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction ending {};
-        ending.sa_handler = EndBySignal;
-        sigemptyset(&ending.sa_mask);
-        ::sigaction(signal_number, &ending, nullptr);
-    }
-}
-#endif
-
 // N of --max-seconds: a decimal number above 0 and at most MaxRunSeconds.
 std::optional<double> ParseSeconds(std::string_view text) {
     double seconds = 0;
@@ -250,10 +230,18 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
+#if defined(TRAXPLOT_HAVE_WINDOW)
+// Why no window opens, naming the display that was tried.
+std::string NoWindowProblem() {
+    const std::string display = DisplayName();
+    return display.empty() ? "no display is available for the window"
+                           : "cannot reach the display " + display + " for the window";
+}
+#endif
+
 int RunWindow() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (!WindowDisplayAvailable()) return Fail("no display is available for the window");
-    EndWindowBySignals();
+    if (!WindowDisplayAvailable()) return Fail(NoWindowProblem());
     return RunWindowFrontend();
 #else
     return Fail("this traxplot was built without the window front-end");
@@ -274,15 +262,19 @@ int RunTerminal() {
 }
 
 int RunAutomatic() {
+    std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (WindowDisplayAvailable()) {
-        EndWindowBySignals();
-        return RunWindowFrontend();
-    }
+    if (WindowDisplayAvailable()) return RunWindowFrontend();
+    // A display named and not reached is said, also when the terminal takes over.
+    if (!DisplayName().empty()) window_problem = NoWindowProblem();
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (InATerminal()) return RunTerminalFrontend();
+    if (InATerminal()) {
+        if (!window_problem.empty()) std::cerr << "traxplot: " << window_problem << "; playing in the terminal\n";
+        return RunTerminalFrontend();
+    }
 #endif
+    if (!window_problem.empty()) return Fail(window_problem + ", and there is no terminal to play in");
     return Fail("no window and no terminal to play in; for a scripted run use " + std::string(ScriptedUsage) +
                 " (see traxplot --help)");
 }
