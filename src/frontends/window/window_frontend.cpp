@@ -253,19 +253,20 @@ private:
         m_loop.NoteEvents(Clock::now());
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Handle(event);
-        if (m_close_requested) throw ProgramEnd{true};
-        if (m_fullscreen_toggles % 2 != 0) ToggleFullscreen();
-        m_fullscreen_toggles = 0;
-        for (; m_screenshots > 0; --m_screenshots) SaveScreenshot();
+        const WindowRequests::Actions actions = m_requests.Take();
+        if (actions.close) throw ProgramEnd{true};
+        if (actions.toggle_fullscreen) ToggleFullscreen();
+        if (actions.toggle_pacing) m_loop.TogglePacing();
+        for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
     }
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                m_close_requested = true;
+                m_requests.NoteClose();
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_close_requested = true;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_requests.NoteClose();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
                     m_layout_dirty = true;
                 }
@@ -284,24 +285,10 @@ private:
                     MeaningOf(WindowKeyOf(event.key.keysym.sym),
                               KeyModifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0});
                 if (meaning.keystroke) m_loop.Keys().Push(*meaning.keystroke);
-                if (meaning.command && event.key.repeat == 0) Run(*meaning.command);
+                if (meaning.command && event.key.repeat == 0) m_requests.Note(*meaning.command);
                 break;
             }
             default:
-                break;
-        }
-    }
-
-    void Run(FrontendCommand command) {
-        switch (command) {
-            case FrontendCommand::ToggleFullscreen:
-                ++m_fullscreen_toggles;
-                break;
-            case FrontendCommand::TogglePacing:
-                m_loop.TogglePacing();
-                break;
-            case FrontendCommand::SaveScreenshot:
-                ++m_screenshots;
                 break;
         }
     }
@@ -394,9 +381,7 @@ private:
     std::string m_notice;
     Clock::time_point m_notice_until{};
     std::pair<int, int> m_drawable{0, 0};
-    int m_fullscreen_toggles = 0;
-    int m_screenshots = 0;
-    bool m_close_requested = false;
+    WindowRequests m_requests;
     bool m_layout_dirty = true;
     bool m_expose = true;
 };
