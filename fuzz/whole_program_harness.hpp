@@ -1,6 +1,7 @@
 #pragma once
 // The whole-program harness: any bytes as a key script, played through the program as a scripted
-// run, then turned into the three outputs, the picture encoded as PNG as a run writes it. The harness bounds its own work: a budget of work
+// run, then turned into the three outputs, the picture encoded as PNG as a run writes it, and
+// the plan. The harness bounds its own work: a budget of work
 // units (drawn pixels, written characters) and of display operations, after which the input ends
 // as a front-end ends it, by ProgramEnd. The program itself has no such bound.
 #include <bit>
@@ -18,6 +19,8 @@
 
 #include "flow/program.hpp"
 #include "frontends/common/png_encoder.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -64,6 +67,7 @@ struct WholeProgramOutcome {
     std::string state;
     std::vector<RgbColour> image;
     std::string png;
+    std::string plan;  // the plan's JSON and SVG
     std::optional<std::string> problem;
 };
 
@@ -117,6 +121,8 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     Program program(keyboard);
     WorkBudget budget;
     program.Surface().SetObserver(&budget);
+    PlanRecorder recorder;
+    program.SetLayoutObserver(&recorder);
     outcome.ended = keyboard.Stopped() ? false : program.Run();
     program.Surface().SetObserver(nullptr);
     outcome.budget_spent = budget.spent;
@@ -160,6 +166,14 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     } else if (auto problem = CheckStateFloats(json, program.Plot(), program.Command())) {
         outcome.problem = problem;
     }
+    const Plan plan = recorder.CurrentPlan();
+    const std::string plan_json = PlanJson(plan);
+    const nlohmann::json plan_object = nlohmann::json::parse(plan_json, nullptr, false);
+    if (plan_object.is_discarded() || !plan_object.is_object() || !plan_object["Sections"].is_array() ||
+        plan_object["Sections"].size() != plan.sections.size()) {
+        outcome.problem = "the plan is not its JSON object: " + plan_json;
+    }
+    outcome.plan = plan_json + PlanSvg(plan);
     return outcome;
 }
 
@@ -174,8 +188,8 @@ inline WholeProgramOutcome PlayWholeProgram(std::span<const std::uint8_t> data) 
     const WholeProgramOutcome second = whole_program_detail::PlayOnce(text);
     if (second.problem) {
         first.problem = second.problem;
-    } else if (second.screen != first.screen || second.state != first.state || second.image != first.image || second.png != first.png ||
-               second.work_units != first.work_units) {
+    } else if (second.screen != first.screen || second.state != first.state || second.image != first.image ||
+               second.png != first.png || second.plan != first.plan || second.work_units != first.work_units) {
         first.problem = "the same keys gave another result the second time";
     }
     return first;

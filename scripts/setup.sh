@@ -32,7 +32,13 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool x11-utils tmux
-               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang)
+               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang librsvg2-bin)
+
+# The web page: emscripten builds it, Chromium (driven by Node and Playwright) checks it, Python
+# serves it. Node and npm only where they are missing: a Node from elsewhere brings its own npm.
+WEB_PACKAGES=(emscripten chromium python3)
+command -v node >/dev/null 2>&1 || WEB_PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 
 # Configure (once) and build one preset quietly; prints the compiler's output only on failure.
 build_preset() {

@@ -11,8 +11,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -22,7 +24,7 @@
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_frontend.hpp"
+#include "frontends/window_module/window_module_loader.hpp"
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -38,7 +40,8 @@ constexpr int UsageFailure = 2;
 constexpr int CutShort = 3;
 
 constexpr std::string_view ScriptedUsage =
-    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] [--max-seconds N]";
+    "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] "
+    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]";
 
 // The longest time limit taken: some 31 years, far beyond any run, and still exact in the clock.
 constexpr double MaxRunSeconds = 1e9;
@@ -57,7 +60,8 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 void PrintHelp() {
     std::cout
         << "Usage: traxplot [--window | --terminal]\n"
-        << "       " << ScriptedUsage << "\n"
+        << "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
+        << "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
         << "       traxplot --help | --version\n"
         << "\n"
         << "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
@@ -75,6 +79,9 @@ void PrintHelp() {
         << "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
         << "                       (an OUT of \"-\" is standard output; a link is written through,\n"
         << "                       an existing file replaced with its mode kept; all outputs or none)\n"
+        << "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
+        << "                       in inches, with a one-foot grid, its parts list and its closure\n"
+        << "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
         << "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
         << "                       fractions allowed): the outputs of that moment are written, the\n"
         << "                       state with \"CutShort\": true, and the exit status is 3\n"
@@ -195,6 +202,10 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.screen_image_path;
         } else if (option == "--state") {
             value = &line.request.state_path;
+        } else if (option == "--plan-svg") {
+            value = &line.request.plan_svg_path;
+        } else if (option == "--plan-json") {
+            value = &line.request.plan_json_path;
         } else if (option == "--max-seconds") {
             if (i + 1 >= arguments.size()) return fail("--max-seconds needs a number of seconds");
             if (line.request.max_seconds) return fail("--max-seconds given twice");
@@ -215,7 +226,8 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
 
     const ScriptedRunRequest& request = line.request;
     const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
-                            !request.state_path.empty() || request.max_seconds.has_value();
+                            !request.state_path.empty() || !request.plan_svg_path.empty() ||
+                            !request.plan_json_path.empty() || request.max_seconds.has_value();
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");
@@ -230,27 +242,60 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+#endif
+
 #if defined(TRAXPLOT_HAVE_WINDOW)
-// Why no window opens, naming the display that was tried.
+// Without a display named there is nothing to open a window on, and the window module (with SDL2
+// behind it) is not even loaded.
+bool DisplayNamed() {
+#if defined(__unix__) && !defined(__APPLE__)
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+    return true;
+#endif
+}
+
+// Why no window opens, naming the display that was tried (the module refuses one that does not
+// answer, rather than show nothing on SDL's offscreen driver).
 std::string NoWindowProblem() {
-    const std::string display = DisplayName();
-    return display.empty() ? "no display is available for the window"
-                           : "cannot reach the display " + display + " for the window";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* display = std::getenv(name);
+        if (display != nullptr && *display != '\0') {
+            return "cannot reach the display " + std::string(display) + " for the window";
+        }
+    }
+    return "no display is available for the window";
+}
+
+// A window module that is missing or does not load is said once; the planner then plays in the
+// terminal when there is one.
+int FallBackToTerminal(const std::string& problem) {
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+    if (InATerminal()) {
+        std::cerr << "traxplot: " << problem << "; playing in the terminal\n";
+        return RunTerminalFrontend();
+    }
+#endif
+    return Fail(problem + ", and there is no terminal to play in instead");
 }
 #endif
 
 int RunWindow() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (!WindowDisplayAvailable()) return Fail(NoWindowProblem());
-    return RunWindowFrontend();
+    if (!DisplayNamed()) return Fail("no display is available for the window");
+    const WindowModuleOutcome window = RunWindowModule();
+    switch (window.kind) {
+        case WindowModuleOutcome::Kind::Ran: return window.status;
+        case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
+        case WindowModuleOutcome::Kind::Unavailable: break;
+    }
+    return FallBackToTerminal(window.problem);
 #else
     return Fail("this traxplot was built without the window front-end");
 #endif
 }
-
-#if defined(TRAXPLOT_HAVE_TERMINAL)
-bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
-#endif
 
 int RunTerminal() {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
@@ -264,9 +309,17 @@ int RunTerminal() {
 int RunAutomatic() {
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (WindowDisplayAvailable()) return RunWindowFrontend();
-    // A display named and not reached is said, also when the terminal takes over.
-    if (!DisplayName().empty()) window_problem = NoWindowProblem();
+    if (DisplayNamed()) {
+        const WindowModuleOutcome window = RunWindowModule();
+        switch (window.kind) {
+            case WindowModuleOutcome::Kind::Ran: return window.status;
+            case WindowModuleOutcome::Kind::NoDisplay:
+                // A display named and not reached is said, also when the terminal takes over.
+                window_problem = NoWindowProblem();
+                break;
+            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem);
+        }
+    }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (InATerminal()) {

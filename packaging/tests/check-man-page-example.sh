@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the oval of the man page's EXAMPLES exactly as the rendered page prints it, and checks
 # what the page says of it: the oval closes at the track end (55, 15) it started from, heading
-# 90 clockwise, six full straights and twelve full curves, the run ended by running out of keys.
+# 90 clockwise, six full straights and twelve full curves, the run ended by running out of keys;
+# the plan it draws is 5 ft 10 in by 3 ft 4 in and closed.
 # check-man-page-example.sh PAGE BINARY
 set -u
 page=$1
@@ -54,5 +55,16 @@ expect "\"GaugeName\":\"S\"" "the S gauge"
 expect "\"Ended\":false" "a run that ran out of keys"
 if [ $failed -ne 0 ]; then
   cat "$work/oval.json"
+fi
+if [ -s "$work/oval.svg" ]; then
+  for text in '5 ft 10 in wide, 3 ft 4 in deep' 'Closure: closed' 'full curve, 30 degrees, 20 in radius'; do
+    if ! grep -qF "$text" "$work/oval.svg"; then
+      echo "The example's plan does not say '$text'"
+      failed=1
+    fi
+  done
+else
+  echo "The example wrote no oval.svg"
+  failed=1
 fi
 exit $failed

@@ -25,6 +25,7 @@ CommandItem CommandSource::ReadFromDemo() {
     if (item.ItemText == "-1") {
         m_surface.ClearScreen();
         m_plot.Counters = PieceCounters{};
+        m_layout.LayoutStarted();
         item.ItemText.assign(1, '6');  // acts as command 6
     } else if (item.ItemText == "-2") {
         Restart();

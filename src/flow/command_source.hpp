@@ -4,6 +4,7 @@
 // "-2" (end of demo), and the key press that ends the demo.
 #include "data/data_reader.hpp"
 #include "plot/item_source.hpp"
+#include "plot/layout_observer.hpp"
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
@@ -14,8 +15,9 @@ namespace traxplot {
 class CommandSource : public ItemSource {
 public:
     CommandSource(CommandContext& command, PlotState& plot, DisplaySurface& surface, LineInput& input,
-                  DataReader& reader, Panel& panel)
-        : m_command(command), m_plot(plot), m_surface(surface), m_input(input), m_reader(reader), m_panel(panel) {}
+                  DataReader& reader, Panel& panel, const LayoutEvents& layout)
+        : m_command(command), m_plot(plot), m_surface(surface), m_input(input), m_reader(reader), m_panel(panel),
+          m_layout(layout) {}
 
     CommandItem ReadCommandItem() override;
 
@@ -29,6 +31,7 @@ private:
     LineInput& m_input;
     DataReader& m_reader;
     Panel& m_panel;
+    const LayoutEvents& m_layout;
 };
 
 }  // namespace traxplot

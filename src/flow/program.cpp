@@ -22,10 +22,11 @@ struct Program::Parts {
     LineInput input;
     Geometry geometry{plot};
     Panel panel{plot, command, surface, geometry};
-    CommandSource source{command, plot, surface, input, reader, panel};
-    TrackCommands commands{plot, command, surface, geometry, panel, source};
+    LayoutEvents layout{plot, command};
+    CommandSource source{command, plot, surface, input, reader, panel, layout};
+    TrackCommands commands{plot, command, surface, geometry, panel, source, layout};
     CommandLoop loop{plot, command, surface, geometry, panel, commands, source};
-    StartUp startup{plot, command, surface, input, reader, loop};
+    StartUp startup{plot, command, surface, input, reader, loop, layout};
 };
 
 Program::Program(Keyboard& keyboard) : m_parts(std::make_unique<Parts>(keyboard)) {}
@@ -55,5 +56,6 @@ DisplaySurface& Program::Surface() { return m_parts->surface; }
 const DisplaySurface& Program::Surface() const { return m_parts->surface; }
 const PlotState& Program::Plot() const { return m_parts->plot; }
 const CommandContext& Program::Command() const { return m_parts->command; }
+void Program::SetLayoutObserver(LayoutObserver* observer) { m_parts->layout.SetObserver(observer); }
 
 }  // namespace traxplot

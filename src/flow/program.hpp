@@ -4,6 +4,7 @@
 // side; each talks to its own keyboard.
 #include <memory>
 
+#include "plot/layout_observer.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/keyboard.hpp"
@@ -25,6 +26,8 @@ public:
     const DisplaySurface& Surface() const;
     const PlotState& Plot() const;
     const CommandContext& Command() const;
+    // Told what the track commands lay and remove; null for none (the default).
+    void SetLayoutObserver(LayoutObserver* observer);
 
 private:
     struct Parts;

@@ -52,6 +52,7 @@ void StartUp::StartUpSequence() {
     m_plot.BlankField = std::string(9, ' ');
     m_command.CommandNumber = 6;
     m_command.LayMode = 1;
+    m_layout.LayoutStarted();
     m_loop.DispatchCommand();
     m_loop.Run();
 }

@@ -5,6 +5,7 @@
 
 #include "data/data_reader.hpp"
 #include "flow/command_loop.hpp"
+#include "plot/layout_observer.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/line_input.hpp"
@@ -16,8 +17,9 @@ inline constexpr const char* VersionText = "Version 8.770 - 9/18/92";
 class StartUp {
 public:
     StartUp(PlotState& plot, CommandContext& command, DisplaySurface& surface, LineInput& input,
-            DataReader& reader, CommandLoop& loop)
-        : m_plot(plot), m_command(command), m_surface(surface), m_input(input), m_reader(reader), m_loop(loop) {}
+            DataReader& reader, CommandLoop& loop, const LayoutEvents& layout)
+        : m_plot(plot), m_command(command), m_surface(surface), m_input(input), m_reader(reader), m_loop(loop),
+          m_layout(layout) {}
 
     // Never returns: the program ends from within the setup (ProgramEnd).
     [[noreturn]] void StartProgram();
@@ -34,6 +36,7 @@ private:
     LineInput& m_input;
     DataReader& m_reader;
     CommandLoop& m_loop;
+    const LayoutEvents& m_layout;
 };
 
 }  // namespace traxplot

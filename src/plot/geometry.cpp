@@ -2,6 +2,7 @@
 // ScreenMode; y is upward in CenterPoint and downward on the screen, hence the 200 minus.
 #include "plot/geometry.hpp"
 
+#include <bit>
 #include <cmath>
 
 #include "data/numbers.hpp"
@@ -22,20 +23,35 @@ Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_dista
     return point;
 }
 
+const Geometry::Turn& Geometry::TurnOf(float heading_rad) {
+    const auto bits = std::bit_cast<std::uint32_t>(heading_rad);
+    if (!m_turn_known || bits != m_turn_bits) {
+        const Wide angle = heading_rad;
+        m_turn = {std::sin(angle), std::cos(angle)};
+        m_turn_bits = bits;
+        m_turn_known = true;
+    }
+    return m_turn;
+}
+
+void Geometry::TrackPointAt() {
+    PlotState& p = m_plot;
+    const Turn& turn = TurnOf(p.HeadingRad);
+    p.TrackPoint.x = Store(Wide{p.CenterPoint.x} + turn.cosine * p.RadialDistance * p.ScreenMode);
+    p.TrackPoint.y = Store(200.0L - (Wide{p.CenterPoint.y} + turn.sine * p.RadialDistance));
+}
+
 Point TrackEndOnScreen(const PlotState& plot) {
     const float heading_rad = Store(Wide{plot.Heading} * TrackEndDegToRad);
     return PointAtRadius(plot, heading_rad, plot.CurveRadius);
 }
 
-void Geometry::TrackPointAt() { m_plot.TrackPoint = PointAtRadius(m_plot, m_plot.HeadingRad, m_plot.RadialDistance); }
-
 void Geometry::AdvanceCenter() {
     PlotState& p = m_plot;
     p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
-    const Wide heading_rad = p.HeadingRad;
-    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} -
-                            std::sin(heading_rad) * p.DirectionSign * p.TravelDistance * p.ScreenMode);
-    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + std::cos(heading_rad) * p.DirectionSign * p.TravelDistance);
+    const Turn& turn = TurnOf(p.HeadingRad);
+    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} - turn.sine * p.DirectionSign * p.TravelDistance * p.ScreenMode);
+    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + turn.cosine * p.DirectionSign * p.TravelDistance);
     TrackPointAt();
 }
 

@@ -2,6 +2,8 @@
 // The small routines every track command shares: the point at a radial distance from the centre,
 // the slide of the centre along the direction of travel, the heading's one-turn normalisation
 // and the two direction operations.
+#include <cstdint>
+
 #include "plot/plot_state.hpp"
 
 namespace traxplot {
@@ -29,7 +31,18 @@ public:
     void NormalizeDirectionAnswer();
 
 private:
+    // The sine and cosine of the last HeadingRad, kept by its bits: a straight and its joint tick
+    // ask for them six times at the same heading.
+    struct Turn {
+        long double sine;
+        long double cosine;
+    };
+    const Turn& TurnOf(float heading_rad);
+
     PlotState& m_plot;
+    std::uint32_t m_turn_bits = 0;
+    bool m_turn_known = false;
+    Turn m_turn{};
 };
 
 }  // namespace traxplot

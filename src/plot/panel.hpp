@@ -2,9 +2,14 @@
 // Text slots, joint ticks and the status panel. A slot s is a position on a grid 40 cells wide:
 // row floor(s / 40) + 1, column (ScreenMode - 1) x 40 + (s mod 40) + 1, so the panel always
 // takes the right-most ten columns.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/number_text.hpp"
 
 namespace traxplot {
 
@@ -23,10 +28,24 @@ public:
     void ShowStatusPanel();
 
 private:
+    // The cells of the slots met lately, kept by the bits of the slot and of ScreenMode: the
+    // lookup divides and rounds in long double, a dozen times a section, for the same few slots.
+    struct SlotCell {
+        std::uint64_t key = 0;
+        bool known = false;
+        int row = 1;
+        int column = 1;
+    };
+    static constexpr std::size_t SlotCells = 16;
+    static SlotCell CellOf(float slot, float screen_mode);
+
     PlotState& m_plot;
     const CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;
+    std::array<SlotCell, SlotCells> m_slot_cells{};
+    std::size_t m_next_slot_cell = 0;
+    NumberForms m_number_forms;
 };
 
 // A colour value held as a float, as the drawing routines take it.

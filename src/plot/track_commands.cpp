@@ -13,7 +13,7 @@ namespace traxplot {
 std::int64_t SectionsInRun(float run_limit) {
     if (!(run_limit >= 1)) return 0;  // also NaN
     if (run_limit >= static_cast<float>(MaxRunSections)) return MaxRunSections;
-    return static_cast<std::int64_t>(Floor(run_limit));
+    return WholeToInt(Floor(run_limit));
 }
 
 void TrackCommands::Prompt(const char* label) {
@@ -64,13 +64,19 @@ void TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
 
 void TrackCommands::LayFullStraights() {
     Prompt("#S");
-    RunOfSections(m_plot.Counters.FS, [this] { LayStraight(m_plot.StraightLength); });
+    RunOfSections(m_plot.Counters.FS, [this] {
+        const TrackEndRecord from = m_layout.TrackEnd();
+        LayStraight(m_plot.StraightLength);
+        m_layout.SectionDone(SectionKind::FullStraight, from);
+    });
 }
 
 void TrackCommands::LayHalfStraight() {
     Prompt("S/2");
     CountSection(m_plot.Counters.HS);
+    const TrackEndRecord from = m_layout.TrackEnd();
     LayStraight(Store(Wide{m_plot.StraightLength} / 2));
+    m_layout.SectionDone(SectionKind::HalfStraight, from);
 }
 
 // ---- Curve sections ----
@@ -110,17 +116,19 @@ void TrackCommands::ComputeArcAngles(long double turn_deg) {
 void TrackCommands::DrawSectionArc() {
     const PlotState& p = m_plot;
     DrawArc(m_surface, p.CenterPoint.x, Store(200.0L - p.CenterPoint.y), Store(Wide{p.CurveRadius} * p.ScreenMode),
-            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode));
+            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode), &m_arc_positions);
 }
 
 void TrackCommands::LayFullCurves() {
     PlotState& p = m_plot;
     Prompt("#C");
     RunOfSections(p.Counters.FC, [this, &p] {
+        const TrackEndRecord from = m_layout.TrackEnd();
         ComputeArcAngles(p.SectionAngle);
         DrawSectionArc();
         p.Heading = p.NewHeading;  // not normalised until the run is over
         m_panel.DrawJointTick();
+        m_layout.SectionDone(SectionKind::FullCurve, from);
     });
     m_geometry.NormalizeHeading();
 }
@@ -129,10 +137,12 @@ void TrackCommands::LayHalfCurve() {
     PlotState& p = m_plot;
     Prompt("C/2");
     CountSection(p.Counters.HC);
+    const TrackEndRecord from = m_layout.TrackEnd();
     ComputeArcAngles(Wide{p.SectionAngle} / 2);
     DrawSectionArc();
     p.Heading = p.NewHeading;
     m_panel.DrawJointTick();
+    m_layout.SectionDone(SectionKind::HalfCurve, from);
     m_geometry.NormalizeHeading();
     m_panel.ShowStatusPanel();
 }
@@ -177,6 +187,7 @@ void TrackCommands::SetPosition() {
     p.CenterPoint.y = Store(200.0L - ((grid_y + 0.25L) * p.StraightLength + p.CurveRadius));
     p.PlacementOrigin.y = p.CenterPoint.y;
     m_panel.DrawJointTick();
+    m_layout.TrackEndPlaced();
 }
 
 void TrackCommands::RememberPosition() { m_plot.RememberedCenter = m_plot.CenterPoint; }
@@ -190,6 +201,7 @@ void TrackCommands::ReturnToRemembered() {
     PromptAfterBlank("R");
     p.Direction = m_items.ReadCommandItem().ItemText;
     m_geometry.NormalizeDirectionAnswer();
+    m_layout.TrackEndPlaced();
 }
 
 }  // namespace traxplot

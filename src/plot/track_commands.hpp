@@ -6,9 +6,11 @@
 
 #include "plot/geometry.hpp"
 #include "plot/item_source.hpp"
+#include "plot/layout_observer.hpp"
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/drawing.hpp"
 
 namespace traxplot {
 
@@ -21,8 +23,9 @@ std::int64_t SectionsInRun(float run_limit);
 class TrackCommands {
 public:
     TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry,
-                  Panel& panel, ItemSource& items)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items) {}
+                  Panel& panel, ItemSource& items, const LayoutEvents& layout)
+        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items),
+          m_layout(layout) {}
 
     void LayFullStraights();
     void LayHalfStraight();
@@ -54,6 +57,9 @@ private:
     Geometry& m_geometry;
     Panel& m_panel;
     ItemSource& m_items;
+    const LayoutEvents& m_layout;
+    // A curve's arc starts where the last one ended: that angle's position is kept.
+    ArcPositions m_arc_positions;
 };
 
 }  // namespace traxplot

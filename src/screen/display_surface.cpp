@@ -22,6 +22,8 @@ void DisplaySurface::Touch(int work_units) {
 void DisplaySurface::ClearAll() {
     m_grid.fill(' ');
     m_canvas.fill(0);
+    m_glyph_colour.fill(0);
+    m_glyph_rows = 0;
     m_row = 1;
     m_column = 1;
 }
@@ -83,17 +85,49 @@ static_assert(std::endian::native == std::endian::little, "the row spreading ass
 }  // namespace
 
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
-    m_grid[Index(row, column)] = ch;
+    const std::size_t cell = Index(row, column);
+    m_grid[cell] = ch;
     if (m_mode == 0) return;
-    // All 64 pixels of the cell are replaced: glyph pixels in the text colour, the rest black.
-    const Glyph& glyph = GlyphFor(static_cast<unsigned char>(ch));
-    const auto colour = static_cast<std::uint64_t>(m_text_colour & 0xff);
-    const auto x0 = static_cast<std::size_t>((column - 1) * 8);
-    const auto y0 = static_cast<std::size_t>((row - 1) * 8);
+    // All 64 pixels of the cell will be replaced: glyph pixels in the text colour, the rest black.
+    m_glyph_colour[cell] = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
+    m_glyph_rows |= std::uint32_t{1} << (row - 1);
+}
+
+void DisplaySurface::SettleGlyph(int x, int y) {
+    const std::size_t cell = CellOf(x, y);
+    const std::uint16_t glyph = m_glyph_colour[cell];
+    if (glyph == 0) return;
+    m_glyph_colour[cell] = 0;
+    const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[cell]));
+    const auto colour = static_cast<std::uint64_t>(glyph & 0xff);
+    const auto x0 = static_cast<std::size_t>(x & ~7);
+    const auto y0 = static_cast<std::size_t>(y & ~7);
     for (std::size_t r = 0; r < 8; ++r) {
-        const std::uint64_t pixels = SpreadRows[glyph[r]] * colour;
-        std::memcpy(&m_canvas[(y0 + r) * MaxCanvasWidth + x0], &pixels, sizeof pixels);
+        const std::uint64_t pixels = SpreadRows[pattern[r]] * colour;
+        std::memcpy(&m_canvas[CanvasOffset(static_cast<int>(x0), static_cast<int>(y0 + r))], &pixels, sizeof pixels);
     }
+}
+
+void DisplaySurface::SettleGlyphs(int x_low, int y_low, int x_high, int y_high) {
+    x_low = std::clamp(x_low, 0, MaxCanvasWidth - 1);
+    x_high = std::clamp(x_high, 0, MaxCanvasWidth - 1);
+    y_low = std::clamp(y_low, 0, CanvasHeight - 1);
+    y_high = std::clamp(y_high, 0, CanvasHeight - 1);
+    if (x_low > x_high || y_low > y_high) return;
+    const int first_row = y_low >> 3;
+    const int last_row = y_high >> 3;
+    const std::uint32_t rows = ((std::uint32_t{2} << last_row) - 1) & ~((std::uint32_t{1} << first_row) - 1);
+    if ((m_glyph_rows & rows) == 0) return;
+    for (int row = first_row; row <= last_row; ++row) {
+        if (((m_glyph_rows >> row) & 1u) == 0) continue;
+        for (int x = x_low & ~7; x <= x_high; x += 8) SettleGlyph(x, row * 8);
+    }
+}
+
+std::uint8_t DisplaySurface::GlyphPixel(int x, int y, std::uint16_t glyph) const {
+    const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[CellOf(x, y)]));
+    const bool lit = (pattern[static_cast<std::size_t>(y & 7)] & (0x80u >> (x & 7))) != 0;
+    return lit ? static_cast<std::uint8_t>(glyph & 0xff) : std::uint8_t{0};
 }
 
 void DisplaySurface::WriteChar(char ch) {
@@ -106,11 +140,27 @@ void DisplaySurface::WriteChar(char ch) {
 void DisplaySurface::ScrollUp() {
     std::memmove(&m_grid[0], &m_grid[MaxColumns], static_cast<std::size_t>(ScrollRows - 1) * MaxColumns);
     std::fill_n(&m_grid[Index(ScrollRows, 1)], MaxColumns, ' ');
-    constexpr std::size_t band = 8 * static_cast<std::size_t>(MaxCanvasWidth);
-    std::memmove(&m_canvas[0], &m_canvas[band], static_cast<std::size_t>(ScrollRows - 1) * band);
-    std::fill_n(&m_canvas[static_cast<std::size_t>(ScrollRows - 1) * band], band, std::uint8_t{0});
+    // The band of row 1 becomes the new, blank row 24.
+    const std::uint8_t top = m_band[0];
+    std::memmove(&m_band[0], &m_band[1], ScrollRows - 1);
+    m_band[ScrollRows - 1] = top;
+    NumberLines();
+    std::fill_n(&m_canvas[top * BandBytes], BandBytes, std::uint8_t{0});
+    // Characters not yet drawn move up with their row; the new row 24 has none, row 25 keeps its.
+    std::memmove(&m_glyph_colour[0], &m_glyph_colour[MaxColumns],
+                 static_cast<std::size_t>(ScrollRows - 1) * MaxColumns * sizeof m_glyph_colour[0]);
+    std::fill_n(&m_glyph_colour[Index(ScrollRows, 1)], MaxColumns, std::uint16_t{0});
+    constexpr std::uint32_t moved_rows = (std::uint32_t{1} << (ScrollRows - 1)) - 1;
+    constexpr std::uint32_t fixed_row = std::uint32_t{1} << (TextRows - 1);
+    m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
     ++m_scroll_count;
     Touch(8);
+}
+
+void DisplaySurface::NumberLines() {
+    for (std::size_t y = 0; y < static_cast<std::size_t>(ScrollRows) * 8; ++y) {
+        m_line_start[y] = static_cast<std::uint32_t>(m_band[y >> 3] * BandBytes + (y & 7) * MaxCanvasWidth);
+    }
 }
 
 void DisplaySurface::LineEnd() {
@@ -131,7 +181,24 @@ void DisplaySurface::Fit(std::size_t length) {
 
 void DisplaySurface::PrintText(std::string_view text) {
     Fit(text.size());
-    for (char ch : text) WriteChar(ch);
+    if (m_observer != nullptr) {
+        // An observer is told of every character, as it may show or pace each one.
+        for (char ch : text) WriteChar(ch);
+        return;
+    }
+    WriteRun(text);
+}
+
+// As WriteChar for each character, a row's share of the text at a time.
+void DisplaySurface::WriteRun(std::string_view text) {
+    while (!text.empty()) {
+        if (m_column > m_columns) LineEnd();
+        const std::size_t run = std::min(text.size(), static_cast<std::size_t>(m_columns - m_column + 1));
+        for (std::size_t i = 0; i < run; ++i) PutGlyph(m_row, m_column + static_cast<int>(i), text[i]);
+        m_column += static_cast<int>(run);
+        m_generation += run;
+        text.remove_prefix(run);
+    }
 }
 
 void DisplaySurface::PrintLine(std::string_view text) {
@@ -139,7 +206,28 @@ void DisplaySurface::PrintLine(std::string_view text) {
     LineEnd();
 }
 
-void DisplaySurface::PrintNumber(float value) { PrintText(NumberText(value) + " "); }
+void DisplaySurface::PrintField(std::string_view blank, std::string_view label, std::string_view text) {
+    const int row = m_row;
+    const int column = m_column;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - column + 1));
+    const std::size_t written = label.size() + text.size();
+    if (m_observer != nullptr || blank.size() > room || written > room || blank.size() > 80) {
+        PrintText(blank);
+        LocateCursor(row, column);
+        PrintText(label);
+        PrintText(text);
+        return;
+    }
+    // Label and text over the blank; the blank's cells beyond them stay blank.
+    for (std::size_t i = 0; i < std::max(written, blank.size()); ++i) {
+        const char ch = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
+        PutGlyph(row, column + static_cast<int>(i), ch);
+    }
+    m_column = column + static_cast<int>(written);
+    m_generation += blank.size() + written + 1;
+}
+
+void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }
 
 void DisplaySurface::CountingPause(int passes) {
     if (m_observer != nullptr) m_observer->Paused(passes);

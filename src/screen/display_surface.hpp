@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/number_text.hpp"
+
 namespace traxplot {
 
 // What a front-end may want to know while the core works: it can pace the drawing, and it may
@@ -46,6 +48,9 @@ public:
     void PrintText(std::string_view text);
     void PrintLine(std::string_view text);
     void PrintNumber(float value);
+    // A field in one step: as PrintText(blank), back to where it began, PrintText(label) and
+    // PrintText(text); when all of it fits in the row the cells are written once.
+    void PrintField(std::string_view blank, std::string_view label, std::string_view text);
 
     // Writes one character at the cursor (ending the line first in the pending-wrap state).
     void WriteChar(char ch);
@@ -55,10 +60,21 @@ public:
 
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
     void SetPixel(int x, int y, std::uint8_t colour) {
-        m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)] = colour;
+        if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) SettleGlyph(x, y);
+        m_canvas[CanvasOffset(x, y)] = colour;
     }
     std::uint8_t Pixel(int x, int y) const {
-        return m_canvas[static_cast<std::size_t>(y) * MaxCanvasWidth + static_cast<std::size_t>(x)];
+        if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) {
+            const std::uint16_t glyph = m_glyph_colour[CellOf(x, y)];
+            if (glyph != 0) return GlyphPixel(x, y, glyph);
+        }
+        return m_canvas[CanvasOffset(x, y)];
+    }
+    // For the drawing routines: draws the characters still waiting in the cells that meet the
+    // pixel rectangle, after which PlotPixel may set the pixels inside it without the check.
+    void SettleGlyphs(int x_low, int y_low, int x_high, int y_high);
+    void PlotPixel(int x, int y, std::uint8_t colour) {
+        m_canvas[CanvasOffset(x, y)] = colour;
     }
     // Tells the observer that a drawing of `pixels` pixels is done.
     void NoteDrawing(int pixels);
@@ -85,7 +101,23 @@ private:
     static std::size_t Index(int row, int column) {
         return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
     }
+    // Where pixel (x, y) is stored: the canvas is kept in bands of eight lines, one per text row,
+    // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels.
+    static constexpr std::size_t BandBytes = 8 * static_cast<std::size_t>(MaxCanvasWidth);
+    std::size_t CanvasOffset(int x, int y) const {
+        return m_line_start[static_cast<std::size_t>(y)] + static_cast<std::size_t>(x);
+    }
+    void NumberLines();
+    static std::size_t CellOf(int x, int y) {
+        return static_cast<std::size_t>(y >> 3) * MaxColumns + static_cast<std::size_t>(x >> 3);
+    }
+    // A character's pixels are drawn into the canvas only when something is drawn over its cell
+    // (the panel blanks each field and writes it again after every section); until then Pixel
+    // reads them from the glyph.
+    void SettleGlyph(int x, int y);
+    std::uint8_t GlyphPixel(int x, int y, std::uint16_t glyph) const;
     void Fit(std::size_t length);
+    void WriteRun(std::string_view text);
     void PutGlyph(int row, int column, char ch);
     void ScrollUp();
     void ClearAll();
@@ -99,9 +131,26 @@ private:
     EditCursor m_edit_cursor = EditCursor::Hidden;
     std::array<char, TextRows * MaxColumns> m_grid{};
     std::array<std::uint8_t, MaxCanvasWidth * CanvasHeight> m_canvas{};
+    // The band of the canvas that holds each text row's pixels, and where each pixel line starts.
+    std::array<std::uint8_t, TextRows> m_band = [] {
+        std::array<std::uint8_t, TextRows> bands{};
+        for (std::size_t row = 0; row < TextRows; ++row) bands[row] = static_cast<std::uint8_t>(row);
+        return bands;
+    }();
+    std::array<std::uint32_t, CanvasHeight> m_line_start = [] {
+        std::array<std::uint32_t, CanvasHeight> starts{};
+        for (std::size_t y = 0; y < CanvasHeight; ++y) starts[y] = static_cast<std::uint32_t>(y * MaxCanvasWidth);
+        return starts;
+    }();
+    // Per cell: 0, or GlyphPending with the text colour of a character not yet drawn; one bit
+    // per row that has any.
+    static constexpr std::uint16_t GlyphPending = 0x100;
+    std::array<std::uint16_t, TextRows * MaxColumns> m_glyph_colour{};
+    std::uint32_t m_glyph_rows = 0;
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
     DisplayObserver* m_observer = nullptr;
+    NumberForms m_number_forms;
 };
 
 }  // namespace traxplot

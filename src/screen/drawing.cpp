@@ -1,9 +1,11 @@
 // Lines and arcs on the canvas, exact to the pixel: coordinates rounded halves to even, lines
 // clipped with outcodes in integers and drawn with quarter-step pixel choice, arcs taken from the
-// midpoint circle and selected by their position along it. Nothing here keeps state.
+// midpoint circle and selected by their position along it. Nothing here keeps state: the
+// positions of recent angles are kept by the caller.
 #include "screen/drawing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -183,12 +185,14 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     const int dx = static_cast<int>(to.x - from.x);
     const int n = static_cast<int>(to.y > from.y ? to.y - from.y : from.y - to.y);
     const int sigma = to.y > from.y ? 1 : -1;
+    surface.SettleGlyphs(x1, static_cast<int>(std::min(from.y, to.y)), static_cast<int>(to.x),
+                         static_cast<int>(std::max(from.y, to.y)));
     if (n == 0) {
-        for (int k = 0; k <= dx; ++k) surface.SetPixel(x1 + k, y1, colour);
+        for (int k = 0; k <= dx; ++k) surface.PlotPixel(x1 + k, y1, colour);
         return dx + 1;
     }
     if (dx == 0) {
-        for (int k = 0; k <= n; ++k) surface.SetPixel(x1, y1 + sigma * k, colour);
+        for (int k = 0; k <= n; ++k) surface.PlotPixel(x1, y1 + sigma * k, colour);
         return n + 1;
     }
     // ⌊(4·k·n + 3·dx) / (4·dx)⌋ kept as a quotient and remainder that grow by 4·n a step.
@@ -198,9 +202,9 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     int remainder = 3 * run;
     for (int k = 0; k <= run; ++k) {
         if (n < dx) {
-            surface.SetPixel(x1 + k, y1 + sigma * offset, colour);
+            surface.PlotPixel(x1 + k, y1 + sigma * offset, colour);
         } else {
-            surface.SetPixel(x1 + offset, y1 + sigma * k, colour);
+            surface.PlotPixel(x1 + offset, y1 + sigma * k, colour);
         }
         remainder += 4 * rise;
         if (remainder >= 4 * run) {
@@ -220,8 +224,8 @@ int DrawLinePixels(DisplaySurface& surface, float x1, float y1, float x2, float 
     const bool in_range = InCoordinateRange(RoundEven(end_1.x)) && InCoordinateRange(RoundEven(end_1.y)) &&
                           InCoordinateRange(RoundEven(end_2.x)) && InCoordinateRange(RoundEven(end_2.y));
     if (!in_range && !ClipToCoordinateRange(end_1, end_2)) return 0;
-    PixelPoint first{static_cast<std::int64_t>(RoundEven(end_1.x)), static_cast<std::int64_t>(RoundEven(end_1.y))};
-    PixelPoint second{static_cast<std::int64_t>(RoundEven(end_2.x)), static_cast<std::int64_t>(RoundEven(end_2.y))};
+    PixelPoint first{WholeToInt(RoundEven(end_1.x)), WholeToInt(RoundEven(end_1.y))};
+    PixelPoint second{WholeToInt(RoundEven(end_2.x)), WholeToInt(RoundEven(end_2.y))};
     if (!ClipToScreen(first, second, surface.CanvasWidth() - 1)) return 0;
     return SetLinePixels(surface, first, second, CanvasColour(surface.Mode(), colour));
 }
@@ -238,14 +242,23 @@ Wide ReduceAngle(float angle) {
 // The ArcPosition of an angle: which eighth of the circle it lies in, then how far along that
 // eighth, measured with the same sine or cosine as the midpoint points' unscaled offset b.
 int ArcPositionOf(Wide theta, int r, int c) {
-    const Wide eighth = std::trunc(theta * FourOverPi);
-    const int k = eighth <= 0.0L ? 0 : (eighth >= 8.0L ? 8 : static_cast<int>(eighth));
+    const Wide eighth = Trunc(theta * FourOverPi);
+    const int k = eighth <= 0.0L ? 0 : (eighth >= 8.0L ? 8 : static_cast<int>(WholeToInt(eighth)));
     // Eighths 0, 3, 4, 7 and 8 are measured along the vertical offset, the others the horizontal.
     const bool along_sine = k == 0 || k == 3 || k == 4 || k == 7 || k == 8;
     const Wide along = r * std::fabs(along_sine ? std::sin(theta) : std::cos(theta));
     const int base = 2 * c * ((k + 1) / 2);
     const Wide position = k % 2 == 0 ? base + along : base - along;
-    return static_cast<int>(RoundEven(position));
+    return static_cast<int>(WholeToInt(RoundEven(position)));
+}
+
+// ArcPositionOf the reduced angle, taken from `recent` when it holds it.
+int PositionOf(float angle, int r, int c, ArcPositions* recent) {
+    if (recent == nullptr) return ArcPositionOf(ReduceAngle(angle), r, c);
+    if (const int* kept = recent->Find(angle, r, c)) return *kept;
+    const int position = ArcPositionOf(ReduceAngle(angle), r, c);
+    recent->Keep(angle, r, c, position);
+    return position;
 }
 
 // An offset scaled by f / 256, rounded: f = 256 leaves it as it is.
@@ -254,7 +267,7 @@ int Scaled(int f, int offset) { return (f * offset + 128) / 256; }
 // The midpoint circle method over the eight octants, each point kept when its ArcPosition lies
 // on the arc and its pixel on the screen; the ellipse is the circle with one axis scaled.
 int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int colour, float start, float end,
-                  float aspect) {
+                  float aspect, ArcPositions* recent) {
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius) || !std::isfinite(start) ||
         !std::isfinite(end) || !std::isfinite(aspect)) {
         return 0;
@@ -265,17 +278,17 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     if (std::fabs(centre_x) > CentreLimit || std::fabs(centre_y) > CentreLimit) return 0;
     if (rounded_radius < 0.0L || rounded_radius > MaxRadius || aspect <= 0.0f) return 0;
 
-    const int x0 = static_cast<int>(centre_x);
-    const int y0 = static_cast<int>(centre_y);
-    const int r = static_cast<int>(rounded_radius);
-    const int c = static_cast<int>(RoundEven(r * OneOverRootTwo));
+    const int x0 = static_cast<int>(WholeToInt(centre_x));
+    const int y0 = static_cast<int>(WholeToInt(centre_y));
+    const int r = static_cast<int>(WholeToInt(rounded_radius));
+    const int c = static_cast<int>(WholeToInt(RoundEven(r * OneOverRootTwo)));
     // One axis keeps the radius, the other is scaled by the aspect (or its inverse above 1).
     int f_x = 256;
     int f_y = 256;
     if (aspect <= 1.0f) {
-        f_y = static_cast<int>(RoundEven(256.0L * static_cast<Wide>(aspect)));
+        f_y = static_cast<int>(WholeToInt(RoundEven(256.0L * static_cast<Wide>(aspect))));
     } else {
-        f_x = static_cast<int>(RoundEven(256.0L / static_cast<Wide>(aspect)));
+        f_x = static_cast<int>(WholeToInt(RoundEven(256.0L / static_cast<Wide>(aspect))));
     }
 
     const int width = surface.CanvasWidth();
@@ -283,8 +296,8 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     const int reach_y = Scaled(f_y, r);
     if (x0 + reach_x < 0 || x0 - reach_x >= width || y0 + reach_y < 0 || y0 - reach_y >= ScreenHeight) return 0;
 
-    const int start_position = ArcPositionOf(ReduceAngle(start), r, c);
-    const int end_position = ArcPositionOf(ReduceAngle(end), r, c);
+    const int start_position = PositionOf(start, r, c, recent);
+    const int end_position = PositionOf(end, r, c, recent);
     const bool through_zero = start_position > end_position;
     const auto on_arc = [&](int position) {
         return through_zero ? (position >= start_position || position <= end_position)
@@ -303,37 +316,80 @@ int DrawArcPixels(DisplaySurface& surface, float cx, float cy, float radius, int
     }
 
     const std::uint8_t canvas_colour = CanvasColour(surface.Mode(), colour);
+    surface.SettleGlyphs(x0 - reach_x, y0 - reach_y, x0 + reach_x, y0 + reach_y);
     int pixels = 0;
-    const auto plot = [&](int octant, int x, int y, int position) {
-        if (active[octant] && on_arc(position) && x >= 0 && x < width && y >= 0 && y < ScreenHeight) {
-            surface.SetPixel(x, y, canvas_colour);
+    const auto plot = [&](int x, int y, int position) {
+        if (on_arc(position) && x >= 0 && x < width && y >= 0 && y < ScreenHeight) {
+            surface.PlotPixel(x, y, canvas_colour);
             ++pixels;
         }
     };
-    int a = r;
-    int b = 0;
-    int d = 1 - r;
-    for (;;) {
-        const int ax = Scaled(f_x, a);
-        const int bx = Scaled(f_x, b);
-        const int ay = Scaled(f_y, a);
-        const int by = Scaled(f_y, b);
-        plot(0, x0 + ax, y0 - by, b);
-        plot(1, x0 + bx, y0 - ay, 2 * c - b);
-        plot(2, x0 - bx, y0 - ay, 2 * c + b);
-        plot(3, x0 - ax, y0 - by, 4 * c - b);
-        plot(4, x0 - ax, y0 + by, 4 * c + b);
-        plot(5, x0 - bx, y0 + ay, 6 * c - b);
-        plot(6, x0 + bx, y0 + ay, 6 * c + b);
-        plot(7, x0 + ax, y0 + by, 8 * c - b);
-        if (b >= a) break;
-        if (d >= 0) {
-            d += 2 - 2 * a;
-            --a;
+    // A section's arc meets one or two of the eight octants: each of them walks the midpoint
+    // points on its own. A longer arc walks them once for all octants, as each walk costs about
+    // as much as the plotting of all eight. All pixels take the same colour, so the order is free.
+    int active_count = 0;
+    for (const bool a : active) active_count += a ? 1 : 0;
+    if (active_count > 2) {
+        int a = r;
+        int b = 0;
+        int d = 1 - r;
+        for (;;) {
+            const int ax = Scaled(f_x, a);
+            const int bx = Scaled(f_x, b);
+            const int ay = Scaled(f_y, a);
+            const int by = Scaled(f_y, b);
+            if (active[0]) plot(x0 + ax, y0 - by, b);
+            if (active[1]) plot(x0 + bx, y0 - ay, 2 * c - b);
+            if (active[2]) plot(x0 - bx, y0 - ay, 2 * c + b);
+            if (active[3]) plot(x0 - ax, y0 - by, 4 * c - b);
+            if (active[4]) plot(x0 - ax, y0 + by, 4 * c + b);
+            if (active[5]) plot(x0 - bx, y0 + ay, 6 * c - b);
+            if (active[6]) plot(x0 + bx, y0 + ay, 6 * c + b);
+            if (active[7]) plot(x0 + ax, y0 + by, 8 * c - b);
+            if (b >= a) break;
+            if (d >= 0) {
+                d += 2 - 2 * a;
+                --a;
+            }
+            d += 2 * b + 3;
+            ++b;
         }
-        d += 2 * b + 3;
-        ++b;
+        return pixels;
     }
+    const auto walk = [&]<int Octant>() {
+        int a = r;
+        int b = 0;
+        int d = 1 - r;
+        for (;;) {
+            const int ax = Scaled(f_x, a);
+            const int bx = Scaled(f_x, b);
+            const int ay = Scaled(f_y, a);
+            const int by = Scaled(f_y, b);
+            if constexpr (Octant == 0) plot(x0 + ax, y0 - by, b);
+            if constexpr (Octant == 1) plot(x0 + bx, y0 - ay, 2 * c - b);
+            if constexpr (Octant == 2) plot(x0 - bx, y0 - ay, 2 * c + b);
+            if constexpr (Octant == 3) plot(x0 - ax, y0 - by, 4 * c - b);
+            if constexpr (Octant == 4) plot(x0 - ax, y0 + by, 4 * c + b);
+            if constexpr (Octant == 5) plot(x0 - bx, y0 + ay, 6 * c - b);
+            if constexpr (Octant == 6) plot(x0 + bx, y0 + ay, 6 * c + b);
+            if constexpr (Octant == 7) plot(x0 + ax, y0 + by, 8 * c - b);
+            if (b >= a) break;
+            if (d >= 0) {
+                d += 2 - 2 * a;
+                --a;
+            }
+            d += 2 * b + 3;
+            ++b;
+        }
+    };
+    if (active[0]) walk.template operator()<0>();
+    if (active[1]) walk.template operator()<1>();
+    if (active[2]) walk.template operator()<2>();
+    if (active[3]) walk.template operator()<3>();
+    if (active[4]) walk.template operator()<4>();
+    if (active[5]) walk.template operator()<5>();
+    if (active[6]) walk.template operator()<6>();
+    if (active[7]) walk.template operator()<7>();
     return pixels;
 }
 
@@ -348,9 +404,22 @@ void DrawLine(DisplaySurface& surface, float x1, float y1, float x2, float y2, i
 
 // The midpoint circle method, its points chosen by ArcPosition between the two angles' positions.
 void DrawArc(DisplaySurface& surface, float cx, float cy, float radius, int colour, float start, float end,
-             float aspect) {
+             float aspect, ArcPositions* recent) {
     if (!IsGraphicsMode(surface)) return;
-    surface.NoteDrawing(DrawArcPixels(surface, cx, cy, radius, colour, start, end, aspect));
+    surface.NoteDrawing(DrawArcPixels(surface, cx, cy, radius, colour, start, end, aspect, recent));
+}
+
+const int* ArcPositions::Find(float angle, int r, int c) const {
+    const auto bits = std::bit_cast<std::uint32_t>(angle);
+    for (const Entry& entry : m_entries) {
+        if (entry.angle_bits == bits && entry.r == r && entry.c == c) return &entry.position;
+    }
+    return nullptr;
+}
+
+void ArcPositions::Keep(float angle, int r, int c, int position) {
+    m_entries[m_next] = {std::bit_cast<std::uint32_t>(angle), r, c, position};
+    m_next = (m_next + 1) % m_entries.size();
 }
 
 }  // namespace traxplot

@@ -149,4 +149,34 @@ std::string NumberText(float value) {
     return std::string(text.data(), length);
 }
 
+std::string_view NumberForms::Of(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    Entry& entry = m_entries[(bits * 0x9E3779B1u) >> 26];  // the top six bits of a multiplicative hash
+    if (entry.length == 0 || entry.bits != bits) {
+        entry.bits = bits;
+        const float magnitude = std::fabs(value);
+        if (magnitude >= 1 && magnitude < 1e7f && static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+            // Seven digits at most, none after the point: the sign position and the digits.
+            auto whole = static_cast<std::uint32_t>(magnitude);
+            std::array<char, 8> digits{};
+            std::size_t count = 0;
+            while (whole != 0) {
+                digits[count++] = static_cast<char>('0' + whole % 10);
+                whole /= 10;
+            }
+            std::size_t length = 0;
+            entry.chars[length++] = value < 0 ? '-' : ' ';
+            while (count != 0) entry.chars[length++] = digits[--count];
+            entry.chars[length++] = ' ';
+            entry.length = static_cast<std::uint8_t>(length);
+        } else {
+            const std::string text = NumberText(value);
+            text.copy(entry.chars.data(), text.size());
+            entry.chars[text.size()] = ' ';
+            entry.length = static_cast<std::uint8_t>(text.size() + 1);
+        }
+    }
+    return {entry.chars.data(), entry.length};
+}
+
 }  // namespace traxplot

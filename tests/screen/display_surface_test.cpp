@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "screen/font.hpp"
 #include "support/case_name.hpp"
@@ -302,6 +305,105 @@ TEST_P(GraphicsMode, CharacterReplacesTheWholeCell) {
     surface.WriteChar(' ');
     for (int y = 16; y < 24; ++y)
         for (int x = 8; x < 16; ++x) EXPECT_EQ(surface.Pixel(x, y), 0);
+}
+
+// Characters are drawn into the canvas only when their cell is drawn over; until then, and after,
+// every pixel must read as if each character had been drawn at once, in the colour it was written
+// with. The model here draws them at once.
+TEST_P(GraphicsMode, CharactersReadAsDrawnThroughDrawingAndScrolling) {
+    surface.SetDisplayMode(GetParam());
+    std::vector<std::uint8_t> model(DisplaySurface::MaxCanvasWidth * DisplaySurface::CanvasHeight, 0);
+    const auto at = [&](int x, int y) -> std::uint8_t& {
+        return model[static_cast<std::size_t>(y) * DisplaySurface::MaxCanvasWidth + static_cast<std::size_t>(x)];
+    };
+    const auto write = [&](int row, int column, const std::string& text) {
+        surface.LocateCursor(row, column);
+        surface.PrintText(text);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const Glyph& glyph = GlyphFor(static_cast<unsigned char>(text[i]));
+            for (int r = 0; r < 8; ++r)
+                for (int b = 0; b < 8; ++b) {
+                    const bool lit = (glyph[static_cast<std::size_t>(r)] & (0x80u >> b)) != 0;
+                    at((column - 1 + static_cast<int>(i)) * 8 + b, (row - 1) * 8 + r) =
+                        lit ? static_cast<std::uint8_t>(surface.TextColor()) : 0;
+                }
+        }
+    };
+    const auto set = [&](int x, int y, std::uint8_t colour) {
+        surface.SetPixel(x, y, colour);
+        at(x, y) = colour;
+    };
+    const auto same = [&](const char* step) {
+        for (int y = 0; y < DisplaySurface::CanvasHeight; ++y)
+            for (int x = 0; x < surface.CanvasWidth(); ++x)
+                if (surface.Pixel(x, y) != at(x, y)) {
+                    ADD_FAILURE() << step << ": pixel " << x << "," << y;
+                    return;
+                }
+    };
+    write(3, 2, "AB");
+    write(3, 2, "        ");
+    write(3, 2, "D=");
+    surface.SetTextColor(2);
+    write(24, 5, "xy");
+    write(25, 1, "banner");
+    same("written");
+    set(9, 17, 1);  // over the "D"
+    set(40, 190, 3);  // over the "x" of row 24
+    same("drawn over");
+    surface.SetTextColor(1);
+    write(3, 2, "W");  // after the cell was drawn over
+    same("written again");
+    surface.LocateCursor(24, 1);
+    surface.LineEnd();  // one scroll: rows 2 to 24 move up, row 25 stays
+    std::move(model.begin() + 8 * DisplaySurface::MaxCanvasWidth, model.begin() + 192 * DisplaySurface::MaxCanvasWidth,
+              model.begin());
+    std::fill(model.begin() + 184 * DisplaySurface::MaxCanvasWidth, model.begin() + 192 * DisplaySurface::MaxCanvasWidth,
+              std::uint8_t{0});
+    same("scrolled");
+    set(12, 10, 3);  // over the "W", now on row 2
+    set(3, 196, 2);  // over the "b" of the banner
+    same("drawn over after the scroll");
+}
+
+// A field written in one step must leave the same cells, pixels and cursor as its three steps,
+// whether it fits in the row or not.
+TEST_P(GraphicsMode, FieldInOneStepAsBlankThenLabelAndValue) {
+    const struct {
+        int column;
+        const char* label;
+        const char* text;
+    } cases[] = {
+        {31, "D=", " 0 "}, {31, "FS=", " 123 "}, {31, "FS=", " 100000 "}, {31, "HC=", "-1.234567E+07 "},
+        {35, "R=", "CCW"}, {40, "D=", " 5 "}, {1, "", ""}, {32, "FC=", " 1234 "},
+    };
+    for (const auto& c : cases) {
+        DisplaySurface one_step;
+        DisplaySurface three_steps;
+        for (DisplaySurface* s : {&one_step, &three_steps}) {
+            s->SetDisplayMode(GetParam());
+            s->LocateCursor(4, 1);
+            s->PrintText(std::string(static_cast<std::size_t>(s->Columns()), '#'));
+            s->LocateCursor(3, c.column);
+        }
+        one_step.PrintField("         ", c.label, c.text);
+        three_steps.PrintText("         ");
+        three_steps.LocateCursor(3, c.column);
+        three_steps.PrintText(c.label);
+        three_steps.PrintText(c.text);
+        EXPECT_EQ(one_step.CursorRow(), three_steps.CursorRow()) << c.label << c.text;
+        EXPECT_EQ(one_step.CursorColumn(), three_steps.CursorColumn()) << c.label << c.text;
+        for (int row = 1; row <= DisplaySurface::TextRows; ++row)
+            EXPECT_EQ(Row(one_step, row, 1, one_step.Columns()), Row(three_steps, row, 1, three_steps.Columns()))
+                << c.label << c.text << " row " << row;
+        for (int y = 0; y < DisplaySurface::CanvasHeight; ++y)
+            for (int x = 0; x < one_step.CanvasWidth(); ++x)
+                if (one_step.Pixel(x, y) != three_steps.Pixel(x, y)) {
+                    ADD_FAILURE() << c.label << c.text << " pixel " << x << "," << y;
+                    y = DisplaySurface::CanvasHeight;
+                    break;
+                }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GraphicsMode, ::testing::Values(1, 2), test::ModeName{});

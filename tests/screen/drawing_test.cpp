@@ -385,5 +385,28 @@ TEST(Drawing, HugeAnglesStayOnTheCircle) {
     }
 }
 
+// Arc positions kept between arcs must draw exactly what positions worked out afresh draw: runs of
+// sections sharing ends, through angle 0, radii changing under the same angles, angles out of range.
+TEST(ArcPositionsTest, KeptPositionsDrawTheSamePixels) {
+    DisplaySurface fresh;
+    DisplaySurface kept;
+    fresh.SetDisplayMode(2);
+    kept.SetDisplayMode(2);
+    ArcPositions recent;
+    const float step = 0.5235988f;
+    float angle = -7.0f;
+    for (int i = 0; i < 400; ++i) {
+        const float radius = static_cast<float>(20 + (i % 7) * 13);
+        const float start = angle;
+        const float end = i % 5 == 0 ? angle - 3 * step : angle + step;  // some through angle 0
+        const int colour = i % 3 == 0 ? 0 : 1;
+        DrawArc(fresh, 320, 100, radius, colour, start, end, 0.5f);
+        DrawArc(kept, 320, 100, radius, colour, start, end, 0.5f, &recent);
+        angle = end;
+    }
+    for (int y = 0; y < DisplaySurface::CanvasHeight; ++y)
+        for (int x = 0; x < fresh.CanvasWidth(); ++x) ASSERT_EQ(kept.Pixel(x, y), fresh.Pixel(x, y)) << x << "," << y;
+}
+
 }  // namespace
 }  // namespace traxplot

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -76,6 +78,32 @@ TEST(NumberTextNonFinite, NonFiniteValuesGetShortNames) {
     EXPECT_EQ(NumberText(std::numeric_limits<float>::infinity()), " Inf");
     EXPECT_EQ(NumberText(-std::numeric_limits<float>::infinity()), "-Inf");
     EXPECT_EQ(NumberText(std::numeric_limits<float>::quiet_NaN()), " NaN");
+}
+
+// The remembered forms must be NumberText and a blank for every value, whether written out
+// directly (whole numbers below 10^7), worked out afresh or found again, collisions included.
+TEST(NumberFormsTest, SameAsNumberTextWithABlank) {
+    NumberForms forms;
+    const auto check = [&](float value) {
+        const std::string expected = NumberText(value) + " ";
+        if (forms.Of(value) != expected || forms.Of(value) != expected) {
+            ADD_FAILURE() << "for " << value << ": \"" << forms.Of(value) << "\" against \"" << expected << "\"";
+            return false;
+        }
+        return true;
+    };
+    for (const float v : {0.0f, -0.0f, 1.0f, -1.0f, 9999999.0f, -9999999.0f, 9999999.5f, 1e7f, 0.5f, 1.5f, 1e-45f,
+                          std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        check(v);
+    }
+    for (std::int32_t n = -10'000'000; n <= 10'000'000; n += 997) {
+        if (!check(static_cast<float>(n))) return;
+    }
+    for (std::uint32_t bits = 0; bits < 0xffffffffu - 1'000'003u; bits += 1'000'003u) {
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!check(value)) return;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "flow/program.hpp"
 #include "frontends/common/output_files.hpp"
 #include "frontends/common/png_encoder.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/key_script.hpp"
 #include "frontends/scripted/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -112,13 +114,16 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     }
     const std::vector<OutputInput> inputs = {{request.keys_path, "the key script"}};
     std::vector<std::string> paths;
-    for (const std::string* path : {&request.screen_text_path, &request.screen_image_path, &request.state_path}) {
+    for (const std::string* path : {&request.screen_text_path, &request.screen_image_path, &request.state_path,
+                                    &request.plan_svg_path, &request.plan_json_path}) {
         if (!path->empty()) paths.push_back(*path);
     }
     if (std::optional<std::string> problem = CheckOutputPaths(paths, inputs)) return refused(*problem);
 
     ScriptedKeyboard keyboard(std::move(*script));
     Program program(keyboard);
+    PlanRecorder plan;
+    program.SetLayoutObserver(&plan);
     std::optional<TimeLimit> limit;
     if (request.max_seconds) {
         const auto allowed = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*request.max_seconds));
@@ -143,6 +148,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
                                                          cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
+    if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
+    if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});
     OutputWriteOptions options;
     options.inputs = inputs;
     if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);

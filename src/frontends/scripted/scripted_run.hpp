@@ -12,6 +12,8 @@ struct ScriptedRunRequest {
     std::string screen_text_path;    // an empty path: that output is not written; "-": standard output
     std::string screen_image_path;
     std::string state_path;
+    std::string plan_svg_path;
+    std::string plan_json_path;
     std::optional<double> max_seconds;  // the run is cut short after this long (finite, above 0)
 };
 

@@ -1,0 +1,55 @@
+# The web front-end: the core compiled to WebAssembly with the hosts' shared layer (host loop,
+# pacing, frame presenter, cursor blink, typed text) and the window's SDL-free pieces. The output
+# is a folder of static files, build/web/site: index.html, its script and style, traxplot.js and
+# traxplot.wasm.
+set(TRAXPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+
+# The program keeps the call stack while it waits for a key, as it does natively; ASYNCIFY lets
+# those waits return to the browser. Restart and program end are C++ exceptions.
+target_compile_options(traxplot_options INTERFACE -fexceptions
+                       "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/web_compat.hpp")
+target_link_options(traxplot_options INTERFACE -fexceptions)
+
+# The hosts' shared layer without its PNG encoder: the browser encodes the screenshot.
+file(GLOB TRAXPLOT_FRONTEND_COMMON_SOURCES CONFIGURE_DEPENDS src/frontends/common/*.cpp)
+list(FILTER TRAXPLOT_FRONTEND_COMMON_SOURCES EXCLUDE REGEX "png_encoder\\.cpp$")
+add_library(traxplot_frontend_common STATIC ${TRAXPLOT_FRONTEND_COMMON_SOURCES})
+target_include_directories(traxplot_frontend_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(traxplot_frontend_common PUBLIC traxplot_core)
+
+# The window's pieces that do not talk to SDL: its key table, its picture placement, its beep.
+file(GLOB TRAXPLOT_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
+add_executable(traxplot ${TRAXPLOT_WEB_SOURCES}
+               src/frontends/window/window_beep.cpp
+               src/frontends/window/window_keys.cpp
+               src/frontends/window/window_layout.cpp)
+target_link_libraries(traxplot PRIVATE traxplot_frontend_common)
+set_target_properties(traxplot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TRAXPLOT_SITE_DIR})
+target_compile_options(traxplot PRIVATE -Os)
+target_link_options(traxplot PRIVATE
+  -Os
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -sMINIFY_HTML=0
+  -sEXPORTED_RUNTIME_METHODS=[stringToUTF8]
+  "SHELL:--closure 0")
+
+# The page around the canvas.
+file(GLOB TRAXPLOT_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/page/*)
+foreach(page_file ${TRAXPLOT_PAGE_FILES})
+  get_filename_component(page_name ${page_file} NAME)
+  configure_file(${page_file} ${TRAXPLOT_SITE_DIR}/${page_name} COPYONLY)
+endforeach()
+
+# The core checked against the native build: the same dump tool, run by node (core_check.sh).
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/core_dump.cpp)
+  add_executable(web_core_dump tests/web/core_dump.cpp src/frontends/scripted/key_script.cpp
+                               src/frontends/scripted/scripted_keyboard.cpp)
+  target_link_libraries(web_core_dump PRIVATE traxplot_frontend_common)
+  set_target_properties(web_core_dump PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+  target_link_options(web_core_dump PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                      -sEXIT_RUNTIME=1)
+endif()

@@ -1,0 +1,216 @@
+// The page around the planner: it queues the key events and button presses for the program
+// (traxplot.js, WebAssembly), shows the pictures it hands over in the one canvas, sounds the beep
+// and makes the downloads. The program decides what every key means; the page only decides which
+// keys the browser keeps for itself.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const screen = document.getElementById('screen');
+  const message = document.getElementById('message');
+  const fastForward = document.getElementById('fast-forward');
+  const context = canvas.getContext('2d', { alpha: false });
+
+  const events = [];
+  let wake = null;
+  let audio = null;
+  let beepUntil = 0;
+
+  function queue(event) {
+    events.push(event);
+    if (wake) wake();
+  }
+
+  // A wait that returns to the browser at least once: a zero timeout is a plain yield, which a
+  // message channel gives without the clamping of setTimeout.
+  const yieldChannel = new MessageChannel();
+  const yielders = [];
+  yieldChannel.port1.onmessage = () => { const resolve = yielders.shift(); if (resolve) resolve(); };
+  function yieldOnce() {
+    return new Promise((resolve) => { yielders.push(resolve); yieldChannel.port2.postMessage(0); });
+  }
+
+  function problem(text) {
+    message.textContent = '';
+    const p = document.createElement('p');
+    p.className = 'problem';
+    p.textContent = text;
+    screen.replaceChildren(p);
+  }
+
+  function room() {
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.floor(screen.clientWidth * ratio), Math.floor(screen.clientHeight * ratio)];
+  }
+
+  function queueResize() {
+    const [width, height] = room();
+    queue(`3${width}\t${height}`);
+  }
+
+  function downloadBlob(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function pixels(rgba, width, height) {
+    return new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, width * height * 4).slice(), width, height);
+  }
+
+  function startAudio() {
+    if (audio === null && (window.AudioContext || window.webkitAudioContext)) {
+      try { audio = new (window.AudioContext || window.webkitAudioContext)(); } catch (e) { audio = false; }
+    }
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+
+  // Keys the browser keeps: its own shortcuts with Ctrl or Meta (reload, new tab, close), and
+  // F11 and F12 (full screen and the developer tools). The buttons stand in for those.
+  function browserKeeps(event) {
+    if (event.key === 'F11' || event.key === 'F12') return true;
+    if (event.metaKey) return true;
+    if (event.ctrlKey && !event.altKey) {
+      const planner = ['c', 'C', 'ArrowLeft', 'ArrowRight', 'End', 'Pause', 'Cancel', 'Break'];
+      return !(planner.includes(event.key) || event.code === 'KeyC' || event.code === 'Pause');
+    }
+    return false;
+  }
+
+  window.addEventListener('keydown', (event) => {
+    if (event.isComposing || browserKeeps(event)) return;
+    if (event.target instanceof HTMLButtonElement && (event.key === ' ' || event.key === 'Enter')) return;
+    event.preventDefault();
+    startAudio();
+    const mods = (event.ctrlKey ? 'c' : '') + (event.altKey ? 'a' : '') + (event.metaKey ? 'm' : '') +
+                 (event.repeat ? 'r' : '');
+    queue(`1${event.key}\t${event.code}\t${mods}`);
+  });
+  window.addEventListener('pointerdown', startAudio);
+  // The room for the canvas changes with the window, full screen and the device pixel ratio.
+  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(screen);
+  window.addEventListener('resize', queueResize);
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      // The whole page, so the buttons stay at hand (Full screen again leaves, as Esc does).
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // A button does its work and gives the keys back to the planner.
+  function button(id, action) {
+    document.getElementById(id).addEventListener('click', () => { action(); canvas.focus(); });
+  }
+  button('fullscreen', toggleFullscreen);
+  button('fast-forward', () => queue('2fast-forward'));
+  button('screenshot', () => queue('2screenshot'));
+
+  window.TraxplotPage = {
+    // Copies the oldest event into the program's buffer; returns its kind (0: none).
+    takeEvent(buffer, size) {
+      const event = events.shift();
+      if (event === undefined) return 0;
+      Module.stringToUTF8(event.slice(1), buffer, size);
+      return Number(event[0]);
+    },
+    // Returns to the browser until an event comes or `timeoutMs` passes: 0 is one plain turn of
+    // the browser's event loop, a negative timeout none at all.
+    wait(timeoutMs) {
+      if (timeoutMs === 0 || events.length > 0) return yieldOnce();
+      return new Promise((resolve) => {
+        let timer = 0;
+        wake = () => { wake = null; clearTimeout(timer); resolve(); };
+        if (timeoutMs > 0) timer = setTimeout(wake, Math.ceil(timeoutMs));
+      });
+    },
+    present(rgba, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(pixels(rgba, width, height), 0, 0);
+      // How long the page took to show the planner's first picture, for the records.
+      if (performance.getEntriesByName('traxplot-first-picture').length === 0) performance.mark('traxplot-first-picture');
+    },
+    placeCanvas(width, height) {
+      const ratio = window.devicePixelRatio || 1;
+      canvas.style.width = `${width / ratio}px`;
+      canvas.style.height = `${height / ratio}px`;
+    },
+    setTitle(title, fast) {
+      document.title = fast ? `${title} (fast-forward)` : title;
+      fastForward.setAttribute('aria-pressed', fast ? 'true' : 'false');
+    },
+    beeps: 0,
+    // The sample rate the beep is to be made for, or 0 while there is no sound (browsers start
+    // it only after the user touched the page).
+    audioRate() {
+      return audio && audio.state === 'running' ? audio.sampleRate : 0;
+    },
+    // Plays the program's beep (signed 16-bit samples); one at a time, as in the window.
+    beep(samples, count, rate) {
+      if (!audio || audio.state !== 'running' || audio.currentTime < beepUntil || count <= 0) return;
+      const buffer = audio.createBuffer(1, count, rate);
+      const wave = buffer.getChannelData(0);
+      const source16 = new Int16Array(Module.HEAPU8.buffer, samples, count);
+      for (let i = 0; i < count; ++i) wave[i] = source16[i] / 32768;
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(audio.destination);
+      source.start();
+      beepUntil = audio.currentTime + count / rate;
+      ++this.beeps;
+    },
+    toggleFullscreen,
+    downloadPng(rgba, width, height, name) {
+      const shot = document.createElement('canvas');
+      shot.width = width;
+      shot.height = height;
+      shot.getContext('2d').putImageData(pixels(rgba, width, height), 0, 0);
+      shot.toBlob((blob) => { if (blob) downloadBlob(blob, name); }, 'image/png');
+    },
+    showEnded(state) {
+      if (state < 0) message.textContent = '';
+      else message.textContent = 'The planner has ended. Press any key to start it again.';
+    },
+  };
+
+  // WebAssembly first: without it the page says so instead of staying blank.
+  function webAssemblyWorks() {
+    try {
+      if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return false;
+      const empty = new Uint8Array([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00]);
+      return WebAssembly.validate(empty) && new WebAssembly.Module(empty) instanceof WebAssembly.Module;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!webAssemblyWorks()) {
+    problem('traxplot needs WebAssembly, which this browser does not offer or has turned off. ' +
+            'Open the page in a current Chromium, Chrome, Edge, Firefox or Safari, with WebAssembly allowed.');
+    return;
+  }
+
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onRuntimeInitialized() {
+      message.textContent = '';
+      canvas.focus();
+      queueResize();
+    },
+    onAbort(what) { problem(`traxplot stopped with an error: ${what}. Reload the page to start again.`); },
+  };
+  const script = document.createElement('script');
+  script.src = 'traxplot.js';
+  script.onerror = () => problem('traxplot.js could not be loaded: reload the page, or check the web server.');
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,256 @@
+// The web front-end: the platform of the shared host loop in the page. The picture is composed
+// by the shared frame presenter at one pixel per canvas pixel and handed to the page's canvas,
+// which the browser scales (crisp, 4:3). The page's script (page/traxplot-page.js) queues key
+// events and button presses; waits go through the browser's event loop (ASYNCIFY), and a working
+// program yields to the browser once a frame so that the canvas is shown and keys come in.
+#include "frontends/web/web_frontend.hpp"
+
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flow/program.hpp"
+#include "frontends/common/cursor_blink.hpp"
+#include "frontends/common/frame_presenter.hpp"
+#include "frontends/common/host_loop.hpp"
+#include "frontends/web/web_keys.hpp"
+#include "frontends/window/window_beep.hpp"
+#include "frontends/window/window_layout.hpp"
+
+// The page's side (extern "C", so at file scope). Each call goes to the page object that
+// traxplot-page.js sets up.
+EM_JS(int, PageTakeEvent, (char* buffer, int size), { return TraxplotPage.takeEvent(buffer, size); });
+EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await TraxplotPage.wait(timeout_ms); });
+EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height),
+      { TraxplotPage.present(rgba, width, height); });
+EM_JS(void, PagePlaceCanvas, (int width, int height), { TraxplotPage.placeCanvas(width, height); });
+EM_JS(void, PageSetTitle, (const char* title, int fast_forward),
+      { TraxplotPage.setTitle(UTF8ToString(title), fast_forward != 0); });
+EM_JS(int, PageAudioRate, (), { return TraxplotPage.audioRate(); });
+EM_JS(void, PageBeep, (const std::int16_t* samples, int count, int rate),
+      { TraxplotPage.beep(samples, count, rate); });
+EM_JS(void, PageToggleFullscreen, (), { TraxplotPage.toggleFullscreen(); });
+EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, const char* name),
+      { TraxplotPage.downloadPng(rgba, width, height, UTF8ToString(name)); });
+EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
+
+namespace traxplot {
+namespace {
+
+// The kinds of event the page queues; the text after the kind is tab-separated.
+enum class PageEvent { None = 0, Key = 1, Command = 2, Resize = 3 };
+
+using Clock = HostPlatform::Clock;
+
+std::vector<std::string_view> SplitTabs(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t tab = text.find('\t');
+        fields.push_back(text.substr(0, tab));
+        if (tab == std::string_view::npos) return fields;
+        text.remove_prefix(tab + 1);
+    }
+}
+
+int ToInt(std::string_view text) {
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = std::min(value * 10 + (c - '0'), 1 << 20);
+    }
+    return value;
+}
+
+// The picture as the canvas takes it: RGBA bytes, row by row.
+void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
+    const std::vector<RgbColour>& pixels = picture.Pixels();
+    rgba.resize(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[i * 4] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+        rgba[i * 4 + 3] = 0xff;
+    }
+}
+
+// One run of the planner in the page, from its start to its end.
+class WebHost final : public HostPlatform {
+public:
+    WebHost() : m_loop(*this, HostTiming{}), m_program(m_loop) {
+        m_program.Surface().SetObserver(&m_loop);
+        m_blink.Restart(Clock::now());
+    }
+    WebHost(const WebHost&) = delete;
+    WebHost& operator=(const WebHost&) = delete;
+    ~WebHost() override { m_program.Surface().SetObserver(nullptr); }
+
+    // Runs the planner; when it ends, its last screen stays, without the cursor, and the page
+    // says so until a key is pressed.
+    void Run() {
+        const bool ended = m_program.Run();
+        m_ended = true;
+        Show(CursorPhase::Off);
+        PageShowEnded(ended ? 1 : 0);
+        while (m_loop.Keys().Empty()) WaitForEvents(std::nullopt);
+        PageShowEnded(-1);
+    }
+
+    void Present() override {
+        if (!m_ended) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+    }
+
+    // The page's events come in only while the browser runs its own tasks: a wait returns to it,
+    // and even a look without waiting does, once a frame, so a working program stays live.
+    void WaitForEvents(std::optional<Clock::duration> timeout) override {
+        const Clock::time_point now = Clock::now();
+        const bool look_only = timeout && *timeout <= Clock::duration::zero();
+        if (!look_only || now - m_last_yield >= HostTiming{}.frame_interval) {
+            // The page takes 0 for a plain return to the browser and -1 for no limit.
+            const double timeout_ms =
+                look_only ? 0.0 : timeout ? std::chrono::duration<double, std::milli>(*timeout).count() : -1.0;
+            PageWait(timeout_ms);
+            m_last_yield = Clock::now();
+        }
+        TakeEvents();
+        m_loop.NoteEvents(Clock::now());
+    }
+
+    std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
+        if (!CursorShown()) return std::nullopt;
+        return m_blink.NextChange(now) - now;
+    }
+
+    void Beep() override {
+        // Browsers give sound only after the user touched the page; until then a beep is silent.
+        const int rate = PageAudioRate();
+        if (rate <= 0) return;
+        const std::vector<std::int16_t> wave = BeepWave(rate);
+        PageBeep(wave.data(), static_cast<int>(wave.size()), rate);
+    }
+
+    // Typing shows the cursor at once; the blink starts again from there.
+    void KeyTaken() override { m_blink.Restart(Clock::now()); }
+
+private:
+    bool CursorShown() const { return !m_ended && m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
+
+    // Hands the canvas a new picture when the screen or the cursor's phase changed.
+    void Show(CursorPhase phase) {
+        const std::string title = Title();
+        const bool fast = !m_loop.Pace().Enabled();
+        if (title != m_title || fast != m_title_fast) {
+            m_title = title;
+            m_title_fast = fast;
+            PageSetTitle(m_title.c_str(), fast ? 1 : 0);
+        }
+        const std::optional<ChangedRows> changed = m_frames.Compose(m_program.Surface(), phase, m_again);
+        if (!changed) return;
+        m_again = false;
+        m_loop.NoteFrame(Clock::now());
+        const RgbImage& picture = m_frames.Picture();
+        ToRgba(picture, m_rgba);
+        PagePresent(m_rgba.data(), picture.Width(), picture.Height());
+    }
+
+    std::string Title() const {
+        std::string title = "traxplot";
+        const std::string& gauge = m_program.Plot().GaugeName;
+        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
+        return title;
+    }
+
+    void TakeEvents() {
+        std::vector<char> buffer(256);
+        for (;;) {
+            const auto kind = static_cast<PageEvent>(PageTakeEvent(buffer.data(), static_cast<int>(buffer.size())));
+            if (kind == PageEvent::None) return;
+            Handle(kind, SplitTabs(std::string_view(buffer.data())));
+        }
+    }
+
+    void Handle(PageEvent kind, const std::vector<std::string_view>& fields) {
+        switch (kind) {
+            case PageEvent::Key: {
+                if (fields.size() < 3) return;
+                const std::string_view mods = fields[2];
+                const BrowserKeyMeaning meaning = MeaningOfBrowserKey(BrowserKeyEvent{
+                    fields[0], fields[1], mods.find('c') != std::string_view::npos,
+                    mods.find('a') != std::string_view::npos, mods.find('m') != std::string_view::npos});
+                for (const Keystroke& key : meaning.keystrokes) m_loop.Keys().Push(key);
+                // A held key repeats its keystroke, never the front-end's command.
+                if (meaning.command && mods.find('r') == std::string_view::npos) Run(*meaning.command);
+                break;
+            }
+            case PageEvent::Command:
+                if (fields.empty()) return;
+                if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
+                if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
+                break;
+            case PageEvent::Resize: {
+                if (fields.size() < 2) return;
+                // The canvas's size on the page, in device pixels, for the room the page gives it.
+                const PictureRect rect = FitPicture(ToInt(fields[0]), ToInt(fields[1]));
+                PagePlaceCanvas(rect.width, rect.height);
+                break;
+            }
+            case PageEvent::None:
+                break;
+        }
+    }
+
+    void Run(FrontendCommand command) {
+        switch (command) {
+            case FrontendCommand::ToggleFullscreen:
+                PageToggleFullscreen();
+                break;
+            case FrontendCommand::TogglePacing:
+                m_loop.TogglePacing();
+                Present();
+                break;
+            case FrontendCommand::SaveScreenshot:
+                SaveScreenshot();
+                break;
+        }
+    }
+
+    void SaveScreenshot() {
+        const RgbImage picture = ScreenPicture(m_program.Surface());
+        ToRgba(picture, m_shot_rgba);
+        // The window's name for a screenshot; a browser numbers a second one of the same second.
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char name[64] = {};
+        std::strftime(name, sizeof name, "traxplot-%Y%m%d-%H%M%S.png", &local);
+        PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name);
+    }
+
+    HostLoop m_loop;
+    Program m_program;
+    bool m_ended = false;
+    FramePresenter m_frames;
+    CursorBlink m_blink;
+    std::vector<std::uint8_t> m_rgba;
+    std::vector<std::uint8_t> m_shot_rgba;
+    std::string m_title;
+    bool m_title_fast = false;
+    bool m_again = true;
+    Clock::time_point m_last_yield{};
+};
+
+}  // namespace
+
+int RunWebFrontend() {
+    for (;;) {
+        WebHost host;
+        host.Run();
+    }
+}
+
+}  // namespace traxplot

@@ -1,0 +1,35 @@
+#pragma once
+// What a key pressed in the page means, from the browser's key event: the `key` value (what the
+// key types on the user's layout, or the name of a named key) and the `code` (the key's place on
+// the keyboard). A single character typed without Ctrl is text, as the window's text input is;
+// named keys go through the window's key table, so both front-ends take the same keys.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "frontends/common/typed_text.hpp"
+#include "frontends/window/window_keys.hpp"
+
+namespace traxplot {
+
+struct BrowserKeyEvent {
+    std::string_view key;
+    std::string_view code;
+    bool ctrl = false;
+    bool alt = false;
+    bool meta = false;
+};
+
+struct BrowserKeyMeaning {
+    std::vector<Keystroke> keystrokes;
+    std::optional<FrontendCommand> command;
+};
+
+// The window's name for a browser key: by `key` for the named keys (so the keypad follows Num
+// Lock as the browser reports it), by `code` for Ctrl+C and Pause, which some layouts and
+// browsers name differently.
+WindowKey WindowKeyOfBrowserKey(std::string_view key, std::string_view code);
+
+BrowserKeyMeaning MeaningOfBrowserKey(const BrowserKeyEvent& event);
+
+}  // namespace traxplot

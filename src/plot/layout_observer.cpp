@@ -1,0 +1,27 @@
+// Telling the layout observer: copies of the record's fields only, never a write.
+#include "plot/layout_observer.hpp"
+
+namespace traxplot {
+
+void LayoutEvents::LayoutStarted() const {
+    if (m_observer == nullptr) return;
+    const PlotState& p = m_plot;
+    m_observer->LayoutStarted({p.GaugeName, p.StraightLength, p.SectionAngle, p.CurveRadius, p.PlotScale, p.ScreenMode});
+}
+
+TrackEndRecord LayoutEvents::TrackEnd() const {
+    // During a removal the command loop has inverted Direction; the layout goes on the other way.
+    const float sign = m_plot.Direction == "CW" ? -1.0f : 1.0f;
+    return {m_plot.CenterPoint, m_plot.Heading, m_command.LayMode == -1 ? -sign : sign};
+}
+
+void LayoutEvents::TrackEndPlaced() const {
+    if (m_observer != nullptr) m_observer->TrackEndPlaced(TrackEnd());
+}
+
+void LayoutEvents::SectionDone(SectionKind kind, const TrackEndRecord& from) const {
+    if (m_observer == nullptr) return;
+    m_observer->SectionDone(kind, m_command.LayMode == -1 ? LayAction::Remove : LayAction::Lay, from, TrackEnd());
+}
+
+}  // namespace traxplot

@@ -1,0 +1,65 @@
+#pragma once
+// What a front-end may want to know about the layout while it is built: when a layout starts,
+// each section laid or removed, and each new placement of the track end, in the plotting record's
+// own terms. The core only reads its record to tell; nothing here changes the program.
+#include <string>
+
+#include "plot/plot_state.hpp"
+
+namespace traxplot {
+
+enum class SectionKind { FullStraight, HalfStraight, FullCurve, HalfCurve };
+enum class LayAction { Lay, Remove };
+
+// The gauge a layout is planned in, as the plotting record holds it after scaling.
+struct LayoutGauge {
+    std::string name;
+    float straight_length = 0;  // layout units
+    float section_angle = 0;    // degrees
+    float curve_radius = 0;     // layout units
+    float plot_scale = 0;       // layout units per length unit of the gauge table
+    float screen_mode = 0;      // horizontal factor of the record's x
+};
+
+// A track end as the record holds it: the centre of curvature in the record's mixed form (x times
+// ScreenMode, y upward), the heading of the radius to the end, and the sign of the direction the
+// layout goes on in (+1 counter-clockwise, -1 clockwise), with a removal's inversion taken back.
+struct TrackEndRecord {
+    Point center;
+    float heading = 0;
+    float direction_sign = 1;
+};
+
+class LayoutObserver {
+public:
+    virtual ~LayoutObserver() = default;
+    // A new layout: after the setup, before its position prompts, and at the demo's new plan.
+    virtual void LayoutStarted(const LayoutGauge& gauge) = 0;
+    // The track end placed anew by the position prompts or the return to the remembered centre.
+    virtual void TrackEndPlaced(const TrackEndRecord& end) = 0;
+    // One section laid from `from` to `to`, or removed: retraced from `from` back to `to`.
+    virtual void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
+                             const TrackEndRecord& to) = 0;
+};
+
+// The core's side: reads the record and tells the observer, when there is one.
+class LayoutEvents {
+public:
+    LayoutEvents(const PlotState& plot, const CommandContext& command) : m_plot(plot), m_command(command) {}
+
+    void SetObserver(LayoutObserver* observer) { m_observer = observer; }
+
+    void LayoutStarted() const;
+    // The track end as it stands now.
+    TrackEndRecord TrackEnd() const;
+    void TrackEndPlaced() const;
+    // A section from `from` to the track end as it stands now.
+    void SectionDone(SectionKind kind, const TrackEndRecord& from) const;
+
+private:
+    const PlotState& m_plot;
+    const CommandContext& m_command;
+    LayoutObserver* m_observer = nullptr;
+};
+
+}  // namespace traxplot

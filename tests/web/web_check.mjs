@@ -1,0 +1,236 @@
+// Drives the web page in the system's Chromium: types the key steps (from key_steps in
+// tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
+// screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
+// screenshot download, the end by Ctrl+C and the start again, and the message shown when
+// WebAssembly is missing.
+//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE WORKDIR
+import fs from 'node:fs';
+import path from 'node:path';
+
+const [playwrightDir, chromiumPath, baseUrl, stepsFile, work] = process.argv.slice(2);
+const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
+
+const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
+                'Plan SVG', 'Plan JSON'];
+
+class CheckFailure extends Error {}
+
+function fail(text) {
+  console.error(`FAIL: ${text}`);
+  throw new CheckFailure(text);
+}
+
+function playwrightKey(name) {
+  const named = { Enter: 'Enter', Ins: 'Insert', Del: 'Delete', Esc: 'Escape', Backspace: 'Backspace', Tab: 'Tab',
+                  Home: 'Home', End: 'End', Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown',
+                  'Ctrl+Left': 'Control+ArrowLeft', 'Ctrl+Right': 'Control+ArrowRight', 'Ctrl+End': 'Control+End',
+                  'Ctrl+C': 'Control+c', 'Ctrl+Break': 'Control+Pause' };
+  if (named[name]) return named[name];
+  if (/^F([1-9]|10)$/.test(name)) return name;
+  fail(`no browser key for {${name}}`);
+}
+
+// In the page: how many pixels of the canvas differ from a PNG (by address, or as base64).
+async function canvasDiffers(page, png) {
+  return page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    const canvas = document.querySelector('canvas');
+    if (canvas.width !== image.width || canvas.height !== image.height) {
+      return `canvas ${canvas.width}x${canvas.height}, expected ${image.width}x${image.height}`;
+    }
+    const scratch = document.createElement('canvas');
+    scratch.width = image.width;
+    scratch.height = image.height;
+    const scratchContext = scratch.getContext('2d');
+    scratchContext.drawImage(image, 0, 0);
+    const want = scratchContext.getImageData(0, 0, image.width, image.height).data;
+    const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differing;
+    }
+    return differing === 0 ? '' : `${differing} pixels differ`;
+  }, png);
+}
+
+async function waitForMatch(page, png, what) {
+  let last = '';
+  // The cursor blinks over the canvas: some frame in its off phase matches.
+  for (let attempt = 0; attempt < 150; ++attempt) {
+    last = await canvasDiffers(page, png);
+    if (last === '') return;
+    await page.waitForTimeout(100);
+  }
+  await page.screenshot({ path: path.join(work, 'page.png') });
+  fail(`${what}: the canvas differs from the scripted run (${last}; see ${work}/page.png)`);
+}
+
+const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--autoplay-policy=no-user-gesture-required'] });
+try {
+  // 1. Without WebAssembly the page says so.
+  {
+    const context = await browser.newContext();
+    await context.addInitScript(() => { delete window.WebAssembly; });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    const text = await page.locator('.problem').first().textContent({ timeout: 5000 });
+    if (!/WebAssembly/.test(text)) fail(`without WebAssembly the page shows "${text}"`);
+    console.log(`without WebAssembly: "${text}"`);
+    await context.close();
+  }
+
+  // 2. On a screen of 1.5 device pixels per CSS pixel the lines are still whole device pixels.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, deviceScaleFactor: 1.5 });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await page.waitForFunction(() => document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+    const height = await page.evaluate(() => document.querySelector('canvas').getBoundingClientRect().height * devicePixelRatio);
+    if (Math.abs(height - 1200) > 0.01) fail(`at 1.5 device pixels per CSS pixel the canvas is ${height} device pixels high`);
+    await context.close();
+  }
+
+  // 3. A key the line refuses (the 256th character) beeps, once the page has sound.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await page.waitForFunction(() => document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+    await page.keyboard.type('1'.repeat(257));
+    await page.waitForFunction(() => TraxplotPage.beeps > 0, null, { timeout: 10000 })
+      .catch(() => fail('no beep for the 256th character of a line'));
+    console.log(`the refused key beeped at ${await page.evaluate(() => TraxplotPage.audioRate())} samples a second`);
+    await context.close();
+  }
+
+  // 4. The layout typed into the page matches the scripted run.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const started = Date.now();
+  await page.goto(`${baseUrl}/site/index.html`);
+  await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
+                                   document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+  const firstPicture = await page.evaluate(() => {
+    const mark = performance.getEntriesByName('traxplot-first-picture')[0];
+    return mark ? Math.round(mark.startTime) : -1;
+  });
+  console.log(`the page started in ${Date.now() - started} ms; first picture ${firstPicture} ms after navigation`);
+
+  const labels = await page.locator('button').allTextContents();
+  if (JSON.stringify(labels) !== JSON.stringify(Labels)) fail(`the buttons are ${JSON.stringify(labels)}`);
+  if (await page.locator('canvas').count() !== 1) fail('the page has more than one canvas');
+
+  let burst = false;
+  for (const line of fs.readFileSync(stepsFile, 'utf8').split('\n')) {
+    if (line === '') continue;
+    const space = line.indexOf(' ');
+    const kind = space < 0 ? line : line.slice(0, space);
+    const value = space < 0 ? '' : line.slice(space + 1);
+    if (kind === 'burst') {
+      burst = true;
+    } else if (kind === 'text') {
+      await page.keyboard.type(value, { delay: burst ? 5 : 40 });
+    } else if (kind === 'key') {
+      await page.keyboard.press(playwrightKey(value), { delay: burst ? 5 : 20 });
+      if (!burst && value === 'Enter') await page.waitForTimeout(300);
+    }
+  }
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after the layout');
+  console.log('after the layout, the canvas matches the scripted run pixel for pixel');
+  await page.screenshot({ path: path.join(work, 'page.png') });
+
+  // The cursor blinks at the prompt: over a second some frames show it, and it goes again.
+  let shown = 0;
+  for (let sample = 0; sample < 12; ++sample) {
+    if (await canvasDiffers(page, `${baseUrl}/expected.png`) !== '') ++shown;
+    await page.waitForTimeout(100);
+  }
+  if (shown === 0 || shown === 12) fail(`the cursor was shown in ${shown} of 12 samples over 1.2 s`);
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after the cursor blinked');
+  console.log(`the cursor blinks (shown in ${shown} of 12 samples)`);
+
+  // Crisp and 4:3: a whole number of 200 lines high, in device pixels, and scaled without smoothing.
+  const place = await page.evaluate(() => {
+    const canvas = document.querySelector('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { width: box.width * devicePixelRatio, height: box.height * devicePixelRatio,
+             rendering: getComputedStyle(canvas).imageRendering, title: document.title };
+  });
+  if (place.height % 200 !== 0 || Math.abs(place.width - place.height * 4 / 3) > 1 || place.rendering !== 'pixelated') {
+    fail(`the canvas is placed at ${JSON.stringify(place)}`);
+  }
+  console.log(`canvas on the page: ${place.width} x ${place.height} device pixels, ${place.rendering}`);
+  if (place.title !== 'traxplot - HO') fail(`the title is "${place.title}"`);
+
+  // Fast forward is a toggle the title and the button show.
+  await page.getByRole('button', { name: 'Fast forward' }).click();
+  await page.waitForFunction(() => document.title.endsWith('(fast-forward)'), null, { timeout: 5000 });
+  if (await page.getByRole('button', { name: 'Fast forward' }).getAttribute('aria-pressed') !== 'true') {
+    fail('the Fast forward button does not show that it is on');
+  }
+  await page.getByRole('button', { name: 'Fast forward' }).click();
+  await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
+  // F10 is the same toggle, as in the window; it never reaches the planner.
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => document.title.endsWith('(fast-forward)'), null, { timeout: 5000 });
+  await page.keyboard.press('F10');
+  await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after fast forward');
+
+  // Full screen takes the whole page, buttons and all, and the button leaves it again.
+  await page.getByRole('button', { name: 'Full screen' }).click();
+  await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
+  await page.getByRole('button', { name: 'Full screen' }).click();
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+
+  // The screenshot is a PNG download of the screen without the cursor.
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                        page.getByRole('button', { name: 'Screenshot' }).click()]);
+  const name = download.suggestedFilename();
+  if (!/^traxplot-\d{8}-\d{6}\.png$/.test(name)) fail(`the screenshot is called ${name}`);
+  const shot = path.join(work, name);
+  await download.saveAs(shot);
+  const shotUrl = `data:image/png;base64,${fs.readFileSync(shot).toString('base64')}`;
+  const shotDiff = await page.evaluate(async ([shotSource, expectedSource]) => {
+    const load = async (source) => {
+      const image = new Image();
+      image.src = source;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const [a, b] = [await load(shotSource), await load(expectedSource)];
+    if (a.width !== b.width || a.height !== b.height) return `${a.width}x${a.height} against ${b.width}x${b.height}`;
+    return a.data.every((value, i) => value === b.data[i]) ? '' : 'pixels differ';
+  }, [shotUrl, `${baseUrl}/expected.png`]);
+  if (shotDiff !== '') fail(`the screenshot ${name} differs from the scripted run: ${shotDiff}`);
+  console.log(`the screenshot ${name} matches the scripted run`);
+
+  // Ctrl+C ends the planner (through the waits the page returns from); the page says so, and the
+  // next key starts it again at its first screen.
+  await page.keyboard.press('Control+c');
+  await waitForMatch(page, `${baseUrl}/break.png`, 'after Ctrl+C');
+  await page.waitForFunction(() => /has ended/.test(document.getElementById('message').textContent), null,
+                             { timeout: 5000 });
+  await page.keyboard.press('x');
+  await waitForMatch(page, `${baseUrl}/start.png`, 'after starting again');
+  if (await page.locator('#message').textContent() !== '') fail('the message stays after starting again');
+  console.log('Ctrl+C ended the planner; the next key started it again');
+
+  // The keys went to the planner, not to the page: nothing scrolled, no error.
+  if (errors.length > 0) fail(`errors in the page: ${errors.join('; ')}`);
+  await context.close();
+} catch (error) {
+  process.exitCode = 1;
+  if (!(error instanceof CheckFailure)) console.error(`FAIL: ${error.stack || error}`);
+} finally {
+  await browser.close();
+}
