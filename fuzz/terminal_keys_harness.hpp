@@ -31,7 +31,8 @@ inline std::optional<std::string> CheckKey(const Keystroke& key) {
     }
 }
 
-inline std::vector<Keystroke> Decode(std::string_view bytes, std::size_t read_size, std::optional<std::string>& problem) {
+inline std::vector<Keystroke> Decode(std::string_view bytes, std::size_t read_size,
+                                     std::optional<std::string>& problem) {
     TerminalKeyDecoder decoder;
     std::vector<Keystroke> keys;
     for (std::size_t start = 0; start < bytes.size(); start += read_size) {

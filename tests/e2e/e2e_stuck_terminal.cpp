@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     ::close(slave);
 
     std::string seen;
-    for (int i = 0; i < 100 && seen.find("Select (1,2 or 9") == std::string::npos; ++i) Drain(master, seen, milliseconds(100));
+    for (int i = 0; i < 100 && seen.find("Select (1,2 or 9") == std::string::npos; ++i)
+        Drain(master, seen, milliseconds(100));
     if (seen.find("Select (1,2 or 9") == std::string::npos) return Fail("the setup screen did not appear");
     ::write(master, "9\r", 2);
     // From here on nobody reads: every resize is a whole screen drawn anew.

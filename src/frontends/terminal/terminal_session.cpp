@@ -46,8 +46,8 @@ constexpr std::array<int, 7> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTR
 sigset_t HandledSignals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
-                              SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+                              SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}) {
         sigaddset(&set, signal_number);
     }
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) sigaddset(&set, signal_number);
@@ -97,13 +97,17 @@ void InstallCrashHandlers(int in_fd, int out_fd, const termios& saved) {
     crash.sa_handler = RestoreTerminalOnCrash;
     crash.sa_flags = SA_ONSTACK | SA_NODEFER;
     sigemptyset(&crash.sa_mask);
-    for (std::size_t i = 0; i < CrashSignals.size(); ++i) ::sigaction(CrashSignals[i], &crash, &g_crash_restore.previous[i]);
+    for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+        ::sigaction(CrashSignals[i], &crash, &g_crash_restore.previous[i]);
+    }
     g_crash_restore.armed = 1;
 }
 
 void RemoveCrashHandlers() {
     g_crash_restore.armed = 0;
-    for (std::size_t i = 0; i < CrashSignals.size(); ++i) ::sigaction(CrashSignals[i], &g_crash_restore.previous[i], nullptr);
+    for (std::size_t i = 0; i < CrashSignals.size(); ++i) {
+        ::sigaction(CrashSignals[i], &g_crash_restore.previous[i], nullptr);
+    }
 }
 
 // The terminal of standard output opened once more, for writes that never block: the shell's
@@ -155,15 +159,10 @@ std::optional<TerminalSession> TerminalSession::Open(std::string& error) {
 }
 
 TerminalSession::TerminalSession(TerminalSession&& other) noexcept
-    : m_open(std::exchange(other.m_open, false)),
-      m_stuck(other.m_stuck),
-      m_signal_fd(std::exchange(other.m_signal_fd, -1)),
-      m_out_fd(std::exchange(other.m_out_fd, -1)),
-      m_saved_out_flags(std::exchange(other.m_saved_out_flags, -1)),
-      m_terminating_signal(other.m_terminating_signal),
-      m_pending(std::move(other.m_pending)),
-      m_saved(other.m_saved),
-      m_saved_mask(other.m_saved_mask) {}
+    : m_open(std::exchange(other.m_open, false)), m_stuck(other.m_stuck),
+      m_signal_fd(std::exchange(other.m_signal_fd, -1)), m_out_fd(std::exchange(other.m_out_fd, -1)),
+      m_saved_out_flags(std::exchange(other.m_saved_out_flags, -1)), m_terminating_signal(other.m_terminating_signal),
+      m_pending(std::move(other.m_pending)), m_saved(other.m_saved), m_saved_mask(other.m_saved_mask) {}
 
 TerminalSession::~TerminalSession() { Close(); }
 

@@ -60,7 +60,7 @@ private:
     bool m_open = false;
     bool m_stuck = false;
     int m_signal_fd = -1;
-    int m_out_fd = -1;  // the terminal opened again for output that never blocks
+    int m_out_fd = -1;           // the terminal opened again for output that never blocks
     int m_saved_out_flags = -1;  // standard output's flags, when they had to be changed instead
     int m_terminating_signal = 0;
     std::string m_pending;

@@ -37,7 +37,8 @@ std::string ScreenshotName(const std::tm& local_time, int counter) {
     return name;
 }
 
-ScreenshotSaved SaveScreenshot(const RgbImage& picture, const std::filesystem::path& folder, const std::tm& local_time) {
+ScreenshotSaved SaveScreenshot(const RgbImage& picture, const std::filesystem::path& folder,
+                               const std::tm& local_time) {
     ScreenshotSaved result;
     const std::optional<std::string> bytes = EncodePng(picture);
     if (!bytes) {

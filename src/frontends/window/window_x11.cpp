@@ -1,5 +1,6 @@
-// The X error filter of the window front-end, and the window's size as the X server has it. Xlib is loaded here, and stays loaded, so that the
-// handler lives in the same Xlib that SDL loads next; the front-end links nothing of X itself.
+// The X error filter of the window front-end, and the window's size as the X server has it.
+// Xlib is loaded here, and stays loaded, so that the handler lives in the same Xlib that SDL loads
+// next; the front-end links nothing of X itself.
 #include "frontends/window/window_x11.hpp"
 
 #if defined(__linux__) && __has_include(<X11/Xlib.h>) && __has_include(<X11/Xproto.h>)
@@ -29,7 +30,8 @@ void FilterStaleWindowErrors() {
 #endif
 }
 
-std::optional<std::pair<int, int>> X11WindowSize([[maybe_unused]] void* display, [[maybe_unused]] unsigned long window) {
+std::optional<std::pair<int, int>> X11WindowSize([[maybe_unused]] void* display,
+                                                 [[maybe_unused]] unsigned long window) {
 #if defined(TRAXPLOT_X11_FILTER)
     // Loaded already by FilterStaleWindowErrors and by SDL: this only finds it.
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
