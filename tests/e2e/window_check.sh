@@ -4,7 +4,7 @@
 # same keys, measures the idle CPU at "TK", and closes the window (also in the middle of the
 # demo) expecting status 0. The front-end's own keys (F10, F11, F12, Alt+Enter) must not end
 # the demo; a fullscreen no window manager grants keeps the whole picture in the window; F12 says
-# in the title where the screenshot went; Ctrl+Break stops the paced demo and ends the program.
+# in the title where the screenshot went, or why not; Ctrl+Break stops the paced demo and ends the program.
 # A display that cannot be reached ends the program at once with status 2, naming the display.
 # Skips (77) only when Xvfb or xdotool is missing.
 #   window_check.sh TRAXPLOT WINDOW_TOOL KEYS WORKDIR
@@ -176,6 +176,20 @@ for combo in F11 F11 alt+Return alt+Return; do
 done
 [[ $(title_of) == "traxplot - S" ]] || fail "F11, F12 or Alt+Enter ended the demo (title '$(title_of)')"
 close_and_expect_exit "window during the demo"
+
+# A screenshot that cannot be saved says why in the title: here the current folder is gone.
+mkdir -p gone && cd gone || fail "cannot make $work/gone"
+start_window gone
+cd .. && rm -rf gone
+xdotool key F12
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot - screenshot not saved: "*"No such file or directory" ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot - screenshot not saved: "*"No such file or directory" ]] ||
+    fail "the title does not say why the screenshot was not saved: '$(title_of)'"
+echo "F12 in a folder that is gone: the title says '$(title_of)'"
+close_and_expect_exit "window after a screenshot not saved"
 
 # A hundred presses of F11 and a close: the close comes first, the toggles are one or none.
 start_window toggles
