@@ -1,5 +1,6 @@
 #pragma once
 // The keys a host has received and the program has not yet taken, in the order typed.
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -13,6 +14,8 @@ public:
     virtual ~KeyQueueListener() = default;
     virtual void KeyQueued(const Keystroke& key) = 0;
     virtual void KeyTakenFromQueue() = 0;
+    // The queue was cut to its first Ctrl+Break: every other waiting key is gone.
+    virtual void QueueCutToBreak() = 0;
 };
 
 class KeyQueue {
@@ -33,6 +36,15 @@ public:
         m_keys.pop_front();
         if (m_listener != nullptr) m_listener->KeyTakenFromQueue();
         return key;
+    }
+    // A Ctrl+Break among the keys makes it the only key left: a break drops what was typed ahead,
+    // as the original machine's did. True when there was one.
+    bool CutToBreak() {
+        const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
+        if (std::find(m_keys.begin(), m_keys.end(), stop) == m_keys.end()) return false;
+        m_keys.assign(1, stop);
+        if (m_listener != nullptr) m_listener->QueueCutToBreak();
+        return true;
     }
 
 private:

@@ -110,6 +110,28 @@ void Session::KeyTakenFromQueue() {
     m_queued.pop_front();
 }
 
+void Session::QueueCutToBreak() {
+    const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
+    std::optional<std::size_t> kept;
+    std::vector<bool> dropped(m_items.size(), false);
+    for (const std::size_t index : m_queued) {
+        if (!kept && m_items[index].Key() == stop) {
+            kept = index;
+        } else {
+            dropped[index] = true;
+        }
+    }
+    m_queued.clear();
+    PackedScript items;
+    items.reserve(m_items.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (kept && i == *kept) m_queued.push_back(items.size());
+        if (!dropped[i]) items.push_back(m_items[i]);
+    }
+    m_items = std::move(items);
+    Rewrite();
+}
+
 void Session::ReplayStarted() {
     m_points.clear();
     m_queued.clear();

@@ -55,6 +55,9 @@ public:
     // key (the demo), after the keys that look brought were queued.
     void KeyQueued(const Keystroke& key) override;
     void KeyTakenFromQueue() override;
+    // The keys typed ahead before and after the Ctrl+Break that cut the queue were never read:
+    // they leave the log (the holds between them stay).
+    void QueueCutToBreak() override;
     void KeyPolled() { ++m_polls_since_key; }
 
     // A fresh program is about to replay the log: the undo points are found again as it goes.

@@ -156,6 +156,22 @@ TEST(SessionLog, APartlyTypedCommandIsUndoneToItsOwnPromptAndANewKeyEndsRedo) {
     EXPECT_FALSE(session.Redo());
 }
 
+TEST(SessionLog, ABreakThatCutsTheQueueTakesTheKeysTypedAheadOutOfTheLog) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "9\n");
+    session.KeyTakenFromQueue();
+    session.KeyTakenFromQueue();
+    session.KeyPolled();
+    Type(session, "ab{Ctrl+Break}c");
+    session.QueueCutToBreak();
+    EXPECT_EQ(sink.contents, "9\n{Hold 1}{Ctrl+Break}");
+    // The break is the one key left, and taking it ends the program: it is not kept either.
+    session.KeyTakenFromQueue();
+    session.ProgramEnded();
+    EXPECT_EQ(sink.contents, "9\n{Hold 1}");
+}
+
 TEST(SessionLog, NoUndoBeforeTheFirstPrompt) {
     Session session;
     Type(session, "1\n1\n");
