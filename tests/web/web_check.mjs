@@ -1,13 +1,13 @@
 // Drives the web page in the system's Chromium: types the key steps (from key_steps in
 // tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
 // screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
-// screenshot download, the end by Ctrl+C and the start again, and the message shown when
-// WebAssembly is missing.
-//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE WORKDIR
+// screenshot download, the closure beside the canvas and the plan downloads, the end by Ctrl+C
+// and the start again, and the message shown when WebAssembly is missing.
+//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [playwrightDir, chromiumPath, baseUrl, stepsFile, work] = process.argv.slice(2);
+const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work] = process.argv.slice(2);
 const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
 
 const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
@@ -53,6 +53,43 @@ async function canvasDiffers(page, png) {
     }
     return differing === 0 ? '' : `${differing} pixels differ`;
   }, png);
+}
+
+// Types the steps of a key script (key_steps in tests/e2e/e2e_common.sh), at a person's pace until
+// a burst; `afterEnter` runs after each paced Enter.
+async function typeSteps(page, file, afterEnter = async () => {}) {
+  let burst = false;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '') continue;
+    const space = line.indexOf(' ');
+    const kind = space < 0 ? line : line.slice(0, space);
+    const value = space < 0 ? '' : line.slice(space + 1);
+    if (kind === 'burst') {
+      burst = true;
+    } else if (kind === 'text') {
+      await page.keyboard.type(value, { delay: burst ? 5 : 40 });
+    } else if (kind === 'key') {
+      await page.keyboard.press(playwrightKey(value), { delay: burst ? 5 : 20 });
+      if (!burst && value === 'Enter') {
+        await page.waitForTimeout(300);
+        await afterEnter();
+      }
+    }
+  }
+}
+
+async function pageReady(page) {
+  await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
+                                   document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+}
+
+// Clicks a button and returns the text of the file it downloads, and the file's name.
+async function downloadText(page, label) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                        page.getByRole('button', { name: label }).click()]);
+  const file = path.join(work, download.suggestedFilename());
+  await download.saveAs(file);
+  return [fs.readFileSync(file, 'utf8'), download.suggestedFilename()];
 }
 
 async function waitForMatch(page, png, what) {
@@ -105,15 +142,68 @@ try {
     await context.close();
   }
 
-  // 4. The layout typed into the page matches the scripted run.
+  // 4. A circle in two halves: the closure beside the canvas follows the layout, and the plan
+  // downloads are the scripted run's.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    if (!await page.getByRole('button', { name: 'Plan SVG' }).isDisabled()) fail('Plan SVG is offered before a layout');
+    await page.getByRole('button', { name: 'Fast forward' }).click();
+    const seen = [];
+    await typeSteps(page, circleSteps, async () => {
+      const text = (await page.locator('#closure').isVisible()) ? await page.locator('#closure-text').textContent() : '';
+      if (seen[seen.length - 1] !== text) seen.push(text);
+    });
+    await page.waitForFunction(() => document.getElementById('closure-text').textContent === 'closed', null,
+                               { timeout: 10000 }).catch(() => fail(`the closure shown went ${JSON.stringify(seen)}`));
+    if (!seen.includes('gap 36.0 in, 180 deg')) fail(`half the circle showed ${JSON.stringify(seen)}`);
+    // Beside the canvas, never on it: the canvas is the scripted run's picture, the text is elsewhere.
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after the circle');
+    const apart = await page.evaluate(() => {
+      const a = document.querySelector('canvas').getBoundingClientRect();
+      const b = document.getElementById('closure').getBoundingClientRect();
+      const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      return !overlap && !document.getElementById('screen').contains(document.getElementById('closure'));
+    });
+    if (!apart) fail('the closure text is over the canvas');
+    console.log(`the closure beside the canvas went ${JSON.stringify(seen)}`);
+
+    const [svg, svgName] = await downloadText(page, 'Plan SVG');
+    if (!/^traxplot-plan-\d{8}-\d{6}\.svg$/.test(svgName)) fail(`the plan SVG is called ${svgName}`);
+    const expectedSvg = fs.readFileSync(path.join(work, 'serve/circle.svg'), 'utf8');
+    const size = await page.evaluate((text) => {
+      const svgDocument = new DOMParser().parseFromString(text, 'image/svg+xml');
+      const root = svgDocument.documentElement;
+      if (svgDocument.querySelector('parsererror') || root.localName !== 'svg') return null;
+      return { width: root.getAttribute('width'), height: root.getAttribute('height'),
+               parts: [...svgDocument.querySelectorAll('text')].map((t) => t.textContent).join(' ') };
+    }, svg);
+    if (size === null) fail('the plan SVG does not parse');
+    const want = expectedSvg.match(/<svg [^>]*width="([^"]+)" height="([^"]+)"/);
+    if (!want || size.width !== want[1] || size.height !== want[2] || !/^[0-9.]+in$/.test(size.width) ||
+        !/^[0-9.]+in$/.test(size.height)) {
+      fail(`the plan SVG is ${size.width} by ${size.height}, expected ${want && want[1]} by ${want && want[2]} in inches`);
+    }
+    if (!/full curve/.test(size.parts)) fail(`the plan SVG has no parts list: ${size.parts}`);
+    if (svg !== expectedSvg) fail(`the plan SVG ${svgName} differs from the scripted run's --plan-svg`);
+    const [json, jsonName] = await downloadText(page, 'Plan JSON');
+    const plan = JSON.parse(json);
+    if (plan.Parts['full curve'] !== 12 || plan.Closure.Closed !== true) fail(`the plan JSON says ${json.slice(0, 200)}`);
+    if (json !== fs.readFileSync(path.join(work, 'serve/circle.json'), 'utf8')) fail(`${jsonName} differs from --plan-json`);
+    console.log(`the plan downloads (${size.width} by ${size.height}, 12 full curves) are the scripted run's`);
+    await context.close();
+  }
+
+  // 5. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   const started = Date.now();
   await page.goto(`${baseUrl}/site/index.html`);
-  await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
-                                   document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+  await pageReady(page);
   const firstPicture = await page.evaluate(() => {
     const mark = performance.getEntriesByName('traxplot-first-picture')[0];
     return mark ? Math.round(mark.startTime) : -1;
@@ -124,21 +214,7 @@ try {
   if (JSON.stringify(labels) !== JSON.stringify(Labels)) fail(`the buttons are ${JSON.stringify(labels)}`);
   if (await page.locator('canvas').count() !== 1) fail('the page has more than one canvas');
 
-  let burst = false;
-  for (const line of fs.readFileSync(stepsFile, 'utf8').split('\n')) {
-    if (line === '') continue;
-    const space = line.indexOf(' ');
-    const kind = space < 0 ? line : line.slice(0, space);
-    const value = space < 0 ? '' : line.slice(space + 1);
-    if (kind === 'burst') {
-      burst = true;
-    } else if (kind === 'text') {
-      await page.keyboard.type(value, { delay: burst ? 5 : 40 });
-    } else if (kind === 'key') {
-      await page.keyboard.press(playwrightKey(value), { delay: burst ? 5 : 20 });
-      if (!burst && value === 'Enter') await page.waitForTimeout(300);
-    }
-  }
+  await typeSteps(page, stepsFile);
   await waitForMatch(page, `${baseUrl}/expected.png`, 'after the layout');
   console.log('after the layout, the canvas matches the scripted run pixel for pixel');
   await page.screenshot({ path: path.join(work, 'page.png') });

@@ -32,6 +32,10 @@ rm -rf "$work" && mkdir -p "$work/serve" && cd "$work" || fail "cannot make $wor
 : >start.keys
 "$traxplot" --keys start.keys --screen-image serve/start.png || fail "the scripted run of the start failed"
 key_steps "$keys" >steps.txt
+# A circle in two halves, for the closure and the plan downloads.
+"$traxplot" --keys "$here/circle.keys" --screen-image serve/circle.png --plan-svg serve/circle.svg \
+    --plan-json serve/circle.json || fail "the scripted run of the circle failed"
+key_steps "$here/circle.keys" >circle-steps.txt
 ln -s "$site" serve/site
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory serve >server.log 2>&1 &
@@ -45,4 +49,4 @@ for _ in $(seq 100); do
 done
 [[ -n $port ]] || fail "the web server did not start: $(cat server.log)"
 
-node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work"
+node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work/circle-steps.txt" "$work"

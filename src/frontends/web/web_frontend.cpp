@@ -13,12 +13,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/web/web_keys.hpp"
 #include "frontends/window/window_beep.hpp"
 #include "frontends/window/window_layout.hpp"
@@ -39,6 +42,9 @@ EM_JS(void, PageToggleFullscreen, (), { TraxplotPage.toggleFullscreen(); });
 EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, const char* name),
       { TraxplotPage.downloadPng(rgba, width, height, UTF8ToString(name)); });
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
+EM_JS(void, PageShowPlan, (const char* closure, int started), { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
+      { TraxplotPage.downloadText(HEAPU8.slice(text, text + size), UTF8ToString(name), UTF8ToString(type)); });
 
 namespace traxplot {
 namespace {
@@ -79,16 +85,59 @@ void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
     }
 }
 
+// The plan as the track commands build it, and whether it changed since the page last showed it.
+class PlanWatch final : public LayoutObserver {
+public:
+    void LayoutStarted(const LayoutGauge& gauge) override {
+        m_recorder.LayoutStarted(gauge);
+        m_started = true;
+        m_changed = true;
+    }
+    void TrackEndPlaced(const TrackEndRecord& end) override {
+        m_recorder.TrackEndPlaced(end);
+        m_changed = true;
+    }
+    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
+                     const TrackEndRecord& to) override {
+        m_recorder.SectionDone(kind, action, from, to);
+        m_changed = true;
+    }
+
+    const PlanRecorder& Recorder() const { return m_recorder; }
+    bool Started() const { return m_started; }
+    // True once after each change.
+    bool TakeChange() { return std::exchange(m_changed, false); }
+
+private:
+    PlanRecorder m_recorder;
+    bool m_started = false;
+    bool m_changed = true;
+};
+
+// "traxplot-20261223-131500": the window's screenshot stem at the local time now.
+std::string StampedName(const char* stem) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
+    return std::string(stem) + stamp;
+}
+
 // One run of the planner in the page, from its start to its end.
 class WebHost final : public HostPlatform {
 public:
     WebHost() : m_loop(*this, HostTiming{}), m_program(m_loop) {
         m_program.Surface().SetObserver(&m_loop);
+        m_program.SetLayoutObserver(&m_plan);
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
-    ~WebHost() override { m_program.Surface().SetObserver(nullptr); }
+    ~WebHost() override {
+        m_program.SetLayoutObserver(nullptr);
+        m_program.Surface().SetObserver(nullptr);
+    }
 
     // Runs the planner; when it ends, its last screen stays, without the cursor, and the page
     // says so until a key is pressed.
@@ -149,6 +198,11 @@ private:
             m_title_fast = fast;
             PageSetTitle(m_title.c_str(), fast ? 1 : 0);
         }
+        // The closure beside the canvas, as the layout grows.
+        if (m_plan.TakeChange()) {
+            const std::string closure = ClosureText(m_plan.Recorder().Closure());
+            PageShowPlan(closure.c_str(), m_plan.Started() ? 1 : 0);
+        }
         const std::optional<ChangedRows> changed = m_frames.Compose(m_program.Surface(), phase, m_again);
         if (!changed) return;
         m_again = false;
@@ -191,6 +245,8 @@ private:
                 if (fields.empty()) return;
                 if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
                 if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
+                if (fields[0] == "plan-svg") DownloadText(PlanSvg(m_plan.Recorder().CurrentPlan()), "svg", "image/svg+xml");
+                if (fields[0] == "plan-json") DownloadText(PlanJson(m_plan.Recorder().CurrentPlan()), "json", "application/json");
                 break;
             case PageEvent::Resize: {
                 if (fields.size() < 2) return;
@@ -223,15 +279,18 @@ private:
         const RgbImage picture = ScreenPicture(m_program.Surface());
         ToRgba(picture, m_shot_rgba);
         // The window's name for a screenshot; a browser numbers a second one of the same second.
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char name[64] = {};
-        std::strftime(name, sizeof name, "traxplot-%Y%m%d-%H%M%S.png", &local);
-        PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name);
+        const std::string name = StampedName("traxplot") + ".png";
+        PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name.c_str());
+    }
+
+    // The plan as it stands, named like the screenshot: traxplot-plan-YYYYMMDD-HHMMSS.svg.
+    static void DownloadText(const std::string& text, const char* extension, const char* type) {
+        const std::string name = StampedName("traxplot-plan") + "." + extension;
+        PageDownloadText(text.data(), static_cast<int>(text.size()), name.c_str(), type);
     }
 
     HostLoop m_loop;
+    PlanWatch m_plan;
     Program m_program;
     bool m_ended = false;
     FramePresenter m_frames;

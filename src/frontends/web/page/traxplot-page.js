@@ -9,6 +9,8 @@
   const screen = document.getElementById('screen');
   const message = document.getElementById('message');
   const fastForward = document.getElementById('fast-forward');
+  const closure = document.getElementById('closure');
+  const closureText = document.getElementById('closure-text');
   const context = canvas.getContext('2d', { alpha: false });
 
   const events = [];
@@ -111,6 +113,8 @@
   button('fullscreen', toggleFullscreen);
   button('fast-forward', () => queue('2fast-forward'));
   button('screenshot', () => queue('2screenshot'));
+  button('plan-svg', () => queue('2plan-svg'));
+  button('plan-json', () => queue('2plan-json'));
 
   window.TraxplotPage = {
     // Copies the oldest event into the program's buffer; returns its kind (0: none).
@@ -175,6 +179,17 @@
       shot.height = height;
       shot.getContext('2d').putImageData(pixels(rgba, width, height), 0, 0);
       shot.toBlob((blob) => { if (blob) downloadBlob(blob, name); }, 'image/png');
+    },
+    // A text file the program made (its bytes copied out of the program's memory).
+    downloadText(bytes, name, type) {
+      downloadBlob(new Blob([bytes], { type }), name);
+    },
+    // Whether the layout's ends meet ("closed", "gap 20.0 in, 60 deg"), beside the canvas; the
+    // plan downloads once a layout has begun.
+    showPlan(text, started) {
+      closureText.textContent = text;
+      closure.hidden = text === '';
+      for (const id of ['plan-svg', 'plan-json']) document.getElementById(id).disabled = !started;
     },
     showEnded(state) {
       if (state < 0) message.textContent = '';
