@@ -13,7 +13,12 @@
   const closureText = document.getElementById('closure-text');
   const context = canvas.getContext('2d', { alpha: false });
 
+  const sessionFile = document.getElementById('session-file');
   const events = [];
+  // The session's key script, kept in the browser so that a reload resumes it.
+  const SessionKey = 'traxplot-session';
+  let upload = null;
+  let storageProblem = '';
   let wake = null;
   let audio = null;
   let beepUntil = 0;
@@ -38,6 +43,25 @@
     p.className = 'problem';
     p.textContent = text;
     screen.replaceChildren(p);
+  }
+
+  // A line under the canvas (errors, the end of the planner); the empty text clears it.
+  function say(text) {
+    message.textContent = text;
+  }
+
+  function storeSession(change) {
+    try {
+      change(window.localStorage);
+      if (storageProblem !== '') { storageProblem = ''; say(''); }
+    } catch (e) {
+      // Full, or turned off: the session goes on in the page, and the download still has it.
+      if (storageProblem === '') {
+        storageProblem = String(e && e.name);
+        say('The browser does not keep this session (its storage is full or turned off): ' +
+            'use Download session to keep it.');
+      }
+    }
   }
 
   function room() {
@@ -77,8 +101,10 @@
     if (event.key === 'F11' || event.key === 'F12') return true;
     if (event.metaKey) return true;
     if (event.ctrlKey && !event.altKey) {
-      const planner = ['c', 'C', 'ArrowLeft', 'ArrowRight', 'End', 'Pause', 'Cancel', 'Break'];
-      return !(planner.includes(event.key) || event.code === 'KeyC' || event.code === 'Pause');
+      // The planner's Ctrl keys, and Ctrl+Z and Ctrl+Y for undo and redo as in the window.
+      const planner = ['c', 'C', 'z', 'Z', 'y', 'Y', 'ArrowLeft', 'ArrowRight', 'End', 'Pause', 'Cancel', 'Break'];
+      const places = ['KeyC', 'KeyZ', 'KeyY', 'Pause'];
+      return !(planner.includes(event.key) || places.includes(event.code));
     }
     return false;
   }
@@ -113,6 +139,20 @@
   button('fullscreen', toggleFullscreen);
   button('fast-forward', () => queue('2fast-forward'));
   button('screenshot', () => queue('2screenshot'));
+  button('undo', () => queue('2undo'));
+  button('redo', () => queue('2redo'));
+  button('download-session', () => queue('2download-session'));
+  // A key script chosen from the disk: the program reads it, and plays it or says what is wrong.
+  document.getElementById('open-session').addEventListener('click', () => { sessionFile.value = ''; sessionFile.click(); });
+  sessionFile.addEventListener('change', () => {
+    const file = sessionFile.files[0];
+    canvas.focus();
+    if (!file) return;
+    file.arrayBuffer().then((bytes) => {
+      upload = { name: file.name, bytes: new Uint8Array(bytes) };
+      queue('2open-session');
+    }, () => say(`${file.name} could not be read; the session goes on as it was.`));
+  });
   button('plan-svg', () => queue('2plan-svg'));
   button('plan-json', () => queue('2plan-json'));
 
@@ -191,6 +231,33 @@
       closure.hidden = text === '';
       for (const id of ['plan-svg', 'plan-json']) document.getElementById(id).disabled = !started;
     },
+    // The stored session's bytes (UTF-8), or an empty array.
+    storedSession() {
+      try {
+        return new TextEncoder().encode(window.localStorage.getItem(SessionKey) || '');
+      } catch (e) {
+        return new Uint8Array(0);
+      }
+    },
+    // The session goes on by `text`; `replace` starts the stored text anew (after undo, redo, or
+    // a session opened).
+    storeSession(text, replace) {
+      storeSession((storage) => {
+        storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
+      });
+    },
+    // The session file chosen with Open session: its size, then its bytes copied into the program.
+    uploadSize() { return upload ? upload.bytes.length : -1; },
+    uploadName() { return upload ? upload.name : ''; },
+    takeUpload(buffer) {
+      if (upload) Module.HEAPU8.set(upload.bytes, buffer);
+      upload = null;
+    },
+    showUndo(canUndo, canRedo) {
+      document.getElementById('undo').disabled = !canUndo;
+      document.getElementById('redo').disabled = !canRedo;
+    },
+    say,
     showEnded(state) {
       if (state < 0) message.textContent = '';
       else message.textContent = 'The planner has ended. Press any key to start it again.';
