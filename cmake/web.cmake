@@ -61,8 +61,7 @@ endforeach()
 
 # The core checked against the native build: the same dump tool, run by node (core_check.sh).
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/core_dump.cpp)
-  add_executable(web_core_dump tests/web/core_dump.cpp src/frontends/scripted/key_script.cpp
-                               src/frontends/scripted/scripted_keyboard.cpp)
+  add_executable(web_core_dump tests/web/core_dump.cpp)
   target_link_libraries(web_core_dump PRIVATE traxplot_frontend_common)
   set_target_properties(web_core_dump PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
   target_link_options(web_core_dump PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
