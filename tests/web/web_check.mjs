@@ -3,11 +3,12 @@
 // screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
 // screenshot download, the closure beside the canvas and the plan downloads, the end by Ctrl+C
 // and the start again, and the message shown when WebAssembly is missing.
-//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR
+//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR TRAXPLOT LAYOUT_KEYS
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work] = process.argv.slice(2);
+const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work, traxplot, layoutKeys] = process.argv.slice(2);
 const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
 
 const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
@@ -92,6 +93,13 @@ async function downloadText(page, label) {
   return [fs.readFileSync(file, 'utf8'), download.suggestedFilename()];
 }
 
+// Opens a key script through the Open session button and the file chooser.
+async function openSession(page, name, text) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }),
+                                       page.getByRole('button', { name: 'Open session' }).click()]);
+  await chooser.setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
+}
+
 async function waitForMatch(page, png, what) {
   let last = '';
   // The cursor blinks over the canvas: some frame in its off phase matches.
@@ -139,6 +147,17 @@ try {
     await page.waitForFunction(() => TraxplotPage.beeps > 0, null, { timeout: 10000 })
       .catch(() => fail('no beep for the 256th character of a line'));
     console.log(`the refused key beeped at ${await page.evaluate(() => TraxplotPage.audioRate())} samples a second`);
+    // Undo is refused with a beep while the demo plays.
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('9\n');
+    await page.waitForTimeout(500);
+    const beeps = await page.evaluate(() => TraxplotPage.beeps);
+    await page.waitForTimeout(250);
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((before) => TraxplotPage.beeps > before, beeps, { timeout: 5000 })
+      .catch(() => fail('Ctrl+Z during the demo did not beep'));
+    if (!await page.getByRole('button', { name: 'Undo' }).isDisabled()) fail('Undo is offered during the demo');
+    console.log('Ctrl+Z during the demo beeped');
     await context.close();
   }
 
@@ -193,6 +212,27 @@ try {
     if (plan.Parts['full curve'] !== 12 || plan.Closure.Closed !== true) fail(`the plan JSON says ${json.slice(0, 200)}`);
     if (json !== fs.readFileSync(path.join(work, 'serve/circle.json'), 'utf8')) fail(`${jsonName} differs from --plan-json`);
     console.log(`the plan downloads (${size.width} by ${size.height}, 12 full curves) are the scripted run's`);
+
+    // The session downloads as a key script that the scripted run turns into the same screen.
+    const [session, sessionName] = await downloadText(page, 'Download session');
+    if (!/^traxplot-session-\d{8}-\d{6}\.keys$/.test(sessionName)) fail(`the session is called ${sessionName}`);
+    execFileSync(traxplot, ['--keys', path.join(work, sessionName), '--screen-image', path.join(work, 'serve/session.png')]);
+    await waitForMatch(page, `${baseUrl}/session.png`, `the scripted run of ${sessionName}`);
+    // A file that is no key script is refused with a message; the session stays.
+    await openSession(page, 'not-a-script.keys', fs.readFileSync(path.join(work, 'not-a-script.keys')));
+    await page.waitForFunction(() => /not-a-script\.keys is no key script \(line 3, column 1/.test(
+      document.getElementById('message').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`a malformed session said "${await page.locator('#message').textContent()}"`));
+    console.log(`a malformed session: "${await page.locator('#message').textContent()}"`);
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after a malformed session');
+    // A good one replaces the session, played from the start, and the storage keeps it.
+    await openSession(page, 'layout.keys', fs.readFileSync(layoutKeys));
+    await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys');
+    if (await page.locator('#message').textContent() !== '') fail('the message stays after a good session');
+    await page.reload();
+    await pageReady(page);
+    await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys and a reload');
+    console.log(`${sessionName} replays to the page's screen; Open session plays layout.keys`);
     await context.close();
   }
 
@@ -217,6 +257,23 @@ try {
   await typeSteps(page, stepsFile);
   await waitForMatch(page, `${baseUrl}/expected.png`, 'after the layout');
   console.log('after the layout, the canvas matches the scripted run pixel for pixel');
+
+  // A reload resumes the session kept in the browser.
+  const reloaded = Date.now();
+  await page.reload();
+  await pageReady(page);
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after a reload');
+  console.log(`a reload resumed the session (${Date.now() - reloaded} ms)`);
+  // Undo goes back to the previous "TK" prompt, redo forward again; keys and buttons alike.
+  await page.keyboard.press('Control+z');
+  await waitForMatch(page, `${baseUrl}/undone.png`, 'after Ctrl+Z');
+  await page.getByRole('button', { name: 'Redo' }).click();
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after Redo');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await waitForMatch(page, `${baseUrl}/undone.png`, 'after Undo');
+  await page.keyboard.press('Control+y');
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after Ctrl+Y');
+  console.log('undo showed the previous TK prompt, redo came back');
   await page.screenshot({ path: path.join(work, 'page.png') });
 
   // The cursor blinks at the prompt: over a second some frames show it, and it goes again.

@@ -32,6 +32,11 @@ rm -rf "$work" && mkdir -p "$work/serve" && cd "$work" || fail "cannot make $wor
 : >start.keys
 "$traxplot" --keys start.keys --screen-image serve/start.png || fail "the scripted run of the start failed"
 key_steps "$keys" >steps.txt
+# Undo goes back to the last "TK" prompt: the layout without its last command (its last two lines,
+# a command and its count).
+sed '$d' "$keys" | sed '$d' >undone.keys
+"$traxplot" --keys undone.keys --screen-image serve/undone.png || fail "the scripted run of the undone layout failed"
+printf '1\n6\n{NoSuchKey}\n' >not-a-script.keys
 # A circle in two halves, for the closure and the plan downloads.
 "$traxplot" --keys "$here/circle.keys" --screen-image serve/circle.png --plan-svg serve/circle.svg \
     --plan-json serve/circle.json || fail "the scripted run of the circle failed"
@@ -49,4 +54,5 @@ for _ in $(seq 100); do
 done
 [[ -n $port ]] || fail "the web server did not start: $(cat server.log)"
 
-node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work/circle-steps.txt" "$work"
+node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work/circle-steps.txt" \
+    "$work" "$traxplot" "$keys"

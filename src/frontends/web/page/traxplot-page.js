@@ -18,7 +18,7 @@
   // The session's key script, kept in the browser so that a reload resumes it.
   const SessionKey = 'traxplot-session';
   let upload = null;
-  let storageProblem = '';
+  let storageProblem = false;
   let wake = null;
   let audio = null;
   let beepUntil = 0;
@@ -50,17 +50,20 @@
     message.textContent = text;
   }
 
+  // Applies a change to the storage; false (said once on the page) when the browser would not keep it.
   function storeSession(change) {
     try {
       change(window.localStorage);
-      if (storageProblem !== '') { storageProblem = ''; say(''); }
+      if (storageProblem) { storageProblem = false; say(''); }
+      return true;
     } catch (e) {
       // Full, or turned off: the session goes on in the page, and the download still has it.
-      if (storageProblem === '') {
-        storageProblem = String(e && e.name);
+      if (!storageProblem) {
+        storageProblem = true;
         say('The browser does not keep this session (its storage is full or turned off): ' +
             'use Download session to keep it.');
       }
+      return false;
     }
   }
 
@@ -242,15 +245,19 @@
     // The session goes on by `text`; `replace` starts the stored text anew (after undo, redo, or
     // a session opened).
     storeSession(text, replace) {
-      storeSession((storage) => {
+      return storeSession((storage) => {
         storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
       });
+    },
+    // A stored session the program could not read is kept aside, for the user to look at.
+    keepRefusedSession() {
+      storeSession((storage) => storage.setItem(`${SessionKey}-refused`, storage.getItem(SessionKey) || ''));
     },
     // The session file chosen with Open session: its size, then its bytes copied into the program.
     uploadSize() { return upload ? upload.bytes.length : -1; },
     uploadName() { return upload ? upload.name : ''; },
     takeUpload(buffer) {
-      if (upload) Module.HEAPU8.set(upload.bytes, buffer);
+      if (upload && buffer) Module.HEAPU8.set(upload.bytes, buffer);
       upload = null;
     },
     showUndo(canUndo, canRedo) {
