@@ -236,7 +236,29 @@ try {
     await context.close();
   }
 
-  // 5. The layout typed into the page matches the scripted run.
+  // 5. Two tabs: the one that writes last keeps the session, the other stops keeping its keys.
+  {
+    const context = await browser.newContext();
+    const first = await context.newPage();
+    await first.goto(`${baseUrl}/site/index.html`);
+    await pageReady(first);
+    await first.keyboard.type('1\n', { delay: 40 });
+    const second = await context.newPage();
+    await second.goto(`${baseUrl}/site/index.html`);
+    await pageReady(second);
+    await second.keyboard.type('6\n', { delay: 40 });
+    await first.waitForFunction(() => /another tab/.test(document.getElementById('message').textContent), null,
+                                { timeout: 5000 }).catch(() => fail('the first tab was not told of the second'));
+    await first.bringToFront();
+    await first.keyboard.type('7\n', { delay: 40 });
+    await first.waitForTimeout(300);
+    const kept = await second.evaluate(() => localStorage.getItem('traxplot-session'));
+    if (kept !== '1\n6\n') fail(`with two tabs the storage holds ${JSON.stringify(kept)}`);
+    console.log('of two tabs, the one typed in last keeps the session');
+    await context.close();
+  }
+
+  // 6. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];

@@ -19,6 +19,7 @@
   const SessionKey = 'traxplot-session';
   let upload = null;
   let storageProblem = false;
+  let otherTab = false;
   let wake = null;
   let audio = null;
   let beepUntil = 0;
@@ -52,6 +53,7 @@
 
   // Applies a change to the storage; false (said once on the page) when the browser would not keep it.
   function storeSession(change) {
+    if (otherTab) return false;
     try {
       change(window.localStorage);
       if (storageProblem) { storageProblem = false; say(''); }
@@ -66,6 +68,14 @@
       return false;
     }
   }
+  // Another tab of the planner writes the session: from then on it is that tab's, and this one
+  // stops keeping its own, so that the two never interleave their keys.
+  window.addEventListener('storage', (event) => {
+    if (event.key !== SessionKey || otherTab) return;
+    otherTab = true;
+    say('The planner is open in another tab, which keeps the session now: this tab is no longer kept ' +
+        '(use Download session to keep it).');
+  });
 
   function room() {
     const ratio = window.devicePixelRatio || 1;
