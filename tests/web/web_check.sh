@@ -55,4 +55,17 @@ done
 [[ -n $port ]] || fail "the web server did not start: $(cat server.log)"
 
 node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work/circle-steps.txt" \
-    "$work" "$traxplot" "$keys"
+    "$work" "$traxplot" "$keys" || exit 1
+
+# Firefox too, where it is installed (Playwright drives only its own build of Firefox, so the
+# check talks WebDriver BiDi itself, with the WebSocket of Node 20 and later).
+firefox=${TRAXPLOT_FIREFOX:-$(command -v firefox-esr || command -v firefox)}
+if [[ -z $firefox ]]; then
+    echo "Firefox: not checked (no firefox-esr or firefox installed)"
+elif ! node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null; then
+    echo "Firefox: not checked (node $(node --version) has no WebSocket to drive it with)"
+else
+    mkdir -p firefox && node --experimental-websocket "$here/firefox_check.mjs" "$firefox" "http://127.0.0.1:$port" \
+        "$work/steps.txt" "$work/firefox" 2>&1 | grep -v -e 'channel error' -e '^JavaScript error' -e 'headless mode'
+    exit "${PIPESTATUS[0]}"
+fi
