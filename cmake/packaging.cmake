@@ -46,6 +46,8 @@ install(FILES ${TRAXPLOT_PACKAGING_SOURCE}/traxplot.png
 # is installed goes in, so neither has to exist before the other can be packaged.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/decisions.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# Debian's machine-readable copyright file: the MIT licence of LICENSE, under the name Debian uses.
+install(FILES ${TRAXPLOT_PACKAGING_SOURCE}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME traxplot)
@@ -81,6 +83,11 @@ include(CPack)
 
 if(TRAXPLOT_TESTS)
   set(checks ${TRAXPLOT_PACKAGING_SOURCE}/tests)
+  set(module_options "")
+  if(TARGET traxplot_window_module)
+    set(module_options -DWINDOW_MODULE=${TRAXPLOT_MODULE_DIR}/traxplot-window.so
+                       -DWINDOW_MODULE_FILE=$<TARGET_FILE:traxplot_window_module>)
+  endif()
   add_test(NAME packaging.man_page_renders
            COMMAND sh ${checks}/check-man-page.sh ${TRAXPLOT_PACKAGING_BINARY}/traxplot.1
                    ${PROJECT_VERSION})
@@ -94,17 +101,22 @@ if(TRAXPLOT_TESTS)
            COMMAND sh ${checks}/check-desktop-entry.sh ${TRAXPLOT_PACKAGING_SOURCE}/traxplot.desktop)
   add_test(NAME packaging.install_tree
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
-                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${checks}/check-install-tree.cmake)
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} ${module_options} -P ${checks}/check-install-tree.cmake)
   add_test(NAME packaging.debian_package
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR}
                    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
-                   -DBINARY=$<TARGET_FILE:traxplot> -DCPACK=${CMAKE_CPACK_COMMAND}
+                   -DBINARY=$<TARGET_FILE:traxplot> -DCPACK=${CMAKE_CPACK_COMMAND} ${module_options}
                    -P ${checks}/check-debian-package.cmake)
   # Both install the whole build; the package check also lets cpack run its own build step.
   set_tests_properties(packaging.install_tree packaging.debian_package PROPERTIES
                        LABELS packaging RESOURCE_LOCK traxplot_install)
+  # The install check loads the window module: in a sanitizer build the system libraries behind
+  # SDL leak, as in the window check.
+  set_tests_properties(packaging.install_tree PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/e2e/lsan.supp:print_suppressions=0")
   set_tests_properties(packaging.man_page_renders packaging.man_page_documents_every_option
                        packaging.man_page_example_runs packaging.desktop_entry_valid
                        PROPERTIES LABELS packaging)
   unset(checks)
+  unset(module_options)
 endif()

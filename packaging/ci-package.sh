@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the traxplot .deb from a configured and built tree, installs it on this machine with
-# apt-get, runs the installed program (--version and a scripted demo), and removes it again.
-# Needs root and the packages dpkg-dev, man-db and desktop-file-utils.
+# apt-get, runs the installed program (--version, a scripted demo, and a window through the
+# installed window module: on a virtual display when Xvfb and xdotool are there), and removes it
+# again. Needs root and the packages dpkg-dev, man-db and desktop-file-utils.
 # Usage: packaging/ci-package.sh BUILD_DIR
 set -eu
 
@@ -24,8 +25,12 @@ step() { printf '== %s\n' "$*"; }
 fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
 
 installed=no
+xvfb_pid=""
+window_pid=""
 cleanup() {
   status=$?
+  [ -n "$window_pid" ] && kill "$window_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   if [ "$installed" = yes ]; then
     step "removing traxplot after a failure"
     apt-get remove -y traxplot >/dev/null 2>&1 || true
@@ -66,6 +71,35 @@ printf '9\n{Hold 40}{Stop}' | /usr/bin/traxplot --keys - --state "$scratch/demo.
 [ -s "$scratch/demo.json" ] || fail "the scripted demo wrote no state"
 grep -Eq '"CommandSource"[[:space:]]*:[[:space:]]*"demo"' "$scratch/demo.json" \
   || fail "the state after 40 demo items does not show CommandSource demo: $(cat "$scratch/demo.json")"
+
+step "the installed window module"
+module=$(dpkg -L traxplot | grep '/traxplot-window\.so$') || fail "the package installs no traxplot-window.so"
+printf '%s\n' "$module"
+dpkg-query -W -f='${Depends}\n' traxplot | grep -q 'libsdl2' || fail "Depends does not name SDL2 for the module"
+ldd /usr/bin/traxplot | grep -q SDL && fail "/usr/bin/traxplot itself links SDL2"
+# On a display that is not there, it is SDL in the module that refuses, so the module was found.
+refused=$(env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 /usr/bin/traxplot --window </dev/null 2>&1) &&
+  fail "traxplot --window without a display exited with 0"
+[ "$refused" = "traxplot: no display is available for the window" ] ||
+  fail "the installed traxplot did not load its window module: $refused"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  DISPLAY=":$(head -n 1 "$scratch/display")" SDL_AUDIODRIVER=dummy /usr/bin/traxplot </dev/null >"$scratch/window.log" 2>&1 &
+  window_pid=$!
+  window=$(DISPLAY=":$(head -n 1 "$scratch/display")" timeout 20 xdotool search --sync --onlyvisible \
+           --pid "$window_pid" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] || fail "the installed traxplot opened no window: $(cat "$scratch/window.log")"
+  printf 'window %s opened on the virtual display\n' "$window"
+  kill "$window_pid"; wait "$window_pid" 2>/dev/null || true
+  window_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+else
+  echo "no Xvfb or xdotool: the window itself is not opened"
+fi
 
 step "installed man page and desktop entry"
 MANPAGER=cat MANWIDTH=80 man traxplot >/dev/null || fail "man traxplot finds no page"

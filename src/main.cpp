@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -22,7 +23,7 @@
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_frontend.hpp"
+#include "frontends/window_module/window_module_loader.hpp"
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
 #include "frontends/terminal/terminal_frontend.hpp"
@@ -145,26 +146,6 @@ int FinishStandardOutput(std::string_view what) {
     return Done;
 }
 
-#if defined(TRAXPLOT_HAVE_WINDOW)
-// The window's SIGINT and SIGTERM end the process by the signal (status 128 + n), as they would
-// without a handler; installed only where no handler is set, so SDL puts in none of its own.
-extern "C" void EndBySignal(int signal_number) {
-    ::signal(signal_number, SIG_DFL);
-    ::raise(signal_number);
-}
-
-void EndWindowBySignals() {
-    for (const int signal_number : {SIGINT, SIGTERM}) {
-        struct sigaction current {};
-        if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction ending {};
-        ending.sa_handler = EndBySignal;
-        sigemptyset(&ending.sa_mask);
-        ::sigaction(signal_number, &ending, nullptr);
-    }
-}
-#endif
-
 // N of --max-seconds: a decimal number above 0 and at most MaxRunSeconds.
 std::optional<double> ParseSeconds(std::string_view text) {
     double seconds = 0;
@@ -260,19 +241,48 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+#endif
+
+#if defined(TRAXPLOT_HAVE_WINDOW)
+// Without a display named there is nothing to open a window on, and the window module (with SDL2
+// behind it) is not even loaded.
+bool DisplayNamed() {
+#if defined(__unix__) && !defined(__APPLE__)
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#else
+    return true;
+#endif
+}
+
+// A window module that is missing or does not load is said once; the planner then plays in the
+// terminal when there is one.
+int FallBackToTerminal(const std::string& problem) {
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+    if (InATerminal()) {
+        std::cerr << "traxplot: " << problem << "; playing in the terminal\n";
+        return RunTerminalFrontend();
+    }
+#endif
+    return Fail(problem + ", and there is no terminal to play in instead");
+}
+#endif
+
 int RunWindow() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (!WindowDisplayAvailable()) return Fail("no display is available for the window");
-    EndWindowBySignals();
-    return RunWindowFrontend();
+    if (!DisplayNamed()) return Fail("no display is available for the window");
+    const WindowModuleOutcome window = RunWindowModule();
+    switch (window.kind) {
+        case WindowModuleOutcome::Kind::Ran: return window.status;
+        case WindowModuleOutcome::Kind::NoDisplay: return Fail("no display is available for the window");
+        case WindowModuleOutcome::Kind::Unavailable: break;
+    }
+    return FallBackToTerminal(window.problem);
 #else
     return Fail("this traxplot was built without the window front-end");
 #endif
 }
-
-#if defined(TRAXPLOT_HAVE_TERMINAL)
-bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
-#endif
 
 int RunTerminal() {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
@@ -285,9 +295,13 @@ int RunTerminal() {
 
 int RunAutomatic() {
 #if defined(TRAXPLOT_HAVE_WINDOW)
-    if (WindowDisplayAvailable()) {
-        EndWindowBySignals();
-        return RunWindowFrontend();
+    if (DisplayNamed()) {
+        const WindowModuleOutcome window = RunWindowModule();
+        switch (window.kind) {
+            case WindowModuleOutcome::Kind::Ran: return window.status;
+            case WindowModuleOutcome::Kind::NoDisplay: break;
+            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem);
+        }
     }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)

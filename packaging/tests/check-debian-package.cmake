@@ -1,7 +1,10 @@
 # Builds the .deb with CPack into a scratch folder and checks it without installing it: the file
 # name, the control fields, dependencies that cover every shared library the program loads,
 # and a payload of exactly the expected files, owned by root with Debian's modes.
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DBINARY=... -DCPACK=... -P check-debian-package.cmake
+# The window module is held to the same: its SDL2 must be in Depends although the program itself
+# never links it.
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DBINARY=... -DCPACK=... [-DWINDOW_MODULE=lib/...so
+#       -DWINDOW_MODULE_FILE=...] -P check-debian-package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expected-files.cmake)
 
@@ -48,8 +51,16 @@ string(REGEX MATCHALL "[a-z0-9][a-z0-9.+-]+" depends_names "${depends}")
 if(NOT "libc6" IN_LIST depends_names)
   message(FATAL_ERROR "Depends has no libc6, so dpkg-shlibdeps did not run: '${depends}'")
 endif()
-Run(dynamic readelf --dynamic ${BINARY})
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+set(needed "")
+foreach(object ${BINARY} ${WINDOW_MODULE_FILE})
+  Run(dynamic readelf --dynamic ${object})
+  string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" object_needed "${dynamic}")
+  list(APPEND needed ${object_needed})
+endforeach()
+list(REMOVE_DUPLICATES needed)
+if(WINDOW_MODULE_FILE AND NOT needed MATCHES "libSDL2")
+  message(FATAL_ERROR "The window module ${WINDOW_MODULE_FILE} does not link SDL2: ${needed}")
+endif()
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" soname "${entry}")
   Run(owners dpkg --search "*/${soname}")
@@ -66,7 +77,8 @@ foreach(entry IN LISTS needed)
   endif()
 endforeach()
 
-# Payload: regular files only, each root-owned; the program 0755, everything else 0644.
+# Payload: regular files only, each root-owned; the program 0755, everything else (the window
+# module too, as Debian installs shared objects) 0644.
 Run(contents dpkg-deb --contents ${deb})
 string(REPLACE "\n" ";" lines "${contents}")
 set(found "")

@@ -1,7 +1,7 @@
 # Installs the build into a scratch DESTDIR with the Debian prefix and checks the tree: exactly
 # the expected files, the man page as configured, the desktop entry, icons and documents as
-# committed, and a 256 x 256 PNG icon.
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -P check-install-tree.cmake
+# committed, a 256 x 256 PNG icon, and the window module where the installed program looks for it.
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... [-DWINDOW_MODULE=lib/...so] -P check-install-tree.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expected-files.cmake)
 
@@ -33,6 +33,7 @@ ExpectSameFile(${usr}/share/icons/hicolor/scalable/apps/traxplot.svg
                ${SOURCE_DIR}/packaging/traxplot.svg)
 ExpectSameFile(${usr}/share/icons/hicolor/256x256/apps/traxplot.png
                ${SOURCE_DIR}/packaging/traxplot.png)
+ExpectSameFile(${usr}/share/doc/traxplot/copyright ${SOURCE_DIR}/packaging/copyright)
 foreach(doc README.md docs/decisions.md)
   get_filename_component(name ${doc} NAME)
   if(EXISTS ${SOURCE_DIR}/${doc})
@@ -59,6 +60,19 @@ endif()
 file(READ ${usr}/bin/traxplot elf_head LIMIT 4 HEX)
 if(NOT elf_head STREQUAL "7f454c46")
   message(FATAL_ERROR "bin/traxplot is not an executable (header ${elf_head})")
+endif()
+
+# The installed program finds and loads its window module: asked for a window on a display that
+# is not there, it is SDL in the module that says so, not the program that the module is missing.
+if(WINDOW_MODULE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11
+                          ${usr}/bin/traxplot --window
+                  INPUT_FILE /dev/null RESULT_VARIABLE window_rc OUTPUT_VARIABLE window_log
+                  ERROR_VARIABLE window_log)
+  if(NOT window_rc EQUAL 2 OR NOT window_log MATCHES "no display is available for the window")
+    message(FATAL_ERROR "The installed traxplot does not load its window module ${WINDOW_MODULE} "
+                        "(exit ${window_rc}): ${window_log}")
+  endif()
 endif()
 
 # The desktop entry starts the installed program and names the installed icon.

@@ -1,17 +1,22 @@
 # The files that installing traxplot puts under its prefix, the same for `cmake --install` and
-# for the .deb. The README and the decisions are there whenever the source tree has them.
+# for the .deb. The README and the decisions are there whenever the source tree has them; the
+# window module (WINDOW_MODULE, relative to the prefix) whenever the build has a window.
 function(TraxplotExpectedFiles source_dir out_var)
   set(files
       bin/traxplot
       share/applications/traxplot.desktop
       share/icons/hicolor/256x256/apps/traxplot.png
       share/icons/hicolor/scalable/apps/traxplot.svg
+      share/doc/traxplot/copyright
       share/man/man1/traxplot.1.gz)
   if(EXISTS ${source_dir}/README.md)
     list(APPEND files share/doc/traxplot/README.md)
   endif()
   if(EXISTS ${source_dir}/docs/decisions.md)
     list(APPEND files share/doc/traxplot/decisions.md)
+  endif()
+  if(WINDOW_MODULE)
+    list(APPEND files ${WINDOW_MODULE})
   endif()
   list(SORT files)
   set(${out_var} ${files} PARENT_SCOPE)

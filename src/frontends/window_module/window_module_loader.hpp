@@ -1,0 +1,32 @@
+#pragma once
+// Finds the window module (traxplot-window.so) from the program's own location and runs the
+// window through it, so that SDL2 and the libraries behind it are loaded only when a window opens.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace traxplot {
+
+// The module's file name, beside the program in the build tree and in the installed module folder.
+inline constexpr const char* WindowModuleName = "traxplot-window.so";
+
+// Where the module is looked for, in order, given the program's own file: beside it (the build
+// tree), then in the installed module folder relative to it (bin/../lib/traxplot). Never the
+// current folder or a search path from the environment.
+std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::path& program);
+
+struct WindowModuleOutcome {
+    enum class Kind { Ran, NoDisplay, Unavailable };
+    Kind kind = Kind::Unavailable;
+    int status = 0;        // the run's exit status, when it ran
+    std::string problem;   // why there is no window module, when unavailable
+};
+
+// Loads the module from the first of `places` that exists and runs the window through it.
+WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places);
+
+// The same from the places of the running program (/proc/self/exe).
+WindowModuleOutcome RunWindowModule();
+
+}  // namespace traxplot
