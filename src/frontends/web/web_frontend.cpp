@@ -411,6 +411,9 @@ private:
             case FrontendCommand::SaveScreenshot:
                 SaveScreenshot();
                 break;
+            // The window's other commands (its files) have buttons of the page instead.
+            default:
+                break;
         }
     }
 
