@@ -1,7 +1,7 @@
 # The web front-end: the core compiled to WebAssembly with the hosts' shared layer (host loop,
-# pacing, frame presenter, cursor blink, typed text) and the window's SDL-free pieces. The output
-# is a folder of static files, build/web/site: index.html, its script and style, traxplot.js and
-# traxplot.wasm.
+# pacing, frame presenter, cursor blink, key table, picture fit, beep wave, sessions) and the
+# plan. The output is a folder of static files, build/web/site: index.html, its script and
+# style, traxplot.js and traxplot.wasm.
 set(TRAXPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # The program keeps the call stack while it waits for a key, as it does natively; ASYNCIFY lets
@@ -32,12 +32,8 @@ add_library(traxplot_plan STATIC ${TRAXPLOT_PLAN_SOURCES})
 target_include_directories(traxplot_plan SYSTEM PRIVATE ${TRAXPLOT_JSON_INCLUDE})
 target_link_libraries(traxplot_plan PUBLIC traxplot_frontend_common)
 
-# The window's pieces that do not talk to SDL: its key table, its picture placement, its beep.
 file(GLOB TRAXPLOT_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
-add_executable(traxplot ${TRAXPLOT_WEB_SOURCES}
-               src/frontends/window/window_beep.cpp
-               src/frontends/window/window_keys.cpp
-               src/frontends/window/window_layout.cpp)
+add_executable(traxplot ${TRAXPLOT_WEB_SOURCES})
 target_link_libraries(traxplot PRIVATE traxplot_frontend_common traxplot_plan)
 set_target_properties(traxplot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TRAXPLOT_SITE_DIR})
 target_compile_options(traxplot PRIVATE -Os)

@@ -29,8 +29,8 @@
 #include "frontends/plan/plan.hpp"
 #include "frontends/plan/plan_output.hpp"
 #include "frontends/web/web_keys.hpp"
-#include "frontends/window/window_beep.hpp"
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/beep_wave.hpp"
+#include "frontends/common/picture_fit.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.

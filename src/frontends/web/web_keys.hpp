@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontends/common/typed_text.hpp"
-#include "frontends/window/window_keys.hpp"
+#include "frontends/common/host_keys.hpp"
 
 namespace traxplot {
 
