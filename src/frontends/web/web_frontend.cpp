@@ -23,6 +23,7 @@
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/host_names.hpp"
 #include "frontends/common/key_script.hpp"
 #include "frontends/common/session.hpp"
 #include "frontends/common/session_runner.hpp"
@@ -131,7 +132,7 @@ private:
     bool m_changed = true;
 };
 
-// "traxplot-20261223-131500": the window's screenshot stem at the local time now.
+// "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
 std::string StampedName(const char* stem) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -270,8 +271,8 @@ private:
 
     // Hands the canvas a new picture when the screen or the cursor's phase changed.
     void Show(CursorPhase phase) {
-        const std::string title = Title();
         const bool fast = !m_loop.Pace().Enabled();
+        const std::string title = HostTitle(Planner(), fast);
         if (title != m_title || fast != m_title_fast) {
             m_title = title;
             m_title_fast = fast;
@@ -303,13 +304,6 @@ private:
         if (state == m_undo_state) return;
         m_undo_state = state;
         PageShowUndo(can_undo ? 1 : 0, can_redo ? 1 : 0);
-    }
-
-    std::string Title() const {
-        std::string title = "traxplot";
-        const std::string& gauge = Planner().Plot().GaugeName;
-        if (Planner().Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
-        return title;
     }
 
     void TakeEvents() {
@@ -421,7 +415,10 @@ private:
         const RgbImage picture = ScreenPicture(Planner().Surface());
         ToRgba(picture, m_shot_rgba);
         // The window's name for a screenshot; a browser numbers a second one of the same second.
-        const std::string name = StampedName("traxplot") + ".png";
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::string name = ScreenshotName(local, 1);
         PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name.c_str());
     }
 

@@ -20,6 +20,7 @@
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/host_names.hpp"
 #include "frontends/common/typed_text.hpp"
 #include "frontends/common/beep_wave.hpp"
 #include "frontends/common/host_keys.hpp"
@@ -302,13 +303,7 @@ private:
         }
     }
 
-    std::string Title() const {
-        std::string title = "traxplot";
-        const std::string& gauge = m_program.Plot().GaugeName;
-        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
-        if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
-        return title;
-    }
+    std::string Title() const { return HostTitle(m_program, !m_loop.Pace().Enabled()); }
 
     // Places the picture anew for the window's size in pixels (HiDPI included) and the
     // picture's width.

@@ -202,7 +202,7 @@
       canvas.style.height = `${height / ratio}px`;
     },
     setTitle(title, fast) {
-      document.title = fast ? `${title} (fast-forward)` : title;
+      document.title = title;
       fastForward.setAttribute('aria-pressed', fast ? 'true' : 'false');
     },
     beeps: 0,

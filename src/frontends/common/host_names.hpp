@@ -1,0 +1,19 @@
+#pragma once
+// The names a graphical host gives what it shows and saves, the same in the window and the page:
+// its title and a screenshot's file name.
+#include <ctime>
+#include <string>
+
+#include "flow/program.hpp"
+
+namespace traxplot {
+
+// "traxplot", then " - HO" once a layout's gauge is chosen, then " (fast-forward)" while the
+// drawing is not paced.
+std::string HostTitle(const Program& program, bool fast_forward);
+
+// "traxplot-YYYYMMDD-HHMMSS.png" for the given local time; `counter` above 1 adds "-N" for a
+// second screenshot within the same second.
+std::string ScreenshotName(const std::tm& local_time, int counter);
+
+}  // namespace traxplot
