@@ -277,7 +277,8 @@
     say,
     showEnded(state) {
       if (state < 0) message.textContent = '';
-      else message.textContent = 'The planner has ended. Press any key to start it again.';
+      else message.textContent = 'The planner has ended. Press any key to start a new session ' +
+                                 '(a reload resumes this one where it ended; Download session keeps it).';
     },
   };
 
