@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/typed_text.hpp"
 #include "frontends/common/host_keys.hpp"
+#include "frontends/common/typed_text.hpp"
 
 namespace traxplot {
 
