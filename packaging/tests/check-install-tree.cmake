@@ -69,7 +69,7 @@ if(WINDOW_MODULE)
                           ${usr}/bin/traxplot --window
                   INPUT_FILE /dev/null RESULT_VARIABLE window_rc OUTPUT_VARIABLE window_log
                   ERROR_VARIABLE window_log)
-  if(NOT window_rc EQUAL 2 OR NOT window_log MATCHES "no display is available for the window")
+  if(NOT window_rc EQUAL 2 OR NOT window_log MATCHES "cannot reach the display :32767 for the window")
     message(FATAL_ERROR "The installed traxplot does not load its window module ${WINDOW_MODULE} "
                         "(exit ${window_rc}): ${window_log}")
   endif()

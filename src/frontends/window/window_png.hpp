@@ -1,6 +1,8 @@
 #pragma once
-// Saving the window's picture as a PNG file, and the name a screenshot gets.
+// Saving the window's picture as a screenshot under the hosts' name for it (ScreenshotName), the
+// file written through the one output writer, never over an existing file.
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "frontends/common/host_names.hpp"
@@ -8,7 +10,15 @@
 
 namespace traxplot {
 
-// Writes the picture as an 8-bit RGB PNG. Returns false, leaving no file, when it cannot.
-bool WritePng(const RgbImage& picture, const std::string& path);
+struct ScreenshotSaved {
+    bool saved = false;
+    std::string path;     // where it was saved, as an absolute path
+    std::string problem;  // why not, naming the file and the reason
+};
+
+// Saves the picture in `folder` under the first free name of that second (the plain name, then
+// "-2", "-3" and on): a name taken meanwhile, even by a dangling link, is passed over, never
+// written over.
+ScreenshotSaved SaveScreenshot(const RgbImage& picture, const std::filesystem::path& folder, const std::tm& local_time);
 
 }  // namespace traxplot
