@@ -8,15 +8,17 @@
 namespace traxplot {
 namespace {
 
-TEST(HostTitle, NamesTheGaugeOnceChosenAndFastForward) {
+TEST(HostTitle, NamesTheGaugeOnceChosenTheClosureAndFastForward) {
     test::ProgramRun setup("");
     setup.Go();
-    EXPECT_EQ(HostTitle(setup.program, false), "traxplot");
-    EXPECT_EQ(HostTitle(setup.program, true), "traxplot (fast-forward)");
+    EXPECT_EQ(HostTitle(setup.program, {}, false), "traxplot");
+    EXPECT_EQ(HostTitle(setup.program, {}, true), "traxplot (fast-forward)");
+    EXPECT_EQ(HostTitle(setup.program, "closed", false), "traxplot") << "no layout, no closure";
     test::ProgramRun layout("1\n6\n");
     layout.Go();
-    EXPECT_EQ(HostTitle(layout.program, false), "traxplot - HO");
-    EXPECT_EQ(HostTitle(layout.program, true), "traxplot - HO (fast-forward)");
+    EXPECT_EQ(HostTitle(layout.program, {}, false), "traxplot - HO");
+    EXPECT_EQ(HostTitle(layout.program, {}, true), "traxplot - HO (fast-forward)");
+    EXPECT_EQ(HostTitle(layout.program, "gap 20.0 in, 60 deg", true), "traxplot - HO - gap 20.0 in, 60 deg (fast-forward)");
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ private:
     // Hands the canvas a new picture when the screen or the cursor's phase changed.
     void Show(CursorPhase phase) {
         const bool fast = !m_loop.Pace().Enabled();
-        const std::string title = HostTitle(Planner(), fast);
+        // The closure is beside the canvas, not in the title.
+        const std::string title = HostTitle(Planner(), {}, fast);
         if (title != m_title || fast != m_title_fast) {
             m_title = title;
             m_title_fast = fast;

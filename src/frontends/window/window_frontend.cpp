@@ -318,7 +318,7 @@ private:
     }
 
     std::string Title(Clock::time_point now) const {
-        std::string title = HostTitle(m_program, !m_loop.Pace().Enabled());
+        std::string title = HostTitle(m_program, {}, !m_loop.Pace().Enabled());
         if (now < m_notice_until) title += " - " + m_notice;
         return title;
     }
