@@ -3,12 +3,16 @@
 // setup screen alone. The runs of the built program are timed by bench/whole_runs.sh.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "flow/program.hpp"
+#include "frontends/scripted/scripted_run.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot {
@@ -66,6 +70,31 @@ void BM_StraightsThenCurves(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 200'000);
 }
 BENCHMARK(BM_StraightsThenCurves)->Unit(benchmark::kMillisecond);
+
+// The same goal as a scripted run from a key script file, as the built program plays it: with no
+// output (0), or with the plan to scale written to /dev/null (1), which records every section.
+void BM_ScriptedStraightsThenCurves(benchmark::State& state) {
+    char keys_path[] = "/tmp/traxplot-bench-XXXXXX";
+    const int fd = ::mkstemp(keys_path);
+    if (fd < 0) {
+        state.SkipWithError("cannot make a key script file");
+        return;
+    }
+    const std::string typed = "1\n1\n0\n0\n0\ncw\n1\n100000\n3\n100000\n";
+    const bool written = ::write(fd, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+    ::close(fd);
+    ScriptedRunRequest request;
+    request.keys_path = keys_path;
+    if (state.range(0) != 0) request.plan_json_path = "/dev/null";
+    if (!written) state.SkipWithError("cannot write the key script");
+    for (auto _ : state) {
+        if (!written) break;
+        benchmark::DoNotOptimize(RunScripted(request));
+    }
+    ::unlink(keys_path);
+    state.SetItemsProcessed(state.iterations() * 200'000);
+}
+BENCHMARK(BM_ScriptedStraightsThenCurves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // All ten plans; no key ends the demo, so it returns to the setup screen by its own "-2".
 void BM_WholeDemo(benchmark::State& state) {

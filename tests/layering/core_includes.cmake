@@ -16,8 +16,9 @@ endif()
 
 set(forbidden_patterns
     "(^|/)frontends/"                                   # any front-end, also by a relative path
-    "^SDL" "^png" "^zlib\\.h$" "^X11/"                   # the window's and the picture's libraries
-    "^(termios|termio|sgtty|curses|ncurses|term|unistd)\\.h$" "^sys/(ioctl|select|poll)\\.h$"  # terminals
+    "^SDL" "^(libpng[0-9]*/)?png" "^zlib\\.h$" "^X11/"    # the window's and the picture's libraries
+    "^(ncurses[a-z]*/)?(termios|termio|sgtty|curses|ncurses|term|unistd)\\.h$"  # terminals (ncursesw/ too)
+    "^sys/(ioctl|select|poll)\\.h$"
     "^nlohmann/")                                        # the scripted front-end's JSON
 set(faults "")
 foreach(file IN LISTS core_files)

@@ -83,8 +83,10 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
 
     ScriptedKeyboard keyboard(std::move(*script));
     Program program(keyboard);
+    // The plan is recorded only for a run that writes it: keeping every section costs more than
+    // laying it.
     PlanRecorder plan;
-    program.SetLayoutObserver(&plan);
+    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&plan);
     std::optional<TimeLimit> limit;
     if (request.max_seconds) {
         const auto allowed = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*request.max_seconds));

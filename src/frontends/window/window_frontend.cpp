@@ -24,12 +24,13 @@
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/host_names.hpp"
 #include "frontends/common/session_runner.hpp"
 #include "frontends/common/typed_text.hpp"
+#include "frontends/common/beep_wave.hpp"
+#include "frontends/common/host_keys.hpp"
+#include "frontends/common/picture_fit.hpp"
 #include "frontends/plan/plan_files.hpp"
-#include "frontends/window/window_beep.hpp"
-#include "frontends/window/window_keys.hpp"
-#include "frontends/window/window_layout.hpp"
 #include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
@@ -360,15 +361,8 @@ private:
     }
 
     std::string Title(Clock::time_point now) const {
-        std::string title = "traxplot";
-        const Program& program = m_runner.Planner();
-        const std::string& gauge = program.Plot().GaugeName;
-        if (program.Surface().Mode() != 0 && !gauge.empty()) {
-            title += " - " + gauge;
-            // Whether the layout's ends meet, once it has a track end.
-            if (const std::string closure = ClosureText(m_plan.Closure()); !closure.empty()) title += " - " + closure;
-        }
-        if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
+        // Whether the layout's ends meet, once it has a track end.
+        std::string title = HostTitle(m_runner.Planner(), ClosureText(m_plan.Closure()), !m_loop.Pace().Enabled());
         if (now < m_notice_until) title += " - " + m_notice;
         if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
         return title;
