@@ -46,6 +46,8 @@ install(FILES ${TRAXPLOT_PACKAGING_SOURCE}/traxplot.png
 # is installed goes in, so neither has to exist before the other can be packaged.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/decisions.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+# Debian's machine-readable copyright file: the MIT licence of LICENSE, under the name Debian uses.
+install(FILES ${TRAXPLOT_PACKAGING_SOURCE}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME traxplot)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# CI fuzzing: builds the four fuzz targets (clang, libFuzzer, AddressSanitizer and
+# CI fuzzing: builds the five fuzz targets (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer), replays the kept regression inputs with a fixed seed, then runs
-# each target for a short, fixed number of inputs from its seed corpus, the four side by side,
+# each target for a short, fixed number of inputs from its seed corpus, all side by side,
 # with a new seed every run (printed first), so that every run searches new ground. Any crash,
 # leak, hang or sanitizer report fails the script; the input that showed it is left in
 # build/fuzz/artifacts/<target>/, and FUZZ_SEED=N repeats the run that found it.
@@ -31,12 +31,12 @@ seed=${FUZZ_SEED:-$(( ($(date +%s) * 32768 + $$ % 32768) % 4294967295 + 1 ))}
 echo "ci-fuzz: seed $seed (FUZZ_SEED=$seed fuzz/ci-fuzz.sh repeats this run)"
 # Inputs per target, so that each takes some 30 to 60 seconds on one core.
 declare -A runs=([numbers]=$((1000000 * scale)) [line_input]=$((300000 * scale)) [whole_program]=$((20000 * scale))
-                 [command_line]=$((20000 * scale)))
+                 [command_line]=$((20000 * scale)) [terminal_keys]=$((600000 * scale)))
 # The command-line target's own messages and standard output are dropped (libFuzzer keeps its
 # reports); its runs are cut at 0.05 s each by --max-seconds.
 declare -A extra=([numbers]="" [line_input]="" [whole_program]="-dict=fuzz/key_script.dict"
-                  [command_line]="-close_fd_mask=3")
-targets=(numbers line_input whole_program command_line)
+                  [command_line]="-close_fd_mask=3" [terminal_keys]="-dict=fuzz/terminal_keys.dict")
+targets=(numbers line_input whole_program command_line terminal_keys)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

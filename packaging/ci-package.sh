@@ -80,7 +80,7 @@ ldd /usr/bin/traxplot | grep -q SDL && fail "/usr/bin/traxplot itself links SDL2
 # On a display that is not there, it is SDL in the module that refuses, so the module was found.
 refused=$(env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 /usr/bin/traxplot --window </dev/null 2>&1) &&
   fail "traxplot --window without a display exited with 0"
-[ "$refused" = "traxplot: no display is available for the window" ] ||
+[ "$refused" = "traxplot: cannot reach the display :32767 for the window" ] ||
   fail "the installed traxplot did not load its window module: $refused"
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -265,6 +266,18 @@ bool DisplayNamed() {
 #endif
 }
 
+// Why no window opens, naming the display that was tried (the module refuses one that does not
+// answer, rather than show nothing on SDL's offscreen driver).
+std::string NoWindowProblem() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* display = std::getenv(name);
+        if (display != nullptr && *display != '\0') {
+            return "cannot reach the display " + std::string(display) + " for the window";
+        }
+    }
+    return "no display is available for the window";
+}
+
 // A window module that is missing or does not load is said once; the planner then plays in the
 // terminal when there is one.
 int FallBackToTerminal(const std::string& problem) {
@@ -284,7 +297,7 @@ int RunWindow() {
     const WindowModuleOutcome window = RunWindowModule();
     switch (window.kind) {
         case WindowModuleOutcome::Kind::Ran: return window.status;
-        case WindowModuleOutcome::Kind::NoDisplay: return Fail("no display is available for the window");
+        case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
         case WindowModuleOutcome::Kind::Unavailable: break;
     }
     return FallBackToTerminal(window.problem);
@@ -303,19 +316,29 @@ int RunTerminal() {
 }
 
 int RunAutomatic() {
+    std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
         const WindowModuleOutcome window = RunWindowModule();
         switch (window.kind) {
             case WindowModuleOutcome::Kind::Ran: return window.status;
-            case WindowModuleOutcome::Kind::NoDisplay: break;
+            case WindowModuleOutcome::Kind::NoDisplay:
+                // A display named and not reached is said, also when the terminal takes over.
+                window_problem = NoWindowProblem();
+                break;
             case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem);
         }
     }
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
-    if (InATerminal()) return RunTerminalFrontend();
+    if (InATerminal()) {
+        if (!window_problem.empty()) {
+            std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", window_problem.c_str());
+        }
+        return RunTerminalFrontend();
+    }
 #endif
+    if (!window_problem.empty()) return Fail(window_problem + ", and there is no terminal to play in");
     return Fail("no window and no terminal to play in; for a scripted run use " + std::string(ScriptedUsage) +
                 " (see traxplot --help)");
 }

@@ -33,6 +33,7 @@ ExpectSameFile(${usr}/share/icons/hicolor/scalable/apps/traxplot.svg
                ${SOURCE_DIR}/packaging/traxplot.svg)
 ExpectSameFile(${usr}/share/icons/hicolor/256x256/apps/traxplot.png
                ${SOURCE_DIR}/packaging/traxplot.png)
+ExpectSameFile(${usr}/share/doc/traxplot/copyright ${SOURCE_DIR}/packaging/copyright)
 foreach(doc README.md docs/decisions.md)
   get_filename_component(name ${doc} NAME)
   if(EXISTS ${SOURCE_DIR}/${doc})
@@ -68,7 +69,7 @@ if(WINDOW_MODULE)
                           ${usr}/bin/traxplot --window
                   INPUT_FILE /dev/null RESULT_VARIABLE window_rc OUTPUT_VARIABLE window_log
                   ERROR_VARIABLE window_log)
-  if(NOT window_rc EQUAL 2 OR NOT window_log MATCHES "no display is available for the window")
+  if(NOT window_rc EQUAL 2 OR NOT window_log MATCHES "cannot reach the display :32767 for the window")
     message(FATAL_ERROR "The installed traxplot does not load its window module ${WINDOW_MODULE} "
                         "(exit ${window_rc}): ${window_log}")
   endif()

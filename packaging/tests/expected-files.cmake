@@ -7,6 +7,7 @@ function(TraxplotExpectedFiles source_dir out_var)
       share/applications/traxplot.desktop
       share/icons/hicolor/256x256/apps/traxplot.png
       share/icons/hicolor/scalable/apps/traxplot.svg
+      share/doc/traxplot/copyright
       share/man/man1/traxplot.1.gz)
   if(EXISTS ${source_dir}/README.md)
     list(APPEND files share/doc/traxplot/README.md)

@@ -2,11 +2,13 @@
 # Whole-program check of the terminal front-end in tmux: types the key script with send-keys,
 # compares the captured pane with the text and braille drawing expected from the scripted run's
 # screen, measures the idle CPU at "TK", and checks that the terminal is restored (settings,
-# normal screen, visible cursor) after a normal end, after Ctrl+C and after SIGTERM. Skips (77)
-# only when tmux is missing.
-#   terminal_check.sh TRAXPLOT PANE_TOOL KEYS WORKDIR
+# normal screen, visible cursor) after a normal end, after Ctrl+C, after Ctrl+Break during the
+# paced demo and after every signal whose default ends the process; a terminal that stops reading
+# holds off no SIGTERM (STUCK_TOOL); a display that cannot be reached leaves the planner to the
+# terminal. Skips (77) only when tmux is missing.
+#   terminal_check.sh TRAXPLOT PANE_TOOL KEYS WORKDIR STUCK_TOOL
 set -u
-traxplot=$1 tool=$2 keys=$3 work=$4
+traxplot=$1 tool=$2 keys=$3 work=$4 stuck_tool=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/e2e_common.sh"
 
@@ -36,14 +38,15 @@ child_pid() {
     done
 }
 
-# Starts traxplot --terminal in a fresh 80 x 25 pane, recording the terminal settings before and
-# after it and its exit status.
+# Starts traxplot --terminal (or the command given) in a fresh 80 x 25 pane, recording the
+# terminal settings before and after it and its exit status. No core files: crash signals are
+# among those sent.
 start_pane() {
-    local name=$1
+    local name=$1 command=${2:-"'$traxplot' --terminal"}
     t kill-session -t main 2>/dev/null
     rm -f "$name".*
     t new-session -d -s main -x 80 -y 25 \
-        "stty -a >$name.before; '$traxplot' --terminal; echo \$? >$name.status; stty -a >$name.after; sleep 600"
+        "ulimit -c 0; stty -a >$name.before; $command; echo \$? >$name.status; stty -a >$name.after; sleep 600"
     t set-option -t main status off
     for _ in $(seq 100); do
         pane_pid=$(t display -p -t main '#{pane_pid}')
@@ -154,7 +157,40 @@ kill -TERM "$traxplot_pid"
 expect_restored signal
 [[ $(cat signal.status) == 143 ]] || fail "signal: exit status $(cat signal.status), expected 143 (SIGTERM)"
 
-# 4. A terminal too small is told so, and the picture comes back when it grows.
+# Every signal whose default ends the process: the crash signals through their handler, the
+# others through the loop; each ends it by the signal, with the terminal restored.
+for signal in INT TERM HUP QUIT USR1 USR2 ALRM PIPE ABRT SEGV BUS FPE ILL TRAP SYS XCPU XFSZ VTALRM PROF RTMIN; do
+    start_pane "signal-$signal"
+    kill -s "$signal" "$traxplot_pid"
+    expect_restored "signal-$signal"
+    expected=$((128 + $(kill -l "$signal")))
+    [[ $(cat "signal-$signal.status") == "$expected" ]] ||
+        fail "SIG$signal: exit status $(cat "signal-$signal.status"), expected $expected"
+done
+
+# 4. Ctrl+Break during the paced demo (half a minute long) stops it and ends the program at the
+# setup screen's line input.
+start_pane demo-break
+t send-keys -t main 9 Enter
+sleep 1.5
+t send-keys -t main 'C-\'
+expect_restored demo-break
+[[ $(cat demo-break.status) == 0 ]] || fail "demo-break: exit status $(cat demo-break.status)"
+t capture-pane -p -t main | grep -qF "*Break*" || fail "demo-break: no '*Break*': $(t capture-pane -p -t main)"
+
+# 5. A terminal that stops reading: SIGTERM is not held off by a write, and the modes come back.
+"$stuck_tool" "$traxplot" never || fail "a terminal that stops reading holds the program"
+"$stuck_tool" "$traxplot" later || fail "a terminal that stops reading for a while loses the leave sequence"
+
+# 6. A display named that cannot be reached: the planner plays in the terminal, and says why.
+start_pane display "env -u WAYLAND_DISPLAY DISPLAY=:987654 '$traxplot'"
+t send-keys -t main Enter
+expect_restored display
+[[ $(cat display.status) == 0 ]] || fail "display: exit status $(cat display.status)"
+t capture-pane -p -J -t main | grep -qF "cannot reach the display :987654 for the window; playing in the terminal" ||
+    fail "display: the fallback is not told: $(t capture-pane -p -t main)"
+
+# 7. A terminal too small is told so, and the picture comes back when it grows.
 start_pane small
 t resize-window -t main -x 60 -y 20
 wait_for_pane_text "needs a terminal of at least 80 x 25"

@@ -3,7 +3,10 @@
 # xdotool, compares the canvas inside a screenshot of the window with the scripted run of the
 # same keys, measures the idle CPU at "TK", and closes the window (also in the middle of the
 # demo) expecting status 0. The front-end's own keys (F10, F11, F12, Alt+Enter) must not end
-# the demo. Skips (77) only when Xvfb or xdotool is missing.
+# the demo; a fullscreen no window manager grants keeps the whole picture in the window; F12 says
+# in the title where the screenshot went, or why not; Ctrl+Break stops the paced demo and ends the program.
+# A display that cannot be reached ends the program at once with status 2, naming the display.
+# Skips (77) only when Xvfb or xdotool is missing.
 #   window_check.sh TRAXPLOT WINDOW_TOOL KEYS WORKDIR
 set -u
 traxplot=$1 tool=$2 keys=$3 work=$4
@@ -15,6 +18,20 @@ for program in Xvfb xdotool; do
 done
 
 rm -rf "$work" && mkdir -p "$work" && cd "$work" || fail "cannot make $work"
+
+# 0. A display named that does not answer: no window on SDL's offscreen driver waiting unseen for
+# keys, but status 2 at once with the display named (with a terminal, the terminal check shows
+# the terminal taking over). The timeout makes a hang a failure.
+for option in "" --window; do
+    started=$SECONDS
+    status=0
+    env -u WAYLAND_DISPLAY DISPLAY=:987654 timeout 20 "$traxplot" $option </dev/null >refused.out 2>refused.err ||
+        status=$?
+    [[ $status -eq 2 ]] || fail "unreachable display${option:+ with $option}: exit status $status, expected 2 ($(cat refused.err))"
+    grep -qF ":987654" refused.err || fail "unreachable display: the message does not name it: $(cat refused.err)"
+    ((SECONDS - started <= 5)) || fail "unreachable display: $((SECONDS - started)) s to give up"
+    echo "unreachable display${option:+ with $option}: status 2, $(cat refused.err)"
+done
 
 # A display of our own: Xvfb picks a free number and tells it.
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
@@ -112,6 +129,22 @@ cat compare.txt
 grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
 [[ $(title_of) == "traxplot - HO" ]] || fail "window title is '$(title_of)', expected 'traxplot - HO'"
 
+# Fullscreen asked for with no window manager to grant it: the window keeps its size, and the
+# picture stays whole inside it, fitted to that size.
+xdotool key F11
+matched=0
+for _ in $(seq 10); do
+    sleep 0.5
+    if "$tool" shot "$window" shot-fullscreen.png &&
+        "$tool" compare shot-fullscreen.png expected.png expected.json actual-fullscreen.png >compare.txt 2>&1; then
+        matched=1
+        break
+    fi
+done
+cat compare.txt
+((matched)) || fail "after F11 without a window manager, the picture does not fit the window (see $work/shot-fullscreen.png)"
+xdotool key F11
+
 check_idle_cpu "$window_pid" "window at TK"
 close_and_expect_exit "window at TK"
 
@@ -122,14 +155,59 @@ xdotool key Return
 sleep 1.5
 [[ $(title_of) == "traxplot - S" ]] || fail "the demo did not start (title '$(title_of)')"
 xdotool key F12
-sleep 0.5
-ls traxplot-*.png >/dev/null 2>&1 || fail "F12 saved no screenshot in the current folder"
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot - S - screenshot saved as $PWD/traxplot-"*.png ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot - S - screenshot saved as $PWD/traxplot-"*.png ]] ||
+    fail "the title does not say where the screenshot went: '$(title_of)'"
+shot_name=$(title_of)
+shot_name=${shot_name#*saved as }
+[[ -s $shot_name ]] || fail "F12 saved no screenshot as $shot_name"
+echo "F12: the title says '$(title_of)'"
+for _ in $(seq 60); do
+    [[ $(title_of) == "traxplot - S" ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot - S" ]] || fail "the screenshot's notice stays in the title: '$(title_of)'"
 for combo in F11 F11 alt+Return alt+Return; do
     xdotool key "$combo"
     sleep 0.4
 done
 [[ $(title_of) == "traxplot - S" ]] || fail "F11, F12 or Alt+Enter ended the demo (title '$(title_of)')"
 close_and_expect_exit "window during the demo"
+
+# A screenshot that cannot be saved says why in the title: here the current folder is gone.
+mkdir -p gone && cd gone || fail "cannot make $work/gone"
+start_window gone
+cd .. && rm -rf gone
+xdotool key F12
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot - screenshot not saved: "*"No such file or directory" ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot - screenshot not saved: "*"No such file or directory" ]] ||
+    fail "the title does not say why the screenshot was not saved: '$(title_of)'"
+echo "F12 in a folder that is gone: the title says '$(title_of)'"
+close_and_expect_exit "window after a screenshot not saved"
+
+# A hundred presses of F11 and a close: the close comes first, the toggles are one or none.
+start_window toggles
+xdotool key --delay 0 $(printf 'F11 %.0s' $(seq 100))
+close_and_expect_exit "window after 100 presses of F11"
+
+# Ctrl+Break during the paced demo ends the program at the next line input, at once.
+start_window break
+xdotool type -- 9
+xdotool key Return
+sleep 1.5
+[[ $(title_of) == "traxplot - S" ]] || fail "break: the demo did not start (title '$(title_of)')"
+xdotool key ctrl+Pause
+wait_exit "$window_pid" 3 || fail "Ctrl+Break during the demo: the program did not end within 3 s"
+status=0
+wait "$window_pid" || status=$?
+[[ $status -eq 0 ]] || fail "Ctrl+Break during the demo: exit status $status"
+echo "Ctrl+Break during the demo ended the program with status 0"
 
 # 3. F10 fast-forwards: the paced demo takes half a minute, fast-forwarded it is over at once.
 start_window fast

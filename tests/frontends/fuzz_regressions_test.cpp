@@ -19,6 +19,9 @@
 #include "../../fuzz/line_input_harness.hpp"
 #include "../../fuzz/numbers_harness.hpp"
 #include "../../fuzz/whole_program_harness.hpp"
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+#include "../../fuzz/terminal_keys_harness.hpp"
+#endif
 
 namespace traxplot {
 namespace {
@@ -26,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path RegressionRoot = fs::path(TRAXPLOT_SOURCE_DIR) / "fuzz" / "regressions";
-const std::vector<std::string> Harnesses = {"numbers", "line_input", "whole_program"};
+const std::vector<std::string> Harnesses = {"numbers", "line_input", "whole_program", "terminal_keys"};
 
 struct RegressionInput {
     std::string harness;
@@ -65,6 +68,11 @@ std::optional<std::string> Replay(const RegressionInput& input) {
     const std::string bytes = Bytes(input.path);
     if (input.harness == "numbers") return fuzz::RunNumbersInput(AsBytes(bytes));
     if (input.harness == "line_input") return fuzz::RunLineInput(AsBytes(bytes));
+#if defined(TRAXPLOT_HAVE_TERMINAL)
+    if (input.harness == "terminal_keys") return fuzz::RunTerminalKeys(AsBytes(bytes));
+#else
+    if (input.harness == "terminal_keys") return std::nullopt;
+#endif
     return fuzz::RunWholeProgram(AsBytes(bytes));
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 
@@ -115,6 +116,55 @@ TEST_F(HostLoopTest, ThePauseIsWaitedForWithTheScreenShown) {
         ASSERT_TRUE(timeout.has_value());
         EXPECT_LE(*timeout, HostPlatform::Clock::duration(milliseconds(5))) << "no longer than the host allows";
     }
+}
+
+// Ctrl+Break while the program works: the rest of the drawing is unpaced, the keys typed ahead
+// are dropped, a key poll sees the break and the next line input gets it.
+TEST_F(HostLoopTest, ABreakWhileWorkingStopsThePacingAndIsTheNextKey) {
+    const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
+    platform.batches = {{Keystroke::Char(U'1')}, {Keystroke::Char(U'a'), stop, Keystroke::Char(U'b'), stop}};
+    loop.WaitKey();  // the owed time starts from here
+    platform.timeouts.clear();
+    platform.sleep_out_timeouts = true;
+    loop.Worked(1'000'000);  // 400 s of the original machine's work, held to 2 s when paced
+    loop.Paused(501);
+    loop.Worked(1'000'000);
+    EXPECT_TRUE(loop.BreakPending());
+    for (const auto& timeout : platform.timeouts) {
+        EXPECT_EQ(timeout, HostPlatform::Clock::duration::zero()) << "no waiting for the pace after the break";
+    }
+    EXPECT_EQ(loop.PollKey(), stop);
+    EXPECT_TRUE(loop.BreakPending()) << "a poll leaves the break for the line input";
+    EXPECT_EQ(loop.WaitKey(), stop);
+    EXPECT_FALSE(loop.BreakPending());
+    EXPECT_TRUE(loop.Keys().Empty()) << "the keys around the break are dropped";
+}
+
+TEST_F(HostLoopTest, ABreakAtALineInputIsAnOrdinaryKey) {
+    const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
+    platform.batches = {{Keystroke::Char(U'1'), stop}};
+    EXPECT_EQ(loop.WaitKey(), Keystroke::Char(U'1'));
+    EXPECT_FALSE(loop.BreakPending());
+    EXPECT_EQ(loop.WaitKey(), stop);
+}
+
+// The whole program: Ctrl+Break during the paced demo ends it at the setup screen's line input
+// with "*Break*", as the break ends a line input, instead of drawing on at the original's pace.
+TEST(HostLoopProgram, CtrlBreakDuringThePacedDemoEndsTheProgram) {
+    FakePlatform platform;
+    HostLoop loop{platform, HostTiming{milliseconds(16), milliseconds(8)}};
+    platform.loop = &loop;
+    Program program(loop);
+    program.Surface().SetObserver(&loop);
+    platform.batches = {{Keystroke::Char(U'9'), Keystroke::Named(Key::Enter)}, {Keystroke::Named(Key::CtrlBreak)}};
+    // Once the two batches are out, a paced wait ends the run unfinished (see FakePlatform).
+    EXPECT_TRUE(program.Run()) << "the program did not end by the break";
+    program.Surface().SetObserver(nullptr);
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= program.Surface().Columns(); ++column) screen += program.Surface().CharAt(row, column);
+    }
+    EXPECT_NE(screen.find("*Break*"), std::string::npos) << screen;
 }
 
 TEST(CursorBlink, StartsVisibleAndChangesEveryPhase) {

@@ -149,5 +149,31 @@ TEST(TerminalKeyDecoder, GarbageNeverHoldsBackWhatFollows) {
     EXPECT_EQ(keys.back(), Keystroke::Char(U'z'));
 }
 
+// Reads end wherever the terminal's writes and the kernel cut them: every cut through a mix of
+// sequences gives the same keys, and no more than one sequence is ever held back.
+TEST(TerminalKeyDecoder, KeysDoNotDependOnWhereAReadEnds) {
+    const std::string bytes = "a\x1b[1;5C\x1b[3~\x1bOP\x1b[[B\xc3\xa9\x1b[24~\x1bOc\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13AZ";
+    const std::vector<Keystroke> whole = Decode(bytes);
+    for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+        TerminalKeyDecoder decoder;
+        std::vector<Keystroke> keys;
+        decoder.Feed(std::string_view(bytes).substr(0, cut), keys);
+        EXPECT_LE(decoder.PendingBytes(), TerminalKeyDecoder::MaxPendingBytes) << cut;
+        decoder.Feed(std::string_view(bytes).substr(cut), keys);
+        decoder.Flush(keys);
+        EXPECT_EQ(keys, whole) << "cut after " << cut << " bytes";
+    }
+}
+
+// A long paste is one read: every key of it comes out, nothing is left behind.
+TEST(TerminalKeyDecoder, ALongPasteIsDecodedWhole) {
+    std::string paste;
+    for (int i = 0; i < 100'000; ++i) paste += "x\x1b[D";
+    const std::vector<Keystroke> keys = Decode(paste);
+    ASSERT_EQ(keys.size(), 200'000u);
+    EXPECT_EQ(keys.front(), Keystroke::Char(U'x'));
+    EXPECT_EQ(keys.back(), K(Key::Left));
+}
+
 }  // namespace
 }  // namespace traxplot

@@ -75,6 +75,26 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Other", WindowKey::Other, Ctrl, std::nullopt, std::nullopt}),
     [](const ::testing::TestParamInfo<KeyCase>& case_info) { return std::string(case_info.param.name); });
 
+// One batch of events: a close wins over everything queued before it, toggles count by parity,
+// screenshots each count; a second batch starts afresh.
+TEST(WindowRequests, ACloseFirstAndTogglesCoalesced) {
+    using Actions = WindowRequests::Actions;
+    WindowRequests requests;
+    for (int i = 0; i < 100; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
+    requests.Note(FrontendCommand::SaveScreenshot);
+    requests.NoteClose();
+    EXPECT_EQ(requests.Take(), (Actions{true, false, false, 0}));
+    EXPECT_EQ(requests.Take(), Actions{}) << "taken requests are forgotten";
+
+    for (int i = 0; i < 100; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
+    EXPECT_EQ(requests.Take(), Actions{}) << "a hundred toggles are none";
+    for (int i = 0; i < 3; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
+    requests.Note(FrontendCommand::TogglePacing);
+    requests.Note(FrontendCommand::SaveScreenshot);
+    requests.Note(FrontendCommand::SaveScreenshot);
+    EXPECT_EQ(requests.Take(), (Actions{false, true, true, 2}));
+}
+
 }  // namespace
 }  // namespace traxplot
 #endif

@@ -162,7 +162,7 @@ TEST_F(ProgramCopy, FindsItsModuleBesideItself) {
     fs::copy_file(TRAXPLOT_WINDOW_MODULE, m_folder / "bin/traxplot-window.so");
     const Outcome outcome = AskForAWindow();
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "traxplot: no display is available for the window\n");
+    EXPECT_EQ(outcome.err, "traxplot: cannot reach the display :32767 for the window\n");
 }
 
 TEST_F(ProgramCopy, FindsItsModuleInTheInstalledLayout) {
@@ -171,7 +171,7 @@ TEST_F(ProgramCopy, FindsItsModuleInTheInstalledLayout) {
     fs::copy_file(TRAXPLOT_WINDOW_MODULE, installed);
     const Outcome outcome = AskForAWindow();
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "traxplot: no display is available for the window\n");
+    EXPECT_EQ(outcome.err, "traxplot: cannot reach the display :32767 for the window\n");
 }
 
 TEST_F(ProgramCopy, AScriptedRunNeedsNoModule) {

@@ -1,5 +1,5 @@
-// Screenshots: the file name with date and time, and a PNG that reads back as written, or no
-// file at all when it cannot be written.
+// Screenshots: the file name with date and time, a PNG that reads back as written, never an
+// existing file written over, and no file at all when it cannot be written, with the reason.
 #if defined(TRAXPLOT_HAVE_WINDOW)
 #include "frontends/window/window_png.hpp"
 
@@ -25,21 +25,43 @@ TEST(ScreenshotName, CarriesDateAndTime) {
     EXPECT_EQ(ScreenshotName(time, 2), "traxplot-20260102-030405-2.png");
 }
 
-class WritePngTest : public ::testing::Test {
+class SaveScreenshotTest : public ::testing::Test {
 protected:
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("traxplot-png-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                                   ("traxplot-png-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::tm time = [] {
+        std::tm t{};
+        t.tm_year = 2026 - 1900;
+        t.tm_mday = 2;
+        return t;
+    }();
     void SetUp() override { std::filesystem::create_directories(folder); }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(folder);
+    }
+    std::string Name(int counter) const { return (folder / ScreenshotName(time, counter)).string(); }
 };
 
-TEST_F(WritePngTest, ReadsBackAsWritten) {
+std::string Contents(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+TEST_F(SaveScreenshotTest, ReadsBackAsWritten) {
     const RgbImage picture{3, 2, {0x000000, 0x55ffff, 0xff55ff, 0xffffff, 0xaaaaaa, 0x010203}};
-    const std::string path = (folder / "shot.png").string();
-    ASSERT_TRUE(WritePng(picture, path));
+    const ScreenshotSaved saved = SaveScreenshot(picture, folder, time);
+    ASSERT_TRUE(saved.saved) << saved.problem;
+    EXPECT_EQ(saved.path, Name(1));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
+    ASSERT_NE(png_image_begin_read_from_file(&image, saved.path.c_str()), 0);
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0);
@@ -49,16 +71,39 @@ TEST_F(WritePngTest, ReadsBackAsWritten) {
         const std::uint32_t read = (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
         EXPECT_EQ(read, picture.Pixels()[i]) << i;
     }
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "nothing but the screenshot is left";
 }
 
-TEST_F(WritePngTest, UnwritableFolderLeavesNoFile) {
+// Names taken, past the hundredth and by a dangling link too, are passed over and never written.
+TEST_F(SaveScreenshotTest, NeverOverwritesAndTakesTheNextFreeName) {
+    for (int counter = 1; counter <= 150; ++counter) {
+        if (counter == 120) continue;
+        std::FILE* file = std::fopen(Name(counter).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("kept", file);
+        std::fclose(file);
+    }
+    std::filesystem::create_symlink(folder / "nowhere", Name(120));
     const RgbImage picture{1, 1, {0xffffff}};
-    const std::filesystem::path path = folder / "missing" / "shot.png";
-    EXPECT_FALSE(WritePng(picture, path.string()));
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(WritePng(RgbImage{}, (folder / "empty.png").string()));
-    EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
+    const ScreenshotSaved saved = SaveScreenshot(picture, folder, time);
+    ASSERT_TRUE(saved.saved) << saved.problem;
+    EXPECT_EQ(saved.path, Name(151));
+    for (int counter : {1, 2, 99, 100, 150}) EXPECT_EQ(Contents(Name(counter)), "kept") << counter;
+    EXPECT_TRUE(std::filesystem::is_symlink(Name(120)));
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+}
+
+TEST_F(SaveScreenshotTest, AnUnwritableFolderSaysWhyAndLeavesNoFile) {
+    const RgbImage picture{1, 1, {0xffffff}};
+    const ScreenshotSaved missing = SaveScreenshot(picture, folder / "missing", time);
+    EXPECT_FALSE(missing.saved);
+    EXPECT_NE(missing.problem.find("No such file or directory"), std::string::npos) << missing.problem;
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    const ScreenshotSaved empty = SaveScreenshot(RgbImage{}, folder, time);
+    EXPECT_FALSE(empty.saved);
+    EXPECT_FALSE(empty.problem.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ Keystroke HostLoop::WaitKey() {
     for (;;) {
         if (!m_keys.Empty()) {
             m_pace.Reset(Clock::now());
+            m_break_pending = false;
             return Take();
         }
         m_platform.Present();
@@ -23,6 +24,9 @@ Keystroke HostLoop::WaitKey() {
 std::optional<Keystroke> HostLoop::PollKey() {
     Service();
     if (m_keys.Empty()) return std::nullopt;
+    // A pending break is seen by a key poll (the demo stops for it as for any key) and still
+    // left for the line input that comes next, which ends the program.
+    if (m_break_pending) return Keystroke::Named(Key::CtrlBreak);
     return Take();
 }
 
@@ -30,10 +34,14 @@ void HostLoop::Worked(int work_units) {
     const Clock::time_point now = Clock::now();
     if (now - m_last_events >= m_timing.event_interval) Service();
     if (now - m_last_frame >= m_timing.frame_interval) m_platform.Present();
+    if (m_break_pending) return;
     WaitUntil(m_pace.AddWork(work_units, now));
 }
 
-void HostLoop::Paused(int passes) { WaitUntil(m_pace.AddPause(passes, Clock::now())); }
+void HostLoop::Paused(int passes) {
+    if (m_break_pending) return;
+    WaitUntil(m_pace.AddPause(passes, Clock::now()));
+}
 
 Keystroke HostLoop::Take() {
     const Keystroke key = *m_keys.Take();
@@ -43,7 +51,12 @@ Keystroke HostLoop::Take() {
 
 void HostLoop::Service() {
     m_last_events = Clock::now();
-    m_platform.WaitForEvents(Clock::duration::zero());
+    WaitWhileWorking(Clock::duration::zero());
+}
+
+void HostLoop::WaitWhileWorking(std::optional<Clock::duration> timeout) {
+    m_platform.WaitForEvents(timeout);
+    if (m_keys.CutToBreak()) m_break_pending = true;
 }
 
 void HostLoop::WaitUntil(Clock::time_point due) {
@@ -54,7 +67,8 @@ void HostLoop::WaitUntil(Clock::time_point due) {
         if (due <= now) return;
         Clock::duration timeout = due - now;
         if (const std::optional<Clock::duration> wake = m_platform.WakeWithin(now)) timeout = std::min(timeout, *wake);
-        m_platform.WaitForEvents(timeout);
+        WaitWhileWorking(timeout);
+        if (m_break_pending) return;
     }
 }
 

@@ -2,7 +2,9 @@
 // What every interactive host does the same way: it is the program's keyboard and screen
 // observer, keeps the keys in a queue, waits for them while showing the screen, looks for new
 // ones at a bounded rate while the program works, and paces the drawing like the original
-// machine. The host's own part (its window system or terminal) is the platform, given when the
+// machine. A Ctrl+Break that comes while the program works stops the pacing at once and stays
+// the next key, so the drawing finishes unpaced and the next line input ends the program, as a
+// break would have. The host's own part (its window system or terminal) is the platform, given when the
 // loop is made.
 #include <chrono>
 #include <optional>
@@ -58,6 +60,8 @@ public:
     // program does not do either again too soon.
     void NoteFrame(Clock::time_point now) { m_last_frame = now; }
     void NoteEvents(Clock::time_point now) { m_last_events = now; }
+    // A Ctrl+Break came while the program worked and has not been taken by a line input yet.
+    bool BreakPending() const { return m_break_pending; }
 
     Keystroke WaitKey() override;
     std::optional<Keystroke> PollKey() override;
@@ -69,6 +73,8 @@ private:
     Keystroke Take();
     // Handles what waits, without waiting.
     void Service();
+    // Events handled while the program works: a Ctrl+Break among their keys becomes pending.
+    void WaitWhileWorking(std::optional<Clock::duration> timeout);
     // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
     // so that unpaced work is not slowed by a frame after every character.
     void WaitUntil(Clock::time_point due);
@@ -79,6 +85,7 @@ private:
     DrawingPace m_pace;
     Clock::time_point m_last_frame{};
     Clock::time_point m_last_events{};
+    bool m_break_pending = false;
 };
 
 }  // namespace traxplot

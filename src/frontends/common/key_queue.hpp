@@ -1,5 +1,6 @@
 #pragma once
 // The keys a host has received and the program has not yet taken, in the order typed.
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -17,6 +18,14 @@ public:
         const Keystroke key = m_keys.front();
         m_keys.pop_front();
         return key;
+    }
+    // A Ctrl+Break among the keys makes it the only key left: a break drops what was typed ahead,
+    // as the original machine's did. True when there was one.
+    bool CutToBreak() {
+        const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
+        if (std::find(m_keys.begin(), m_keys.end(), stop) == m_keys.end()) return false;
+        m_keys.assign(1, stop);
+        return true;
     }
 
 private:

@@ -1,6 +1,6 @@
 // The terminal front-end: the platform of the shared host loop over a raw terminal. Frames are
-// drawn only when the screen changed, by rewriting the rows that differ; F10 switches the pacing
-// off and on. When the program ends the last screen is left behind in the terminal.
+// drawn only when the screen changed, by rewriting the rows that differ, and not while the terminal
+// still has a frame to take; F10 switches the pacing off and on. When the program ends the last screen is left behind in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
@@ -68,7 +68,9 @@ public:
         return std::nullopt;
     }
 
-    void Beep() override { m_session.Write("\a"); }
+    void Beep() override {
+        if (!m_session.Backlogged()) m_session.Write("\a");
+    }
 
 private:
     void Handle(TerminalSession::Event event) {
@@ -108,6 +110,9 @@ private:
         const DisplaySurface& surface = m_program.Surface();
         const auto [columns, rows] = m_session.Size();
         if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows) return;
+        // The terminal has not taken the last frame yet: this one is dropped, and the next frame
+        // after it has drains shows everything that changed meanwhile.
+        if (m_session.Backlogged()) return;
         m_loop.NoteFrame(Clock::now());
         std::string out;
         if (m_redraw_all || columns != m_columns || rows != m_rows) {
@@ -187,8 +192,9 @@ int RunTerminalFrontend() {
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();
-    // Like the original, the program leaves its last screen behind.
-    if (!by_signal) std::fputs(last_screen.c_str(), stdout);
+    // Like the original, the program leaves its last screen behind (not to a terminal that
+    // stopped taking output, where the write would wait for ever).
+    if (!by_signal && !session->Stuck()) std::fputs(last_screen.c_str(), stdout);
     std::fflush(stdout);
     return 0;
 }

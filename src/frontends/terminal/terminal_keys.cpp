@@ -12,8 +12,8 @@ namespace traxplot {
 namespace {
 
 constexpr char Escape = '\x1b';
-// A CSI sequence longer than this is garbage, not a key.
-constexpr std::size_t MaxSequenceLength = 32;
+// A CSI sequence longer than this is garbage, not a key; so no more is ever held back.
+constexpr std::size_t MaxSequenceLength = TerminalKeyDecoder::MaxPendingBytes;
 
 bool CtrlIn(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
 
@@ -53,36 +53,43 @@ std::optional<Keystroke> TildeKey(int number, bool ctrl) {
 
 }  // namespace
 
+// The bytes are decoded where they stand and the used ones dropped once, so a long paste costs
+// time in proportion to its length.
 void TerminalKeyDecoder::Feed(std::string_view bytes, std::vector<Keystroke>& keys) {
     m_pending.append(bytes);
+    const std::string_view all = m_pending;
+    std::size_t start = 0;
     std::size_t used = 0;
-    while (!m_pending.empty() && (used = DecodeOne(keys)) > 0) m_pending.erase(0, used);
+    while (start < all.size() && (used = DecodeOne(all.substr(start), keys)) > 0) start += used;
+    m_pending.erase(0, start);
 }
 
 void TerminalKeyDecoder::Flush(std::vector<Keystroke>& keys) {
-    while (!m_pending.empty()) {
-        std::size_t used = DecodeOne(keys);
+    const std::string_view all = m_pending;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t used = DecodeOne(all.substr(start), keys);
         if (used == 0) {
             // Still incomplete with nothing more to come: a held-back Esc was the key itself,
             // a cut-off character is dropped.
-            if (m_pending.front() == Escape) AddNamed(keys, Key::Esc);
+            if (all[start] == Escape) AddNamed(keys, Key::Esc);
             used = 1;
         }
-        m_pending.erase(0, used);
+        start += used;
     }
+    m_pending.clear();
 }
 
-std::size_t TerminalKeyDecoder::DecodeOne(std::vector<Keystroke>& keys) const {
-    const auto byte = static_cast<unsigned char>(m_pending.front());
+std::size_t TerminalKeyDecoder::DecodeOne(std::string_view rest, std::vector<Keystroke>& keys) {
+    const auto byte = static_cast<unsigned char>(rest.front());
     if (byte == static_cast<unsigned char>(Escape)) {
-        if (m_pending.size() < 2) return 0;
-        if (m_pending[1] == '[') return DecodeCsi(keys);
-        if (m_pending[1] == 'O') return DecodeSs3(keys);
+        if (rest.size() < 2) return 0;
+        if (rest[1] == '[') return DecodeCsi(rest, keys);
+        if (rest[1] == 'O') return DecodeSs3(rest, keys);
         // Esc followed by anything else is Esc, then that key: Alt is not a key of the planner.
         AddNamed(keys, Key::Esc);
         return 1;
     }
-    if (byte >= 0x80) return DecodeUtf8(keys);
+    if (byte >= 0x80) return DecodeUtf8(rest, keys);
     switch (byte) {
         case 0x7f: case 0x08: AddNamed(keys, Key::Backspace); break;
         case '\r': case '\n': AddNamed(keys, Key::Enter); break;
@@ -98,20 +105,20 @@ std::size_t TerminalKeyDecoder::DecodeOne(std::vector<Keystroke>& keys) const {
     return 1;
 }
 
-std::size_t TerminalKeyDecoder::DecodeCsi(std::vector<Keystroke>& keys) const {
+std::size_t TerminalKeyDecoder::DecodeCsi(std::string_view rest, std::vector<Keystroke>& keys) {
     // The Linux console's F1 to F5: ESC [ [ A to E.
-    if (m_pending.size() >= 3 && m_pending[2] == '[') {
-        if (m_pending.size() < 4) return 0;
-        const char letter = m_pending[3];
+    if (rest.size() >= 3 && rest[2] == '[') {
+        if (rest.size() < 4) return 0;
+        const char letter = rest[3];
         if (letter >= 'A' && letter <= 'E') keys.push_back(Keystroke::F(letter - 'A' + 1));
         return 4;
     }
     std::array<int, 4> params{};
     std::size_t count = 0;
     bool digits = false;
-    for (std::size_t i = 2; i < m_pending.size(); ++i) {
+    for (std::size_t i = 2; i < rest.size(); ++i) {
         if (i >= MaxSequenceLength) return i;
-        const char c = m_pending[i];
+        const char c = rest[i];
         if (c >= '0' && c <= '9') {
             if (count < params.size() && params[count] < 10000) params[count] = params[count] * 10 + (c - '0');
             digits = true;
@@ -142,16 +149,16 @@ std::size_t TerminalKeyDecoder::DecodeCsi(std::vector<Keystroke>& keys) const {
     return 0;
 }
 
-std::size_t TerminalKeyDecoder::DecodeSs3(std::vector<Keystroke>& keys) const {
+std::size_t TerminalKeyDecoder::DecodeSs3(std::string_view rest, std::vector<Keystroke>& keys) {
     // ESC O, optional modifier digits (old xterm: ESC O 5 D), then one final byte.
     std::size_t i = 2;
     int modifier = 0;
-    while (i < m_pending.size() && m_pending[i] >= '0' && m_pending[i] <= '9' && i < 6) {
-        modifier = modifier * 10 + (m_pending[i] - '0');
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9' && i < 6) {
+        modifier = modifier * 10 + (rest[i] - '0');
         ++i;
     }
-    if (i >= m_pending.size()) return 0;
-    const char c = m_pending[i];
+    if (i >= rest.size()) return 0;
+    const char c = rest[i];
     const bool ctrl = CtrlIn(modifier) || modifier == 5;
     if (c == 'M') {
         AddNamed(keys, Key::Enter);
@@ -171,12 +178,12 @@ std::size_t TerminalKeyDecoder::DecodeSs3(std::vector<Keystroke>& keys) const {
     return i + 1;
 }
 
-std::size_t TerminalKeyDecoder::DecodeUtf8(std::vector<Keystroke>& keys) const {
-    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(m_pending.front()));
+std::size_t TerminalKeyDecoder::DecodeUtf8(std::string_view rest, std::vector<Keystroke>& keys) {
+    const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(rest.front()));
     if (length <= 1) return 1;  // not a lead byte: dropped
     for (std::size_t i = 1; i < length; ++i) {
-        if (i >= m_pending.size()) return 0;
-        if ((static_cast<unsigned char>(m_pending[i]) & 0xc0) != 0x80) return i;
+        if (i >= rest.size()) return 0;
+        if ((static_cast<unsigned char>(rest[i]) & 0xc0) != 0x80) return i;
     }
     // The planner's screen holds ASCII only: a character beyond it is read and not typed.
     (void)keys;

@@ -1,8 +1,10 @@
 #pragma once
 // The terminal while the planner owns it: raw mode, the alternate screen, no line wrap, and the
-// signals that matter (resize, stop, continue, the ones that end the process) taken as events
-// through a signal descriptor instead of handlers. The destructor gives the terminal back as it
-// was found, on every way out.
+// signals that matter (resize, stop, continue, every one whose default ends the process) taken as
+// events through a signal descriptor instead of handlers; the crash signals, which cannot wait,
+// give the terminal back from a handler. Output never blocks: what the terminal does not take at
+// once waits, and the caller draws no new frame until it is gone. The destructor gives the
+// terminal back as it was found, on every way out.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -28,15 +30,21 @@ public:
 
     // Columns and rows of the terminal now.
     std::pair<int, int> Size() const;
+    // Sends what the terminal takes now and keeps the rest for later; never waits.
     void Write(std::string_view bytes);
-    // Waits up to `timeout` (forever when negative) for input or a signal and says which came.
-    // A stop signal is dealt with here: the terminal is given back, the process stops, and on
-    // continuing raw mode comes back and Resized is reported so that everything is drawn anew.
+    // Output the terminal has not taken yet: a caller draws no new frame over it.
+    bool Backlogged() const { return !m_pending.empty(); }
+    // Waits up to `timeout` (forever when negative) for input or a signal and says which came,
+    // sending waiting output whenever the terminal takes it. A stop signal is dealt with here:
+    // the terminal is given back, the process stops, and on continuing raw mode comes back and
+    // Resized is reported so that everything is drawn anew.
     Event Wait(std::chrono::milliseconds timeout);
     // The bytes that wait on standard input, without blocking.
     std::string ReadAvailable();
     // The signal that asked the process to end, once Wait reported Terminate.
     int TerminatingSignal() const { return m_terminating_signal; }
+    // The terminal stopped taking output: nothing more is sent to it once the session is closed.
+    bool Stuck() const { return m_stuck; }
 
     // Gives the terminal back now (the destructor then does nothing more); with a signal that
     // asked the process to end, that signal is raised again once the terminal is restored.
@@ -46,10 +54,16 @@ private:
     TerminalSession() = default;
     void Enter();
     void Leave();
+    // Sends waiting output until the terminal stops taking it or `wait` has passed.
+    void Flush(std::chrono::milliseconds wait);
 
     bool m_open = false;
+    bool m_stuck = false;
     int m_signal_fd = -1;
+    int m_out_fd = -1;           // the terminal opened again for output that never blocks
+    int m_saved_out_flags = -1;  // standard output's flags, when they had to be changed instead
     int m_terminating_signal = 0;
+    std::string m_pending;
     termios m_saved{};
     sigset_t m_saved_mask{};
 };

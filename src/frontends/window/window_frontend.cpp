@@ -5,15 +5,19 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "flow/program.hpp"
@@ -39,6 +43,11 @@ constexpr milliseconds FrameInterval{16};
 constexpr milliseconds EventInterval{8};
 // While a beep sounds, the wait is cut short so that the device rests soon after it.
 constexpr milliseconds BeepCheck{50};
+// How long the title says where a screenshot went, or why it did not.
+constexpr std::chrono::seconds NoticeTime{4};
+// Tries at reaching the display before the window is given up, and the pause between them.
+constexpr int DisplayAttempts = 3;
+constexpr Uint32 DisplayRetryMs = 150;
 
 WindowKey WindowKeyOf(SDL_Keycode code) {
     switch (code) {
@@ -115,10 +124,16 @@ public:
         const DisplaySurface& surface = m_program.Surface();
         const Clock::time_point now = Clock::now();
         const CursorPhase phase = CursorShown() ? m_blink.PhaseAt(now) : CursorPhase::Off;
-        const std::string title = Title();
+        const std::string title = Title(now);
         if (title != m_title) {
             m_title = title;
             SDL_SetWindowTitle(m_window, m_title.c_str());
+        }
+        // The size the window really has, every frame: a fullscreen that no window manager
+        // granted leaves the window as it was while SDL takes it for the whole screen.
+        if (const std::pair<int, int> size = DrawableSize(); size != m_drawable) {
+            m_drawable = size;
+            m_layout_dirty = true;
         }
         const std::optional<ChangedRows> changed = m_frames.Compose(surface, phase, m_layout_dirty || m_expose);
         if (!changed) return;
@@ -167,6 +182,8 @@ public:
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
         std::optional<Clock::duration> wake;
         if (CursorShown()) wake = m_blink.NextChange(now) - now;
+        // The title's notice goes when its time is up, also while the program waits.
+        if (now < m_notice_until) wake = std::min<Clock::duration>(wake.value_or(m_notice_until - now), m_notice_until - now);
         if (m_audio_playing) wake = std::min<Clock::duration>(wake.value_or(BeepCheck), BeepCheck);
         return wake;
     }
@@ -229,18 +246,27 @@ private:
 
     bool CursorShown() const { return m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
 
+    // Takes every event that waits, then acts on the front-end's own requests: a close first,
+    // however many keys are queued before it; the fullscreen toggles as one (a hundred presses of
+    // F11 are one slow round trip to the window manager or none, not a hundred).
     void PumpEvents() {
         m_loop.NoteEvents(Clock::now());
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Handle(event);
+        const WindowRequests::Actions actions = m_requests.Take();
+        if (actions.close) throw ProgramEnd{true};
+        if (actions.toggle_fullscreen) ToggleFullscreen();
+        if (actions.toggle_pacing) m_loop.TogglePacing();
+        for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
     }
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT:
-                throw ProgramEnd{true};
+                m_requests.NoteClose();
+                break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramEnd{true};
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_requests.NoteClose();
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
                     m_layout_dirty = true;
                 }
@@ -259,7 +285,7 @@ private:
                     MeaningOf(WindowKeyOf(event.key.keysym.sym),
                               KeyModifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0});
                 if (meaning.keystroke) m_loop.Keys().Push(*meaning.keystroke);
-                if (meaning.command && event.key.repeat == 0) Run(*meaning.command);
+                if (meaning.command && event.key.repeat == 0) m_requests.Note(*meaning.command);
                 break;
             }
             default:
@@ -267,57 +293,62 @@ private:
         }
     }
 
-    void Run(FrontendCommand command) {
-        switch (command) {
-            case FrontendCommand::ToggleFullscreen: {
-                const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                m_layout_dirty = true;
-                break;
-            }
-            case FrontendCommand::TogglePacing:
-                m_loop.TogglePacing();
-                break;
-            case FrontendCommand::SaveScreenshot:
-                SaveScreenshot();
-                break;
-        }
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        m_layout_dirty = true;
     }
 
+    // Saved in the current folder; the title says where, or why not, for a few seconds (a window
+    // started from the desktop has no standard error anyone reads), and standard error says it too.
     void SaveScreenshot() {
         const RgbImage picture = ScreenPicture(m_program.Surface());
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        std::string name;
-        for (int counter = 1; counter < 100; ++counter) {
-            name = ScreenshotName(local, counter);
-            std::error_code ignored;
-            if (!std::filesystem::exists(name, ignored)) break;
-        }
-        if (WritePng(picture, name)) {
-            std::fprintf(stderr, "traxplot: screenshot saved as %s\n", name.c_str());
+        const ScreenshotSaved saved = traxplot::SaveScreenshot(picture, ".", local);
+        if (saved.saved) {
+            m_notice = "screenshot saved as " + saved.path;
         } else {
-            std::fprintf(stderr, "traxplot: cannot save the screenshot %s\n", name.c_str());
+            m_notice = "screenshot not saved: " + saved.problem;
         }
+        std::fprintf(stderr, "traxplot: %s\n", m_notice.c_str());
+        m_notice_until = Clock::now() + NoticeTime;
     }
 
-    std::string Title() const {
+    std::string Title(Clock::time_point now) const {
         std::string title = "traxplot";
         const std::string& gauge = m_program.Plot().GaugeName;
         if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
         if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
+        if (now < m_notice_until) title += " - " + m_notice;
         return title;
+    }
+
+    // The window's drawable size in pixels as it really is: on X asked of the server, since SDL
+    // keeps the screen's size for a fullscreen that was asked for and never granted.
+    std::pair<int, int> DrawableSize() const {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(m_renderer, &width, &height);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(m_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            if (const std::optional<std::pair<int, int>> real = X11WindowSize(info.info.x11.display, info.info.x11.window)) {
+                // The framebuffer is shown from its top left corner: what lies beyond the window is lost.
+                width = std::min(width, real->first);
+                height = std::min(height, real->second);
+            }
+        }
+        return {width, height};
     }
 
     // Places the picture anew for the window's size in pixels (HiDPI included) and the
     // picture's width.
     void Relayout(int picture_width) {
         m_layout_dirty = false;
-        int output_width = 0;
-        int output_height = 0;
-        SDL_GetRendererOutputSize(m_renderer, &output_width, &output_height);
-        m_rect = FitPicture(output_width, output_height);
+        m_drawable = DrawableSize();
+        m_rect = FitPicture(m_drawable.first, m_drawable.second);
         m_across = MapAxis(picture_width, m_rect.width);
         m_down = MapAxis(PictureLines, m_rect.height);
         m_scaled.Resize(m_rect.width, m_rect.height);
@@ -347,9 +378,40 @@ private:
     AxisMap m_down;
     PictureRect m_rect;
     std::string m_title;
+    std::string m_notice;
+    Clock::time_point m_notice_until{};
+    std::pair<int, int> m_drawable{0, 0};
+    WindowRequests m_requests;
     bool m_layout_dirty = true;
     bool m_expose = true;
 };
+
+// SDL falls back to these when no display can be reached: they run without error and show
+// nothing, so the program would wait unseen for keys that never come.
+bool ShowsAWindow(const char* driver) {
+    if (driver == nullptr) return false;
+    const std::string_view name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the window by the signal (status 128 + n), as they would
+// without a handler. Installed where no handler is set yet, so SDL puts in none of its own (which
+// would turn them into a close, status 0).
+extern "C" void EndBySignal(int signal_number) {
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+}
+
+void EndBySignals() {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction current {};
+        if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction ending {};
+        ending.sa_handler = EndBySignal;
+        sigemptyset(&ending.sa_mask);
+        ::sigaction(signal_number, &ending, nullptr);
+    }
+}
 
 void PrepareSdl() {
     FilterStaleWindowErrors();
@@ -380,16 +442,50 @@ bool WindowDisplayAvailable() {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
 #endif
     PrepareSdl();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+#if defined(__unix__) && !defined(__APPLE__)
+    // Only an X display named: SDL need not try Wayland (whose library would complain on
+    // standard error) before it gives up. SDL_VIDEODRIVER in the environment still wins.
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+#endif
+    // A live display server refuses a connection now and then: a few tries, a moment apart.
+    for (int attempt = 0; attempt < DisplayAttempts; ++attempt) {
+        if (attempt > 0) SDL_Delay(DisplayRetryMs);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool shows = ShowsAWindow(driver);
+        // The driver that worked is the one the window opens with, so that a display lost in
+        // between fails the start instead of falling to a driver that shows nothing.
+        const std::string name = driver != nullptr ? driver : "";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (shows) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string DisplayName() {
+#if defined(__unix__) && !defined(__APPLE__)
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') return display;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+        return wayland;
+    }
+#endif
+    return "";
 }
 
 int RunWindowFrontend() {
+    EndBySignals();
     PrepareSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "traxplot: cannot open a window: %s\n", SDL_GetError());
         return 1;
+    }
+    if (!ShowsAWindow(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "traxplot: cannot reach the display %s for the window\n", DisplayName().c_str());
+        SDL_Quit();
+        return 2;
     }
     int status = 0;
     {

@@ -2,6 +2,8 @@
 // the program; F1 to F9 are passed on as function keys.
 #include "frontends/window/window_keys.hpp"
 
+#include <limits>
+
 namespace traxplot {
 namespace {
 
@@ -62,6 +64,29 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
         return KeyMeaning{Keystroke::F(static_cast<int>(key) - static_cast<int>(WindowKey::F1) + 1), std::nullopt};
     }
     return KeyMeaning{};
+}
+
+void WindowRequests::Note(FrontendCommand command) {
+    switch (command) {
+        case FrontendCommand::ToggleFullscreen: m_fullscreen_toggles = (m_fullscreen_toggles + 1) % 2; break;
+        case FrontendCommand::TogglePacing: m_pacing_toggles = (m_pacing_toggles + 1) % 2; break;
+        case FrontendCommand::SaveScreenshot:
+            if (m_screenshots < std::numeric_limits<int>::max()) ++m_screenshots;
+            break;
+    }
+}
+
+WindowRequests::Actions WindowRequests::Take() {
+    Actions actions;
+    if (m_close) {
+        actions.close = true;
+    } else {
+        actions.toggle_fullscreen = m_fullscreen_toggles != 0;
+        actions.toggle_pacing = m_pacing_toggles != 0;
+        actions.screenshots = m_screenshots;
+    }
+    *this = WindowRequests{};
+    return actions;
 }
 
 }  // namespace traxplot

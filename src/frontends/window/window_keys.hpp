@@ -34,4 +34,30 @@ struct KeyMeaning {
 
 KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers);
 
+// The front-end's own requests gathered from one batch of events, and what is done about them
+// once the batch is in: a close first and alone, however much came before it; fullscreen toggles
+// by their parity (each is a round trip to the window manager, and a hundred make none); every
+// screenshot asked for.
+class WindowRequests {
+public:
+    void Note(FrontendCommand command);
+    void NoteClose() { m_close = true; }
+
+    struct Actions {
+        bool close = false;
+        bool toggle_fullscreen = false;
+        bool toggle_pacing = false;
+        int screenshots = 0;
+        friend bool operator==(const Actions&, const Actions&) = default;
+    };
+    // What to do, and the requests forgotten.
+    Actions Take();
+
+private:
+    bool m_close = false;
+    int m_fullscreen_toggles = 0;
+    int m_pacing_toggles = 0;
+    int m_screenshots = 0;
+};
+
 }  // namespace traxplot

@@ -1,28 +1,29 @@
-// Screenshot files: the PNG bytes from the common encoder are written under a temporary name and
-// renamed when complete, so a failed write never leaves half a picture behind.
+// Screenshot files: the PNG bytes from the common encoder, written by the one output writer in its
+// mode that keeps existing files, under the next name that is free.
 #include "frontends/window/window_png.hpp"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <optional>
+#include <system_error>
 
+#include "frontends/common/output_files.hpp"
 #include "frontends/common/png_encoder.hpp"
 
 namespace traxplot {
+namespace {
 
-bool WritePng(const RgbImage& picture, const std::string& path) {
-    const std::optional<std::string> bytes = EncodePng(picture);
-    if (!bytes) return false;
-    const std::string partial = path + ".partial";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
+// Far more screenshots of one second than anyone takes; only a folder that answers every name
+// with "taken" comes this far.
+constexpr int MaxScreenshotsPerSecond = 1'000'000;
+
+bool NameTaken(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
 }
+
+}  // namespace
 
 std::string ScreenshotName(const std::tm& local_time, int counter) {
     char stamp[32] = {};
@@ -34,6 +35,36 @@ std::string ScreenshotName(const std::tm& local_time, int counter) {
         std::snprintf(name, sizeof name, "traxplot-%s.png", stamp);
     }
     return name;
+}
+
+ScreenshotSaved SaveScreenshot(const RgbImage& picture, const std::filesystem::path& folder,
+                               const std::tm& local_time) {
+    ScreenshotSaved result;
+    const std::optional<std::string> bytes = EncodePng(picture);
+    if (!bytes) {
+        result.problem = "cannot encode the picture as PNG";
+        return result;
+    }
+    std::error_code ignored;
+    const std::filesystem::path where = std::filesystem::absolute(folder, ignored).lexically_normal();
+    OutputWriteOptions options;
+    options.existing = ExistingFiles::Keep;
+    for (int counter = 1; counter <= MaxScreenshotsPerSecond; ++counter) {
+        const std::filesystem::path path = (where.empty() ? folder : where) / ScreenshotName(local_time, counter);
+        if (NameTaken(path)) continue;
+        const std::optional<std::string> problem = WriteOutputFiles({OutputFile{path.string(), *bytes}}, options);
+        if (!problem) {
+            result.saved = true;
+            result.path = path.string();
+            return result;
+        }
+        // Taken between the look and the write: the next name.
+        if (NameTaken(path)) continue;
+        result.problem = *problem;
+        return result;
+    }
+    result.problem = "no free screenshot name in " + where.string();
+    return result;
 }
 
 }  // namespace traxplot
