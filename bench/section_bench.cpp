@@ -49,8 +49,7 @@ void BM_StepLocateSlot(benchmark::State& state) {
     Section s;
     float slot = 70;
     for (auto _ : state) {
-        s.plot.PanelSlot = slot;
-        s.panel.LocateSlot();
+        s.panel.LocateSlot(slot);
         slot = slot == 270 ? 70 : slot + 40;
     }
 }
