@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "frontends/scripted/key_script.hpp"
-#include "frontends/scripted/scripted_keyboard.hpp"
+#include "frontends/common/key_script.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 
 namespace traxplot {
 namespace {

@@ -1,7 +1,7 @@
 # The web front-end: the core compiled to WebAssembly with the hosts' shared layer (host loop,
-# pacing, frame presenter, cursor blink, typed text) and the window's SDL-free pieces. The output
-# is a folder of static files, build/web/site: index.html, its script and style, traxplot.js and
-# traxplot.wasm.
+# pacing, frame presenter, cursor blink, key table, picture fit, beep wave, sessions) and the
+# plan. The output is a folder of static files, build/web/site: index.html, its script and
+# style, traxplot.js and traxplot.wasm.
 set(TRAXPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
 # The program keeps the call stack while it waits for a key, as it does natively; ASYNCIFY lets
@@ -17,13 +17,24 @@ add_library(traxplot_frontend_common STATIC ${TRAXPLOT_FRONTEND_COMMON_SOURCES})
 target_include_directories(traxplot_frontend_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(traxplot_frontend_common PUBLIC traxplot_core)
 
-# The window's pieces that do not talk to SDL: its key table, its picture placement, its beep.
+# The plan to scale, with nlohmann-json (header-only) from the system: the build sees only its
+# folder, through a link, never the rest of /usr/include.
+set(TRAXPLOT_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json_include)
+if(NOT EXISTS ${TRAXPLOT_JSON_INCLUDE}/nlohmann/json.hpp)
+  if(NOT EXISTS /usr/include/nlohmann/json.hpp)
+    message(FATAL_ERROR "The web build needs nlohmann-json: apt-get install -y nlohmann-json3-dev")
+  endif()
+  file(MAKE_DIRECTORY ${TRAXPLOT_JSON_INCLUDE})
+  file(CREATE_LINK /usr/include/nlohmann ${TRAXPLOT_JSON_INCLUDE}/nlohmann SYMBOLIC)
+endif()
+file(GLOB TRAXPLOT_PLAN_SOURCES CONFIGURE_DEPENDS src/frontends/plan/*.cpp)
+add_library(traxplot_plan STATIC ${TRAXPLOT_PLAN_SOURCES})
+target_include_directories(traxplot_plan SYSTEM PRIVATE ${TRAXPLOT_JSON_INCLUDE})
+target_link_libraries(traxplot_plan PUBLIC traxplot_frontend_common)
+
 file(GLOB TRAXPLOT_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
-add_executable(traxplot ${TRAXPLOT_WEB_SOURCES}
-               src/frontends/window/window_beep.cpp
-               src/frontends/window/window_keys.cpp
-               src/frontends/window/window_layout.cpp)
-target_link_libraries(traxplot PRIVATE traxplot_frontend_common)
+add_executable(traxplot ${TRAXPLOT_WEB_SOURCES})
+target_link_libraries(traxplot PRIVATE traxplot_frontend_common traxplot_plan)
 set_target_properties(traxplot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${TRAXPLOT_SITE_DIR})
 target_compile_options(traxplot PRIVATE -Os)
 target_link_options(traxplot PRIVATE
@@ -46,8 +57,7 @@ endforeach()
 
 # The core checked against the native build: the same dump tool, run by node (core_check.sh).
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/web/core_dump.cpp)
-  add_executable(web_core_dump tests/web/core_dump.cpp src/frontends/scripted/key_script.cpp
-                               src/frontends/scripted/scripted_keyboard.cpp)
+  add_executable(web_core_dump tests/web/core_dump.cpp)
   target_link_libraries(web_core_dump PRIVATE traxplot_frontend_common)
   set_target_properties(web_core_dump PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
   target_link_options(web_core_dump PRIVATE -O2 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1

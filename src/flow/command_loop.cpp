@@ -43,6 +43,7 @@ void CommandLoop::Pass() {
     m_surface.PrintText(p.BlankField);
     m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("TK");
+    if (m_observer != nullptr) m_observer->CommandPromptShown(m_command.CommandSource);
     m_command.CommandCode = m_items.ReadCommandItem().ItemValue;
     m_command.CommandNumber = std::fabs(m_command.CommandCode);
     m_command.LayMode = SignOf(m_command.CommandCode);

@@ -3,6 +3,7 @@
 // removal, ask "TK", and run the command that the rounded number selects. A negative number is a
 // removal: the direction is inverted and the tick erased before the command, and both undone at
 // the next pass.
+#include "flow/command_observer.hpp"
 #include "plot/geometry.hpp"
 #include "plot/item_source.hpp"
 #include "plot/panel.hpp"
@@ -25,6 +26,8 @@ public:
     [[noreturn]] void Run();
     void DispatchCommand();
     void QuitCommand();
+    // Told of every "TK" prompt; null for none (the default).
+    void SetObserver(CommandObserver* observer) { m_observer = observer; }
 
 private:
     void Pass();
@@ -36,6 +39,7 @@ private:
     Panel& m_panel;
     TrackCommands& m_commands;
     ItemSource& m_items;
+    CommandObserver* m_observer = nullptr;
 };
 
 }  // namespace traxplot

@@ -57,5 +57,6 @@ const DisplaySurface& Program::Surface() const { return m_parts->surface; }
 const PlotState& Program::Plot() const { return m_parts->plot; }
 const CommandContext& Program::Command() const { return m_parts->command; }
 void Program::SetLayoutObserver(LayoutObserver* observer) { m_parts->layout.SetObserver(observer); }
+void Program::SetCommandObserver(CommandObserver* observer) { m_parts->loop.SetObserver(observer); }
 
 }  // namespace traxplot

@@ -4,6 +4,7 @@
 // side; each talks to its own keyboard.
 #include <memory>
 
+#include "flow/command_observer.hpp"
 #include "plot/layout_observer.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
@@ -28,6 +29,8 @@ public:
     const CommandContext& Command() const;
     // Told what the track commands lay and remove; null for none (the default).
     void SetLayoutObserver(LayoutObserver* observer);
+    // Told of every "TK" prompt; null for none (the default).
+    void SetCommandObserver(CommandObserver* observer);
 
 private:
     struct Parts;

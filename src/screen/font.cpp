@@ -125,7 +125,7 @@ constexpr std::string_view FontSheet[] = {
       "........ ..###... ........ ........ ........ ........ ........ ........",
 };
 
-static_assert(std::size(FontSheet) * GlyphsPerBlock == GlyphCount * 8, "the sheet holds 96 glyphs of 8 rows");
+static_assert(std::size(FontSheet) * GlyphsPerBlock == std::size_t{GlyphCount} * 8, "the sheet holds 96 glyphs of 8 rows");
 
 // Turns the sheet into glyph rows; a malformed sheet fails to compile.
 constexpr std::array<Glyph, GlyphCount> ParseSheet() {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "e2e_files.hpp"
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/picture_fit.hpp"
 
 namespace {
 

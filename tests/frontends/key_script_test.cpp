@@ -1,6 +1,6 @@
 // The key script parser: what every token types, line breaks in their three forms, comments and
 // literal braces, and each malformed form with the line and column where it starts.
-#include "frontends/scripted/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 
 #include <gtest/gtest.h>
 

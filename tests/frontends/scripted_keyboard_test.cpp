@@ -1,7 +1,7 @@
 // The typing of a key script, driven through the Keyboard interface as the program drives it:
 // typed-ahead keys, holds counted in polls, the pause that a waiting line input ends, {Stop}, and
 // the end when nothing is left.
-#include "frontends/scripted/scripted_keyboard.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 // Drives the web page in the system's Chromium: types the key steps (from key_steps in
 // tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
 // screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
-// screenshot download, the end by Ctrl+C and the start again, and the message shown when
-// WebAssembly is missing.
-//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE WORKDIR
+// screenshot download, the closure beside the canvas and the plan downloads, the end by Ctrl+C
+// and the start again, and the message shown when WebAssembly is missing.
+//   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR TRAXPLOT LAYOUT_KEYS
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [playwrightDir, chromiumPath, baseUrl, stepsFile, work] = process.argv.slice(2);
+const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work, traxplot, layoutKeys] = process.argv.slice(2);
 const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
 
 const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
@@ -53,6 +54,50 @@ async function canvasDiffers(page, png) {
     }
     return differing === 0 ? '' : `${differing} pixels differ`;
   }, png);
+}
+
+// Types the steps of a key script (key_steps in tests/e2e/e2e_common.sh), at a person's pace until
+// a burst; `afterEnter` runs after each paced Enter.
+async function typeSteps(page, file, afterEnter = async () => {}) {
+  let burst = false;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '') continue;
+    const space = line.indexOf(' ');
+    const kind = space < 0 ? line : line.slice(0, space);
+    const value = space < 0 ? '' : line.slice(space + 1);
+    if (kind === 'burst') {
+      burst = true;
+    } else if (kind === 'text') {
+      await page.keyboard.type(value, { delay: burst ? 5 : 40 });
+    } else if (kind === 'key') {
+      await page.keyboard.press(playwrightKey(value), { delay: burst ? 5 : 20 });
+      if (!burst && value === 'Enter') {
+        await page.waitForTimeout(300);
+        await afterEnter();
+      }
+    }
+  }
+}
+
+async function pageReady(page) {
+  await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
+                                   document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+}
+
+// Clicks a button and returns the text of the file it downloads, and the file's name.
+async function downloadText(page, label) {
+  const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
+                                        page.getByRole('button', { name: label }).click()]);
+  const file = path.join(work, download.suggestedFilename());
+  await download.saveAs(file);
+  return [fs.readFileSync(file, 'utf8'), download.suggestedFilename()];
+}
+
+// Opens a key script through the Open session button and the file chooser.
+async function openSession(page, name, text) {
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }),
+                                       page.getByRole('button', { name: 'Open session' }).click()]);
+  await chooser.setFiles({ name, mimeType: 'text/plain', buffer: Buffer.from(text) });
 }
 
 async function waitForMatch(page, png, what) {
@@ -102,18 +147,125 @@ try {
     await page.waitForFunction(() => TraxplotPage.beeps > 0, null, { timeout: 10000 })
       .catch(() => fail('no beep for the 256th character of a line'));
     console.log(`the refused key beeped at ${await page.evaluate(() => TraxplotPage.audioRate())} samples a second`);
+    // Undo is refused with a beep while the demo plays.
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('9\n');
+    await page.waitForTimeout(500);
+    const beeps = await page.evaluate(() => TraxplotPage.beeps);
+    await page.waitForTimeout(250);
+    await page.keyboard.press('Control+z');
+    await page.waitForFunction((before) => TraxplotPage.beeps > before, beeps, { timeout: 5000 })
+      .catch(() => fail('Ctrl+Z during the demo did not beep'));
+    if (!await page.getByRole('button', { name: 'Undo' }).isDisabled()) fail('Undo is offered during the demo');
+    console.log('Ctrl+Z during the demo beeped');
     await context.close();
   }
 
-  // 4. The layout typed into the page matches the scripted run.
+  // 4. A circle in two halves: the closure beside the canvas follows the layout, and the plan
+  // downloads are the scripted run's.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    if (!await page.getByRole('button', { name: 'Plan SVG' }).isDisabled()) fail('Plan SVG is offered before a layout');
+    await page.getByRole('button', { name: 'Fast forward' }).click();
+    const seen = [];
+    await typeSteps(page, circleSteps, async () => {
+      const text = (await page.locator('#closure').isVisible()) ? await page.locator('#closure-text').textContent() : '';
+      if (seen[seen.length - 1] !== text) seen.push(text);
+    });
+    await page.waitForFunction(() => document.getElementById('closure-text').textContent === 'closed', null,
+                               { timeout: 10000 }).catch(() => fail(`the closure shown went ${JSON.stringify(seen)}`));
+    if (!seen.includes('gap 36.0 in, 180 deg')) fail(`half the circle showed ${JSON.stringify(seen)}`);
+    // Beside the canvas, never on it: the canvas is the scripted run's picture, the text is elsewhere.
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after the circle');
+    const apart = await page.evaluate(() => {
+      const a = document.querySelector('canvas').getBoundingClientRect();
+      const b = document.getElementById('closure').getBoundingClientRect();
+      const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      return !overlap && !document.getElementById('screen').contains(document.getElementById('closure'));
+    });
+    if (!apart) fail('the closure text is over the canvas');
+    console.log(`the closure beside the canvas went ${JSON.stringify(seen)}`);
+
+    const [svg, svgName] = await downloadText(page, 'Plan SVG');
+    if (!/^traxplot-plan-\d{8}-\d{6}\.svg$/.test(svgName)) fail(`the plan SVG is called ${svgName}`);
+    const expectedSvg = fs.readFileSync(path.join(work, 'serve/circle.svg'), 'utf8');
+    const size = await page.evaluate((text) => {
+      const svgDocument = new DOMParser().parseFromString(text, 'image/svg+xml');
+      const root = svgDocument.documentElement;
+      if (svgDocument.querySelector('parsererror') || root.localName !== 'svg') return null;
+      return { width: root.getAttribute('width'), height: root.getAttribute('height'),
+               parts: [...svgDocument.querySelectorAll('text')].map((t) => t.textContent).join(' ') };
+    }, svg);
+    if (size === null) fail('the plan SVG does not parse');
+    const want = expectedSvg.match(/<svg [^>]*width="([^"]+)" height="([^"]+)"/);
+    if (!want || size.width !== want[1] || size.height !== want[2] || !/^[0-9.]+in$/.test(size.width) ||
+        !/^[0-9.]+in$/.test(size.height)) {
+      fail(`the plan SVG is ${size.width} by ${size.height}, expected ${want && want[1]} by ${want && want[2]} in inches`);
+    }
+    if (!/full curve/.test(size.parts)) fail(`the plan SVG has no parts list: ${size.parts}`);
+    if (svg !== expectedSvg) fail(`the plan SVG ${svgName} differs from the scripted run's --plan-svg`);
+    const [json, jsonName] = await downloadText(page, 'Plan JSON');
+    const plan = JSON.parse(json);
+    if (plan.Parts['full curve'] !== 12 || plan.Closure.Closed !== true) fail(`the plan JSON says ${json.slice(0, 200)}`);
+    if (json !== fs.readFileSync(path.join(work, 'serve/circle.json'), 'utf8')) fail(`${jsonName} differs from --plan-json`);
+    console.log(`the plan downloads (${size.width} by ${size.height}, 12 full curves) are the scripted run's`);
+
+    // The session downloads as a key script that the scripted run turns into the same screen.
+    const [session, sessionName] = await downloadText(page, 'Download session');
+    if (!/^traxplot-session-\d{8}-\d{6}\.keys$/.test(sessionName)) fail(`the session is called ${sessionName}`);
+    execFileSync(traxplot, ['--keys', path.join(work, sessionName), '--screen-image', path.join(work, 'serve/session.png')]);
+    await waitForMatch(page, `${baseUrl}/session.png`, `the scripted run of ${sessionName}`);
+    // A file that is no key script is refused with a message; the session stays.
+    await openSession(page, 'not-a-script.keys', fs.readFileSync(path.join(work, 'not-a-script.keys')));
+    await page.waitForFunction(() => /not-a-script\.keys is no key script \(line 3, column 1/.test(
+      document.getElementById('message').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`a malformed session said "${await page.locator('#message').textContent()}"`));
+    console.log(`a malformed session: "${await page.locator('#message').textContent()}"`);
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after a malformed session');
+    // A good one replaces the session, played from the start, and the storage keeps it.
+    await openSession(page, 'layout.keys', fs.readFileSync(layoutKeys));
+    await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys');
+    if (await page.locator('#message').textContent() !== '') fail('the message stays after a good session');
+    await page.reload();
+    await pageReady(page);
+    await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys and a reload');
+    console.log(`${sessionName} replays to the page's screen; Open session plays layout.keys`);
+    await context.close();
+  }
+
+  // 5. Two tabs: the one that writes last keeps the session, the other stops keeping its keys.
+  {
+    const context = await browser.newContext();
+    const first = await context.newPage();
+    await first.goto(`${baseUrl}/site/index.html`);
+    await pageReady(first);
+    await first.keyboard.type('1\n', { delay: 40 });
+    const second = await context.newPage();
+    await second.goto(`${baseUrl}/site/index.html`);
+    await pageReady(second);
+    await second.keyboard.type('6\n', { delay: 40 });
+    await first.waitForFunction(() => /another tab/.test(document.getElementById('message').textContent), null,
+                                { timeout: 5000 }).catch(() => fail('the first tab was not told of the second'));
+    await first.bringToFront();
+    await first.keyboard.type('7\n', { delay: 40 });
+    await first.waitForTimeout(300);
+    const kept = await second.evaluate(() => localStorage.getItem('traxplot-session'));
+    if (kept !== '1\n6\n') fail(`with two tabs the storage holds ${JSON.stringify(kept)}`);
+    console.log('of two tabs, the one typed in last keeps the session');
+    await context.close();
+  }
+
+  // 6. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   const started = Date.now();
   await page.goto(`${baseUrl}/site/index.html`);
-  await page.waitForFunction(() => document.getElementById('message').textContent === '' &&
-                                   document.querySelector('canvas').style.height !== '', null, { timeout: 15000 });
+  await pageReady(page);
   const firstPicture = await page.evaluate(() => {
     const mark = performance.getEntriesByName('traxplot-first-picture')[0];
     return mark ? Math.round(mark.startTime) : -1;
@@ -124,23 +276,26 @@ try {
   if (JSON.stringify(labels) !== JSON.stringify(Labels)) fail(`the buttons are ${JSON.stringify(labels)}`);
   if (await page.locator('canvas').count() !== 1) fail('the page has more than one canvas');
 
-  let burst = false;
-  for (const line of fs.readFileSync(stepsFile, 'utf8').split('\n')) {
-    if (line === '') continue;
-    const space = line.indexOf(' ');
-    const kind = space < 0 ? line : line.slice(0, space);
-    const value = space < 0 ? '' : line.slice(space + 1);
-    if (kind === 'burst') {
-      burst = true;
-    } else if (kind === 'text') {
-      await page.keyboard.type(value, { delay: burst ? 5 : 40 });
-    } else if (kind === 'key') {
-      await page.keyboard.press(playwrightKey(value), { delay: burst ? 5 : 20 });
-      if (!burst && value === 'Enter') await page.waitForTimeout(300);
-    }
-  }
+  await typeSteps(page, stepsFile);
   await waitForMatch(page, `${baseUrl}/expected.png`, 'after the layout');
   console.log('after the layout, the canvas matches the scripted run pixel for pixel');
+
+  // A reload resumes the session kept in the browser.
+  const reloaded = Date.now();
+  await page.reload();
+  await pageReady(page);
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after a reload');
+  console.log(`a reload resumed the session (${Date.now() - reloaded} ms)`);
+  // Undo goes back to the previous "TK" prompt, redo forward again; keys and buttons alike.
+  await page.keyboard.press('Control+z');
+  await waitForMatch(page, `${baseUrl}/undone.png`, 'after Ctrl+Z');
+  await page.getByRole('button', { name: 'Redo' }).click();
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after Redo');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await waitForMatch(page, `${baseUrl}/undone.png`, 'after Undo');
+  await page.keyboard.press('Control+y');
+  await waitForMatch(page, `${baseUrl}/expected.png`, 'after Ctrl+Y');
+  console.log('undo showed the previous TK prompt, redo came back');
   await page.screenshot({ path: path.join(work, 'page.png') });
 
   // The cursor blinks at the prompt: over a second some frames show it, and it goes again.

@@ -32,6 +32,15 @@ rm -rf "$work" && mkdir -p "$work/serve" && cd "$work" || fail "cannot make $wor
 : >start.keys
 "$traxplot" --keys start.keys --screen-image serve/start.png || fail "the scripted run of the start failed"
 key_steps "$keys" >steps.txt
+# Undo goes back to the last "TK" prompt: the layout without its last command (its last two lines,
+# a command and its count).
+sed '$d' "$keys" | sed '$d' >undone.keys
+"$traxplot" --keys undone.keys --screen-image serve/undone.png || fail "the scripted run of the undone layout failed"
+printf '1\n6\n{NoSuchKey}\n' >not-a-script.keys
+# A circle in two halves, for the closure and the plan downloads.
+"$traxplot" --keys "$here/circle.keys" --screen-image serve/circle.png --plan-svg serve/circle.svg \
+    --plan-json serve/circle.json || fail "the scripted run of the circle failed"
+key_steps "$here/circle.keys" >circle-steps.txt
 ln -s "$site" serve/site
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory serve >server.log 2>&1 &
@@ -45,4 +54,18 @@ for _ in $(seq 100); do
 done
 [[ -n $port ]] || fail "the web server did not start: $(cat server.log)"
 
-node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work"
+node "$here/web_check.mjs" "$npm_dir" "$chromium" "http://127.0.0.1:$port" "$work/steps.txt" "$work/circle-steps.txt" \
+    "$work" "$traxplot" "$keys" || exit 1
+
+# Firefox too, where it is installed (Playwright drives only its own build of Firefox, so the
+# check talks WebDriver BiDi itself, with the WebSocket of Node 20 and later).
+firefox=${TRAXPLOT_FIREFOX:-$(command -v firefox-esr || command -v firefox)}
+if [[ -z $firefox ]]; then
+    echo "Firefox: not checked (no firefox-esr or firefox installed)"
+elif ! node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null; then
+    echo "Firefox: not checked (node $(node --version) has no WebSocket to drive it with)"
+else
+    mkdir -p firefox && node --experimental-websocket "$here/firefox_check.mjs" "$firefox" "http://127.0.0.1:$port" \
+        "$work/steps.txt" "$work/firefox" 2>&1 | grep -v -e 'channel error' -e '^JavaScript error' -e 'headless mode'
+    exit "${PIPESTATUS[0]}"
+fi

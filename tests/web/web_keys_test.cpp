@@ -15,6 +15,7 @@ struct BrowserKeyCase {
     BrowserKeyEvent event;
     std::vector<Keystroke> keystrokes;
     std::optional<FrontendCommand> command;
+    std::optional<SessionCommand> session = std::nullopt;
 };
 
 void PrintTo(const BrowserKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -26,6 +27,7 @@ TEST_P(BrowserKeyTest, Means) {
     const BrowserKeyMeaning meaning = MeaningOfBrowserKey(c.event);
     EXPECT_EQ(meaning.keystrokes, c.keystrokes);
     EXPECT_EQ(meaning.command, c.command);
+    EXPECT_EQ(meaning.session, c.session);
 }
 
 std::vector<Keystroke> Named(Key key) { return {Keystroke::Named(key)}; }
@@ -72,7 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The front-end's own keys.
         BrowserKeyCase{"F10", {"F10", "F10"}, {}, FrontendCommand::TogglePacing},
         BrowserKeyCase{"AltEnter", {"Enter", "Enter", false, true}, {}, FrontendCommand::ToggleFullscreen},
-        BrowserKeyCase{"Unknown", {"Shift", "ShiftLeft"}, {}, std::nullopt}),
+        BrowserKeyCase{"Unknown", {"Shift", "ShiftLeft"}, {}, std::nullopt},
+        // Undo and redo by the letter shown (QWERTZ swaps the places), by the place without Latin
+        // letters; with Alt it is AltGr and types, without Ctrl a plain letter.
+        BrowserKeyCase{"CtrlZ", {"z", "KeyZ", true}, {}, std::nullopt, SessionCommand::Undo},
+        BrowserKeyCase{"CtrlShiftZ", {"Z", "KeyZ", true}, {}, std::nullopt, SessionCommand::Undo},
+        BrowserKeyCase{"CtrlZOnQwertz", {"z", "KeyY", true}, {}, std::nullopt, SessionCommand::Undo},
+        BrowserKeyCase{"CtrlY", {"y", "KeyY", true}, {}, std::nullopt, SessionCommand::Redo},
+        BrowserKeyCase{"CtrlYOnQwertz", {"y", "KeyZ", true}, {}, std::nullopt, SessionCommand::Redo},
+        BrowserKeyCase{"CtrlZCyrillic", {"\xd1\x8f", "KeyZ", true}, {}, std::nullopt, SessionCommand::Undo},
+        BrowserKeyCase{"CtrlOtherLatinOnKeyZ", {"w", "KeyZ", true}, {}, std::nullopt},
+        BrowserKeyCase{"AltGrZTypes", {"z", "KeyZ", true, true}, Typed('z'), std::nullopt},
+        BrowserKeyCase{"PlainZTypes", {"z", "KeyZ"}, Typed('z'), std::nullopt}),
     [](const ::testing::TestParamInfo<BrowserKeyCase>& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

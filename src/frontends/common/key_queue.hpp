@@ -8,15 +8,31 @@
 
 namespace traxplot {
 
+// Told of every key that enters the queue and every one taken from it (a session's key log).
+class KeyQueueListener {
+public:
+    virtual ~KeyQueueListener() = default;
+    virtual void KeyQueued(const Keystroke& key) = 0;
+    virtual void KeyTakenFromQueue() = 0;
+};
+
 class KeyQueue {
 public:
-    void Push(const Keystroke& key) { m_keys.push_back(key); }
+    // Null for none (the default).
+    void SetListener(KeyQueueListener* listener) { m_listener = listener; }
+    void Push(const Keystroke& key) {
+        m_keys.push_back(key);
+        if (m_listener != nullptr) m_listener->KeyQueued(key);
+    }
+    // Forgets every waiting key, telling no one: the program they were typed for is gone.
+    void Clear() { m_keys.clear(); }
     bool Empty() const { return m_keys.empty(); }
     std::size_t Size() const { return m_keys.size(); }
     std::optional<Keystroke> Take() {
         if (m_keys.empty()) return std::nullopt;
         const Keystroke key = m_keys.front();
         m_keys.pop_front();
+        if (m_listener != nullptr) m_listener->KeyTakenFromQueue();
         return key;
     }
     // A Ctrl+Break among the keys makes it the only key left: a break drops what was typed ahead,
@@ -30,6 +46,7 @@ public:
 
 private:
     std::deque<Keystroke> m_keys;
+    KeyQueueListener* m_listener = nullptr;
 };
 
 }  // namespace traxplot

@@ -110,7 +110,7 @@ std::variant<Landing, std::string> Resolve(const std::string& path) {
         if (!resolved) return Failure(path, errno);
         const std::string real_folder = resolved.get();
         if (const std::optional<int> number = DescriptorNumber(name); number && IsOwnDescriptorFolder(real_folder)) {
-            Landing landing{LandingKind::Descriptor, real_folder + "/" + name, *number};
+            Landing landing{LandingKind::Descriptor, real_folder + "/" += name, *number};
             if (::fstat(*number, &landing.file) != 0) return Failure(path, errno);
             landing.exists = true;
             return landing;
@@ -128,7 +128,7 @@ std::variant<Landing, std::string> Resolve(const std::string& path) {
             const ssize_t length = ::readlink(landing.path.c_str(), target.data(), target.size());
             if (length < 0) return Failure(path, errno);
             target.resize(static_cast<std::size_t>(length));
-            current = !target.empty() && target.front() == '/' ? target : real_folder + "/" + target;
+            current = !target.empty() && target.front() == '/' ? target : real_folder + "/" += target;
             through_link = true;
             continue;
         }
@@ -349,6 +349,7 @@ std::optional<std::string> CheckOutputPaths(const std::vector<std::string>& path
 
 std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files, const OutputWriteOptions& options) {
     std::vector<std::string> paths;
+    paths.reserve(files.size());
     for (const OutputFile& file : files) paths.push_back(file.path);
     auto resolved = ResolveAll(paths, options.inputs);
     if (auto* problem = std::get_if<std::string>(&resolved)) return std::move(*problem);

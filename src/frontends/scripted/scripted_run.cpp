@@ -19,8 +19,8 @@
 #include "frontends/common/png_encoder.hpp"
 #include "frontends/plan/plan.hpp"
 #include "frontends/plan/plan_output.hpp"
-#include "frontends/scripted/key_script.hpp"
-#include "frontends/scripted/scripted_keyboard.hpp"
+#include "frontends/common/key_script.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 
@@ -29,10 +29,6 @@ namespace traxplot {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string ScriptName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
@@ -63,43 +59,6 @@ std::string SecondsText(double seconds) {
 }
 
 }  // namespace
-
-std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message) {
-    std::unique_ptr<std::FILE, FileCloser> opened;
-    std::FILE* file = stdin;
-    if (path != "-") {
-        opened.reset(std::fopen(path.c_str(), "rb"));
-        if (!opened) {
-            message = "cannot read key script " + path + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
-        file = opened.get();
-    }
-    std::string text;
-    // A file's own size reserved at once, so reading never copies the text to grow it.
-    struct stat status {};
-    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxKeyScriptBytes) + 1);
-    }
-    // Left uninitialised: fread fills what it returns, and a short script touches one page of it.
-    constexpr std::size_t BufferBytes = std::size_t{1} << 16;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
-    for (;;) {
-        const std::size_t got = std::fread(buffer.get(), 1, BufferBytes, file);
-        text.append(buffer.get(), got);
-        if (text.size() > MaxKeyScriptBytes) {
-            message = "key script " + ScriptName(path) + " is longer than " +
-                      std::to_string(MaxKeyScriptBytes >> 20) + " MiB, the most a key script may hold";
-            return std::nullopt;
-        }
-        if (got < BufferBytes) break;
-    }
-    if (std::ferror(file) != 0) {
-        message = "cannot read key script " + ScriptName(path) + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    return text;
-}
 
 ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     auto refused = [](std::string message) { return ScriptedRunOutcome{ScriptedRunEnd::Refused, std::move(message)}; };

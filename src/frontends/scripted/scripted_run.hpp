@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "frontends/common/key_script.hpp"
+
 namespace traxplot {
 
 struct ScriptedRunRequest {
@@ -27,10 +29,6 @@ struct ScriptedRunOutcome {
     ScriptedRunEnd end = ScriptedRunEnd::Done;
     std::string message;  // one line, for Refused and CutShort
 };
-
-// The key script's text, or nothing with `message` naming the problem. A script longer than
-// MaxKeyScriptBytes is refused.
-std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message);
 
 // Failures other than those of the script and the outputs propagate as exceptions.
 ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request);

@@ -7,21 +7,31 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/host_names.hpp"
+#include "frontends/common/key_script.hpp"
+#include "frontends/common/picture_fit.hpp"
+#include "frontends/common/session.hpp"
+#include "frontends/common/session_runner.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/web/web_keys.hpp"
-#include "frontends/window/window_beep.hpp"
-#include "frontends/window/window_layout.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.
@@ -39,6 +49,20 @@ EM_JS(void, PageToggleFullscreen, (), { TraxplotPage.toggleFullscreen(); });
 EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, const char* name),
       { TraxplotPage.downloadPng(rgba, width, height, UTF8ToString(name)); });
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
+EM_JS(void, PageShowPlan, (const char* closure, int started), { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
+      { TraxplotPage.downloadText(HEAPU8.slice(text, text + size), UTF8ToString(name), UTF8ToString(type)); });
+EM_JS(int, PageStoredSessionSize, (), { return TraxplotPage.storedSession().length; });
+EM_JS(void, PageCopyStoredSession, (char* buffer, int size),
+      { HEAPU8.set(TraxplotPage.storedSession().subarray(0, size), buffer); });
+EM_JS(int, PageStoreSession, (const char* text, int size, int replace),
+      { return TraxplotPage.storeSession(new TextDecoder().decode(HEAPU8.subarray(text, text + size)), replace != 0) ? 1 : 0; });
+EM_JS(void, PageKeepRefusedSession, (), { TraxplotPage.keepRefusedSession(); });
+EM_JS(int, PageUploadSize, (), { return TraxplotPage.uploadSize(); });
+EM_JS(void, PageTakeUpload, (char* buffer), { TraxplotPage.takeUpload(buffer); });
+EM_JS(void, PageUploadName, (char* buffer, int size), { stringToUTF8(TraxplotPage.uploadName(), buffer, size); });
+EM_JS(void, PageShowUndo, (int can_undo, int can_redo), { TraxplotPage.showUndo(can_undo != 0, can_redo != 0); });
+EM_JS(void, PageSay, (const char* text), { TraxplotPage.say(UTF8ToString(text)); });
 
 namespace traxplot {
 namespace {
@@ -79,30 +103,126 @@ void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
     }
 }
 
-// One run of the planner in the page, from its start to its end.
+// The plan as the track commands build it, and whether it changed since the page last showed it.
+class PlanWatch final : public LayoutObserver {
+public:
+    void LayoutStarted(const LayoutGauge& gauge) override {
+        m_recorder.LayoutStarted(gauge);
+        m_started = true;
+        m_changed = true;
+    }
+    void TrackEndPlaced(const TrackEndRecord& end) override {
+        m_recorder.TrackEndPlaced(end);
+        m_changed = true;
+    }
+    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
+                     const TrackEndRecord& to) override {
+        m_recorder.SectionDone(kind, action, from, to);
+        m_changed = true;
+    }
+
+    const PlanRecorder& Recorder() const { return m_recorder; }
+    bool Started() const { return m_started; }
+    // True once after each change.
+    bool TakeChange() { return std::exchange(m_changed, false); }
+
+private:
+    PlanRecorder m_recorder;
+    bool m_started = false;
+    bool m_changed = true;
+};
+
+// "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
+std::string StampedName(const char* stem) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "-%Y%m%d-%H%M%S", &local);
+    return std::string(stem) + stamp;
+}
+
+// The session kept in the page's local storage: appended key by key, replaced whole after an
+// undo, a redo, the program's end or a session opened.
+class PageStorage final : public SessionSink {
+public:
+    std::optional<std::string> Append(std::string_view text) override { return Store(text, false); }
+    std::optional<std::string> Replace(std::string_view text) override { return Store(text, true); }
+
+private:
+    static std::optional<std::string> Store(std::string_view text, bool replace) {
+        if (PageStoreSession(text.data(), static_cast<int>(text.size()), replace ? 1 : 0) != 0) return std::nullopt;
+        return "the browser's storage is full or turned off";
+    }
+};
+
+// What a run of the page starts from: a checked key script (empty for a new session), and
+// whether the storage must be given it (a file opened, a new session after the end).
+struct SessionOpening {
+    std::string text;
+    PackedScript items;
+    bool store = false;
+};
+
+// The session the browser kept. A stored text that is no key script (changed by hand, or by an
+// older page) is set aside under a name of its own, never lost, and a new session begins.
+SessionOpening StoredSession() {
+    const int size = PageStoredSessionSize();
+    SessionOpening opening;
+    if (size <= 0) return opening;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    PageCopyStoredSession(text.data(), size);
+    std::variant<PackedScript, ScriptError> parsed = text.size() > MaxKeyScriptBytes
+        ? std::variant<PackedScript, ScriptError>(ScriptError{1, 1, "longer than a key script may be"})
+        : ParsePackedKeyScript(text);
+    if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
+        PageKeepRefusedSession();
+        const std::string message = "The session kept in this browser is no key script (" + error->Describe() +
+                                    "): it is set aside as traxplot-session-refused, and a new session begins.";
+        PageSay(message.c_str());
+        opening.store = true;
+        return opening;
+    }
+    opening.text = std::move(text);
+    opening.items = std::move(std::get<PackedScript>(parsed));
+    return opening;
+}
+
+// One session of the planner in the page: its program, replaced by a fresh one that replays the
+// log after an undo or redo, until the planner ends or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    WebHost() : m_loop(*this, HostTiming{}), m_program(m_loop) {
-        m_program.Surface().SetObserver(&m_loop);
+    explicit WebHost(const SessionOpening& opening) : m_loop(*this, HostTiming{}), m_session(&m_storage) {
+        if (opening.store) m_storage.Replace(opening.text);
+        if (!opening.text.empty()) m_session.Resume(opening.text, opening.items);
+        m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
-    ~WebHost() override { m_program.Surface().SetObserver(nullptr); }
+    ~WebHost() override = default;
 
-    // Runs the planner; when it ends, its last screen stays, without the cursor, and the page
-    // says so until a key is pressed.
-    void Run() {
-        const bool ended = m_program.Run();
+    // Runs the planner over the session (replayed unpaced first). When it ends, its last screen
+    // stays, without the cursor, and the page says so until a key starts a new session. Returns
+    // what the next run starts from.
+    SessionOpening Run() {
+        const bool ended = m_runner->Run();
+        if (m_opening) return std::move(*m_opening);
+        // The key that starts again belongs to no session.
+        m_loop.Keys().SetListener(nullptr);
         m_ended = true;
         Show(CursorPhase::Off);
         PageShowEnded(ended ? 1 : 0);
-        while (m_loop.Keys().Empty()) WaitForEvents(std::nullopt);
+        while (m_loop.Keys().Empty() && !m_opening) WaitForEvents(std::nullopt);
         PageShowEnded(-1);
+        if (m_opening) return std::move(*m_opening);
+        SessionOpening fresh;
+        fresh.store = true;
+        return fresh;
     }
 
     void Present() override {
-        if (!m_ended) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (!m_ended && !m_runner->Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
     // The page's events come in only while the browser runs its own tasks: a wait returns to it,
@@ -138,18 +258,34 @@ public:
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
 
 private:
-    bool CursorShown() const { return !m_ended && m_program.Surface().GetEditCursor() != EditCursor::Hidden; }
+    const Program& Planner() const { return m_runner->Planner(); }
+
+    // Every fresh program, before it runs: a plan of its own, and its picture shown anew.
+    void Prepare(Program& program) {
+        m_plan = std::make_unique<PlanWatch>();
+        program.SetLayoutObserver(m_plan.get());
+        m_again = true;
+    }
+
+    bool CursorShown() const { return !m_ended && Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
 
     // Hands the canvas a new picture when the screen or the cursor's phase changed.
     void Show(CursorPhase phase) {
-        const std::string title = Title();
         const bool fast = !m_loop.Pace().Enabled();
+        // The closure is beside the canvas, not in the title.
+        const std::string title = HostTitle(Planner(), {}, fast);
         if (title != m_title || fast != m_title_fast) {
             m_title = title;
             m_title_fast = fast;
             PageSetTitle(m_title.c_str(), fast ? 1 : 0);
         }
-        const std::optional<ChangedRows> changed = m_frames.Compose(m_program.Surface(), phase, m_again);
+        // The closure beside the canvas, as the layout grows.
+        if (m_plan->TakeChange()) {
+            const std::string closure = ClosureText(m_plan->Recorder().Closure());
+            PageShowPlan(closure.c_str(), m_plan->Started() ? 1 : 0);
+        }
+        ShowUndo();
+        const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, m_again);
         if (!changed) return;
         m_again = false;
         m_loop.NoteFrame(Clock::now());
@@ -158,11 +294,17 @@ private:
         PagePresent(m_rgba.data(), picture.Width(), picture.Height());
     }
 
-    std::string Title() const {
-        std::string title = "traxplot";
-        const std::string& gauge = m_program.Plot().GaugeName;
-        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
-        return title;
+    // The undo and redo buttons offer what the session can do now (nothing during the demo).
+    void ShowUndo() {
+        const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
+        const std::vector<std::size_t>& points = m_session.UndoPoints();
+        const bool can_undo = !m_ended && !demo &&
+                              std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
+        const bool can_redo = !m_ended && !demo && m_session.RedoDepth() > 0;
+        const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
+        if (state == m_undo_state) return;
+        m_undo_state = state;
+        PageShowUndo(can_undo ? 1 : 0, can_redo ? 1 : 0);
     }
 
     void TakeEvents() {
@@ -183,14 +325,22 @@ private:
                     fields[0], fields[1], mods.find('c') != std::string_view::npos,
                     mods.find('a') != std::string_view::npos, mods.find('m') != std::string_view::npos});
                 for (const Keystroke& key : meaning.keystrokes) m_loop.Keys().Push(key);
-                // A held key repeats its keystroke, never the front-end's command.
-                if (meaning.command && mods.find('r') == std::string_view::npos) Run(*meaning.command);
+                // A held key repeats its keystroke, never the front-end's command or an undo.
+                if (mods.find('r') != std::string_view::npos) break;
+                if (meaning.command) Run(*meaning.command);
+                if (meaning.session) Step(*meaning.session);
                 break;
             }
             case PageEvent::Command:
                 if (fields.empty()) return;
                 if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
                 if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
+                if (fields[0] == "plan-svg") DownloadText(PlanSvg(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
+                if (fields[0] == "plan-json") DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json", "application/json");
+                if (fields[0] == "undo") Step(SessionCommand::Undo);
+                if (fields[0] == "redo") Step(SessionCommand::Redo);
+                if (fields[0] == "download-session") DownloadText(m_session.Text(), "traxplot-session", "keys", "text/plain");
+                if (fields[0] == "open-session") OpenSession();
                 break;
             case PageEvent::Resize: {
                 if (fields.size() < 2) return;
@@ -202,6 +352,46 @@ private:
             case PageEvent::None:
                 break;
         }
+    }
+
+    // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
+    // demo, or once the planner has ended; otherwise they do not return (the runner ends the
+    // program and replays the log in a fresh one).
+    void Step(SessionCommand command) {
+        if (m_ended) {
+            Beep();
+            return;
+        }
+        const SessionStep step = command == SessionCommand::Undo ? m_runner->Undo() : m_runner->Redo();
+        if (step == SessionStep::Refused) Beep();
+    }
+
+    // A key script chosen with Open session: checked whole first; a file that is no key script
+    // leaves the session as it was and the page says why. A good one ends the running program
+    // and becomes the session, played unpaced as if typed.
+    void OpenSession() {
+        const int size = PageUploadSize();
+        if (size < 0) return;
+        char name_buffer[256] = {};
+        PageUploadName(name_buffer, sizeof name_buffer);
+        const std::string name = name_buffer[0] != '\0' ? name_buffer : "The file";
+        if (static_cast<std::size_t>(size) > MaxKeyScriptBytes) {
+            PageTakeUpload(nullptr);
+            const std::string message = name + " is longer than a key script may be (16 MiB); the session goes on as it was.";
+            PageSay(message.c_str());
+            return;
+        }
+        std::string text(static_cast<std::size_t>(size), '\0');
+        PageTakeUpload(text.data());
+        std::variant<PackedScript, ScriptError> parsed = ParsePackedKeyScript(text);
+        if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
+            const std::string message = name + " is no key script (" + error->Describe() + "); the session goes on as it was.";
+            PageSay(message.c_str());
+            return;
+        }
+        PageSay("");
+        m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
+        if (!m_ended) throw ProgramEnd{false};
     }
 
     void Run(FrontendCommand command) {
@@ -216,23 +406,36 @@ private:
             case FrontendCommand::SaveScreenshot:
                 SaveScreenshot();
                 break;
+            // The window's other commands (its files) have buttons of the page instead.
+            default:
+                break;
         }
     }
 
     void SaveScreenshot() {
-        const RgbImage picture = ScreenPicture(m_program.Surface());
+        const RgbImage picture = ScreenPicture(Planner().Surface());
         ToRgba(picture, m_shot_rgba);
         // The window's name for a screenshot; a browser numbers a second one of the same second.
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        char name[64] = {};
-        std::strftime(name, sizeof name, "traxplot-%Y%m%d-%H%M%S.png", &local);
-        PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name);
+        const std::string name = ScreenshotName(local, 1);
+        PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name.c_str());
+    }
+
+    // A text download named like the screenshot: traxplot-plan-YYYYMMDD-HHMMSS.svg.
+    static void DownloadText(const std::string& text, const char* stem, const char* extension, const char* type) {
+        const std::string name = StampedName(stem) + "." + extension;
+        PageDownloadText(text.data(), static_cast<int>(text.size()), name.c_str(), type);
     }
 
     HostLoop m_loop;
-    Program m_program;
+    PageStorage m_storage;
+    Session m_session;
+    std::unique_ptr<PlanWatch> m_plan;
+    // Made last and gone first: its program uses the loop, the session and the plan.
+    std::unique_ptr<SessionRunner> m_runner;
+    std::optional<SessionOpening> m_opening;
     bool m_ended = false;
     FramePresenter m_frames;
     CursorBlink m_blink;
@@ -241,15 +444,17 @@ private:
     std::string m_title;
     bool m_title_fast = false;
     bool m_again = true;
+    int m_undo_state = -1;
     Clock::time_point m_last_yield{};
 };
 
 }  // namespace
 
 int RunWebFrontend() {
+    SessionOpening opening = StoredSession();
     for (;;) {
-        WebHost host;
-        host.Run();
+        WebHost host(opening);
+        opening = host.Run();
     }
 }
 

@@ -53,6 +53,15 @@ constexpr std::array<std::pair<std::string_view, WindowKey>, 28> NamedKeys{{
     {"Clear", WindowKey::Other},
 }};
 
+std::optional<SessionCommand> SessionCommandOf(const BrowserKeyEvent& event) {
+    if (!event.ctrl || event.alt || event.meta) return std::nullopt;
+    const bool latin = event.key.size() == 1 && ((event.key[0] >= 'a' && event.key[0] <= 'z') ||
+                                                 (event.key[0] >= 'A' && event.key[0] <= 'Z'));
+    if (event.key == "z" || event.key == "Z" || (!latin && event.code == "KeyZ")) return SessionCommand::Undo;
+    if (event.key == "y" || event.key == "Y" || (!latin && event.code == "KeyY")) return SessionCommand::Redo;
+    return std::nullopt;
+}
+
 }  // namespace
 
 WindowKey WindowKeyOfBrowserKey(std::string_view key, std::string_view code) {
@@ -68,6 +77,8 @@ WindowKey WindowKeyOfBrowserKey(std::string_view key, std::string_view code) {
 
 BrowserKeyMeaning MeaningOfBrowserKey(const BrowserKeyEvent& event) {
     BrowserKeyMeaning meaning;
+    meaning.session = SessionCommandOf(event);
+    if (meaning.session) return meaning;
     // Ctrl with Alt is AltGr on many layouts: it types.
     const bool typing = IsOneCharacter(event.key) && !event.meta && (!event.ctrl || event.alt);
     if (typing) {

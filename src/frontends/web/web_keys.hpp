@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/common/host_keys.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "frontends/window/window_keys.hpp"
 
 namespace traxplot {
 
@@ -20,9 +20,13 @@ struct BrowserKeyEvent {
     bool meta = false;
 };
 
+// Ctrl+Z and Ctrl+Y: the session's undo and redo.
+enum class SessionCommand { Undo, Redo };
+
 struct BrowserKeyMeaning {
     std::vector<Keystroke> keystrokes;
     std::optional<FrontendCommand> command;
+    std::optional<SessionCommand> session;
 };
 
 // The window's name for a browser key: by `key` for the named keys (so the keypad follows Num
@@ -30,6 +34,8 @@ struct BrowserKeyMeaning {
 // browsers name differently.
 WindowKey WindowKeyOfBrowserKey(std::string_view key, std::string_view code);
 
+// Ctrl+Z and Ctrl+Y go by the letter the key shows (Z is where Y is on a German keyboard), and by
+// the key's place on layouts without Latin letters.
 BrowserKeyMeaning MeaningOfBrowserKey(const BrowserKeyEvent& event);
 
 }  // namespace traxplot

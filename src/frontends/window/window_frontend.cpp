@@ -24,10 +24,11 @@
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_loop.hpp"
+#include "frontends/common/host_names.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "frontends/window/window_beep.hpp"
-#include "frontends/window/window_keys.hpp"
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/beep_wave.hpp"
+#include "frontends/common/host_keys.hpp"
+#include "frontends/common/picture_fit.hpp"
 #include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
@@ -317,10 +318,7 @@ private:
     }
 
     std::string Title(Clock::time_point now) const {
-        std::string title = "traxplot";
-        const std::string& gauge = m_program.Plot().GaugeName;
-        if (m_program.Surface().Mode() != 0 && !gauge.empty()) title += " - " + gauge;
-        if (!m_loop.Pace().Enabled()) title += " (fast-forward)";
+        std::string title = HostTitle(m_program, {}, !m_loop.Pace().Enabled());
         if (now < m_notice_until) title += " - " + m_notice;
         return title;
     }

@@ -25,18 +25,6 @@ bool NameTaken(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string ScreenshotName(const std::tm& local_time, int counter) {
-    char stamp[32] = {};
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time);
-    char name[64] = {};
-    if (counter > 1) {
-        std::snprintf(name, sizeof name, "traxplot-%s-%d.png", stamp, counter);
-    } else {
-        std::snprintf(name, sizeof name, "traxplot-%s.png", stamp);
-    }
-    return name;
-}
-
 ScreenshotSaved SaveScreenshot(const RgbImage& picture, const std::filesystem::path& folder,
                                const std::tm& local_time) {
     ScreenshotSaved result;

@@ -1,17 +1,14 @@
 #pragma once
-// Saving the window's picture as a screenshot: the name it gets, and the file written through the
-// one output writer, never over an existing file.
+// Saving the window's picture as a screenshot under the hosts' name for it (ScreenshotName), the
+// file written through the one output writer, never over an existing file.
 #include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "frontends/common/host_names.hpp"
 #include "screen/screen_picture.hpp"
 
 namespace traxplot {
-
-// "traxplot-YYYYMMDD-HHMMSS.png" for the given local time; `counter` above 1 adds "-N" for a
-// second screenshot within the same second.
-std::string ScreenshotName(const std::tm& local_time, int counter);
 
 struct ScreenshotSaved {
     bool saved = false;

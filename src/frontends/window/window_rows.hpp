@@ -1,7 +1,7 @@
 #pragma once
 // Which rows of the scaled picture (the window's texture) the changed rows of the screen's
 // picture reach, so that only those are uploaded.
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/picture_fit.hpp"
 
 namespace traxplot {
 

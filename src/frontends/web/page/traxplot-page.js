@@ -9,9 +9,17 @@
   const screen = document.getElementById('screen');
   const message = document.getElementById('message');
   const fastForward = document.getElementById('fast-forward');
+  const closure = document.getElementById('closure');
+  const closureText = document.getElementById('closure-text');
   const context = canvas.getContext('2d', { alpha: false });
 
+  const sessionFile = document.getElementById('session-file');
   const events = [];
+  // The session's key script, kept in the browser so that a reload resumes it.
+  const SessionKey = 'traxplot-session';
+  let upload = null;
+  let storageProblem = false;
+  let otherTab = false;
   let wake = null;
   let audio = null;
   let beepUntil = 0;
@@ -37,6 +45,37 @@
     p.textContent = text;
     screen.replaceChildren(p);
   }
+
+  // A line under the canvas (errors, the end of the planner); the empty text clears it.
+  function say(text) {
+    message.textContent = text;
+  }
+
+  // Applies a change to the storage; false (said once on the page) when the browser would not keep it.
+  function storeSession(change) {
+    if (otherTab) return false;
+    try {
+      change(window.localStorage);
+      if (storageProblem) { storageProblem = false; say(''); }
+      return true;
+    } catch (e) {
+      // Full, or turned off: the session goes on in the page, and the download still has it.
+      if (!storageProblem) {
+        storageProblem = true;
+        say('The browser does not keep this session (its storage is full or turned off): ' +
+            'use Download session to keep it.');
+      }
+      return false;
+    }
+  }
+  // Another tab of the planner writes the session: from then on it is that tab's, and this one
+  // stops keeping its own, so that the two never interleave their keys.
+  window.addEventListener('storage', (event) => {
+    if (event.key !== SessionKey || otherTab) return;
+    otherTab = true;
+    say('The planner is open in another tab, which keeps the session now: this tab is no longer kept ' +
+        '(use Download session to keep it).');
+  });
 
   function room() {
     const ratio = window.devicePixelRatio || 1;
@@ -75,8 +114,10 @@
     if (event.key === 'F11' || event.key === 'F12') return true;
     if (event.metaKey) return true;
     if (event.ctrlKey && !event.altKey) {
-      const planner = ['c', 'C', 'ArrowLeft', 'ArrowRight', 'End', 'Pause', 'Cancel', 'Break'];
-      return !(planner.includes(event.key) || event.code === 'KeyC' || event.code === 'Pause');
+      // The planner's Ctrl keys, and Ctrl+Z and Ctrl+Y for undo and redo as in the window.
+      const planner = ['c', 'C', 'z', 'Z', 'y', 'Y', 'ArrowLeft', 'ArrowRight', 'End', 'Pause', 'Cancel', 'Break'];
+      const places = ['KeyC', 'KeyZ', 'KeyY', 'Pause'];
+      return !(planner.includes(event.key) || places.includes(event.code));
     }
     return false;
   }
@@ -111,6 +152,22 @@
   button('fullscreen', toggleFullscreen);
   button('fast-forward', () => queue('2fast-forward'));
   button('screenshot', () => queue('2screenshot'));
+  button('undo', () => queue('2undo'));
+  button('redo', () => queue('2redo'));
+  button('download-session', () => queue('2download-session'));
+  // A key script chosen from the disk: the program reads it, and plays it or says what is wrong.
+  document.getElementById('open-session').addEventListener('click', () => { sessionFile.value = ''; sessionFile.click(); });
+  sessionFile.addEventListener('change', () => {
+    const file = sessionFile.files[0];
+    canvas.focus();
+    if (!file) return;
+    file.arrayBuffer().then((bytes) => {
+      upload = { name: file.name, bytes: new Uint8Array(bytes) };
+      queue('2open-session');
+    }, () => say(`${file.name} could not be read; the session goes on as it was.`));
+  });
+  button('plan-svg', () => queue('2plan-svg'));
+  button('plan-json', () => queue('2plan-json'));
 
   window.TraxplotPage = {
     // Copies the oldest event into the program's buffer; returns its kind (0: none).
@@ -145,7 +202,7 @@
       canvas.style.height = `${height / ratio}px`;
     },
     setTitle(title, fast) {
-      document.title = fast ? `${title} (fast-forward)` : title;
+      document.title = title;
       fastForward.setAttribute('aria-pressed', fast ? 'true' : 'false');
     },
     beeps: 0,
@@ -176,9 +233,52 @@
       shot.getContext('2d').putImageData(pixels(rgba, width, height), 0, 0);
       shot.toBlob((blob) => { if (blob) downloadBlob(blob, name); }, 'image/png');
     },
+    // A text file the program made (its bytes copied out of the program's memory).
+    downloadText(bytes, name, type) {
+      downloadBlob(new Blob([bytes], { type }), name);
+    },
+    // Whether the layout's ends meet ("closed", "gap 20.0 in, 60 deg"), beside the canvas; the
+    // plan downloads once a layout has begun.
+    showPlan(text, started) {
+      closureText.textContent = text;
+      closure.hidden = text === '';
+      for (const id of ['plan-svg', 'plan-json']) document.getElementById(id).disabled = !started;
+    },
+    // The stored session's bytes (UTF-8), or an empty array.
+    storedSession() {
+      try {
+        return new TextEncoder().encode(window.localStorage.getItem(SessionKey) || '');
+      } catch (e) {
+        return new Uint8Array(0);
+      }
+    },
+    // The session goes on by `text`; `replace` starts the stored text anew (after undo, redo, or
+    // a session opened).
+    storeSession(text, replace) {
+      return storeSession((storage) => {
+        storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
+      });
+    },
+    // A stored session the program could not read is kept aside, for the user to look at.
+    keepRefusedSession() {
+      storeSession((storage) => storage.setItem(`${SessionKey}-refused`, storage.getItem(SessionKey) || ''));
+    },
+    // The session file chosen with Open session: its size, then its bytes copied into the program.
+    uploadSize() { return upload ? upload.bytes.length : -1; },
+    uploadName() { return upload ? upload.name : ''; },
+    takeUpload(buffer) {
+      if (upload && buffer) Module.HEAPU8.set(upload.bytes, buffer);
+      upload = null;
+    },
+    showUndo(canUndo, canRedo) {
+      document.getElementById('undo').disabled = !canUndo;
+      document.getElementById('redo').disabled = !canRedo;
+    },
+    say,
     showEnded(state) {
       if (state < 0) message.textContent = '';
-      else message.textContent = 'The planner has ended. Press any key to start it again.';
+      else message.textContent = 'The planner has ended. Press any key to start a new session ' +
+                                 '(a reload resumes this one where it ended; Download session keeps it).';
     },
   };
 

@@ -1,6 +1,6 @@
 // The window's picture placement and area resampling, with sizes worked out by hand.
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/picture_fit.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "frontends/scripted/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot {
@@ -31,6 +31,15 @@ public:
     // stops before the program may run at all.
     bool Stopped() const { return m_stopped; }
 
+    // What WaitKey does, with nothing instead of the end when no key is queued and none is left
+    // to type: a session's replay goes on at the real keyboard there.
+    std::optional<Keystroke> TakeWaiting();
+    // Nothing queued, nothing left to type and no hold in force: every poll and wait from here on
+    // would end the run.
+    bool Finished() const;
+    // The script position just past the last key taken (0 before the first).
+    std::size_t TakenPosition() const { return m_last_taken_end; }
+
 private:
     // Types from the current script position up to a hold that still needs polls, a {Stop}
     // or the end.
@@ -41,6 +50,7 @@ private:
     PackedScript m_script;
     std::size_t m_taken = 0;  // keys before it are taken (or are no keys)
     std::size_t m_next = 0;   // typing position: items before it are typed
+    std::size_t m_last_taken_end = 0;
     std::uint32_t m_polls_left = 0;  // nonzero while typing is paused
     bool m_stopped = false;
 };

@@ -5,6 +5,7 @@
 // keeps the script packed, four bytes an item, so a long script costs little beside its text.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,5 +73,9 @@ using PackedScript = std::vector<PackedItem>;
 
 std::variant<PackedScript, ScriptError> ParsePackedKeyScript(std::string_view text);
 std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_view text);
+
+// The key script's text, or nothing with `message` naming the problem. A script longer than
+// MaxKeyScriptBytes is refused. "-" reads standard input.
+std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message);
 
 }  // namespace traxplot

@@ -1,5 +1,5 @@
 // Typing of the key script into the keyboard queue, paced by the program's polls.
-#include "frontends/scripted/scripted_keyboard.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 
 #include <utility>
 
@@ -37,19 +37,35 @@ void ScriptedKeyboard::TypeOn() {
 std::optional<Keystroke> ScriptedKeyboard::TakeQueued() {
     while (m_taken < m_next) {
         const PackedItem item = m_script[m_taken++];
-        if (item.IsKey()) return item.Key();
+        if (item.IsKey()) {
+            m_last_taken_end = m_taken;
+            return item.Key();
+        }
     }
     return std::nullopt;
 }
 
-Keystroke ScriptedKeyboard::WaitKey() {
+std::optional<Keystroke> ScriptedKeyboard::TakeWaiting() {
     for (;;) {
         if (m_stopped) throw ProgramEnd{false};
         if (const std::optional<Keystroke> key = TakeQueued()) return *key;
-        if (m_polls_left == 0) throw ProgramEnd{false};
+        if (m_polls_left == 0) return std::nullopt;
         m_polls_left = 0;
         TypeOn();
     }
+}
+
+bool ScriptedKeyboard::Finished() const {
+    if (m_polls_left > 0 || m_next < m_script.size()) return false;
+    for (std::size_t i = m_taken; i < m_next; ++i) {
+        if (m_script[i].IsKey()) return false;
+    }
+    return true;
+}
+
+Keystroke ScriptedKeyboard::WaitKey() {
+    if (const std::optional<Keystroke> key = TakeWaiting()) return *key;
+    throw ProgramEnd{false};
 }
 
 std::optional<Keystroke> ScriptedKeyboard::PollKey() {

@@ -1,6 +1,6 @@
 // The window's key table. F10, F11, F12 and Alt+Enter are the front-end's own and never reach
 // the program; F1 to F9 are passed on as function keys.
-#include "frontends/window/window_keys.hpp"
+#include "frontends/common/host_keys.hpp"
 
 #include <limits>
 

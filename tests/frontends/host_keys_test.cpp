@@ -1,7 +1,7 @@
 // The window's key table: which keys reach the program as which keystrokes, and which belong to
 // the front-end.
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_keys.hpp"
+#include "frontends/common/host_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The window's beep: 200 ms of an 800 Hz square wave at whatever rate the sound device gives.
 #if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_beep.hpp"
+#include "frontends/common/beep_wave.hpp"
 
 #include <gtest/gtest.h>
 

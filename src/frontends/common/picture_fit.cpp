@@ -1,6 +1,6 @@
 // Picture placement and area resampling for the window. Integer arithmetic throughout, so the same
 // window size always gives the same pixels.
-#include "frontends/window/window_layout.hpp"
+#include "frontends/common/picture_fit.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,16 @@
 // The key script parser: the text is checked to be UTF-8, then read character by character with
 // line and column (a CR LF pair or a lone CR folded into one line break), token by token, into
 // the packed items. The first fault stops the parse; nothing of a malformed script is typed.
-#include "frontends/scripted/key_script.hpp"
+#include "frontends/common/key_script.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,6 +26,12 @@ struct ScriptChar {
     std::size_t line = 0;
     std::size_t column = 0;
 };
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string ScriptName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
 constexpr char32_t LineBreak = U'\n';
 constexpr std::size_t MaxShownTokenLength = 40;
@@ -250,6 +263,43 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
     std::vector<ScriptItem> items;
     for (const PackedItem& item : std::get<PackedScript>(packed)) items.push_back(item.Unpacked());
     return items;
+}
+
+std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message) {
+    std::unique_ptr<std::FILE, FileCloser> opened;
+    std::FILE* file = stdin;
+    if (path != "-") {
+        opened.reset(std::fopen(path.c_str(), "rb"));
+        if (!opened) {
+            message = "cannot read key script " + path + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        file = opened.get();
+    }
+    std::string text;
+    // A file's own size reserved at once, so reading never copies the text to grow it.
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxKeyScriptBytes) + 1);
+    }
+    // Left uninitialised: fread fills what it returns, and a short script touches one page of it.
+    constexpr std::size_t BufferBytes = std::size_t{1} << 16;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
+    for (;;) {
+        const std::size_t got = std::fread(buffer.get(), 1, BufferBytes, file);
+        text.append(buffer.get(), got);
+        if (text.size() > MaxKeyScriptBytes) {
+            message = "key script " + ScriptName(path) + " is longer than " +
+                      std::to_string(MaxKeyScriptBytes >> 20) + " MiB, the most a key script may hold";
+            return std::nullopt;
+        }
+        if (got < BufferBytes) break;
+    }
+    if (std::ferror(file) != 0) {
+        message = "cannot read key script " + ScriptName(path) + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return text;
 }
 
 }  // namespace traxplot

@@ -1,4 +1,4 @@
-#include "frontends/window/window_beep.hpp"
+#include "frontends/common/beep_wave.hpp"
 
 #include <cstddef>
 

@@ -1,0 +1,21 @@
+#pragma once
+// The names a graphical host gives what it shows and saves, the same in the window and the page:
+// its title and a screenshot's file name.
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "flow/program.hpp"
+
+namespace traxplot {
+
+// "traxplot", then " - HO" once a layout's gauge is chosen (and " - " with `closure`, whether
+// the ends meet, when the host shows it there and it is not empty), then " (fast-forward)" while
+// the drawing is not paced.
+std::string HostTitle(const Program& program, std::string_view closure, bool fast_forward);
+
+// "traxplot-YYYYMMDD-HHMMSS.png" for the given local time; `counter` above 1 adds "-N" for a
+// second screenshot within the same second.
+std::string ScreenshotName(const std::tm& local_time, int counter);
+
+}  // namespace traxplot
