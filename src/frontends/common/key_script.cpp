@@ -284,7 +284,7 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
     }
     // Left uninitialised: fread fills what it returns, and a short script touches one page of it.
     constexpr std::size_t BufferBytes = std::size_t{1} << 16;
-    const auto buffer = std::make_unique_for_overwrite<char[]>(BufferBytes);
+    const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
     for (;;) {
         const std::size_t got = std::fread(buffer.get(), 1, BufferBytes, file);
         text.append(buffer.get(), got);
