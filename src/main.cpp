@@ -15,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
-#include <iostream>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,73 +58,84 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 #endif
 
 void PrintHelp() {
-    std::cout
-        << "Usage: traxplot [--window | --terminal] [--session FILE]\n"
-        << "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
-        << "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
-        << "       traxplot --help | --version\n"
-        << "\n"
-        << "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
-        << "Without options traxplot opens a window when a display is there, else plays in the\n"
-        << "terminal when standard input and output are one.\n"
-        << "\n"
-        << "Options:\n"
-        << "  --window             play in a desktop window" << WindowBuilt << "\n"
-        << "  --terminal           play in this terminal" << TerminalBuilt << "\n"
-        << "  --session FILE       keep the session in FILE, a key script: what it holds is typed\n"
-        << "                       first, then every key typed is added to it at once; the key\n"
-        << "                       that ends the program is not kept (--keys FILE shows the screen)\n"
-        << "  --keys FILE          scripted run: type the key script FILE (\"-\": standard input)\n"
-        << "                       without showing the screen; the run ends when the program ends,\n"
-        << "                       when it waits for a key and the script has none left, or at {Stop}\n"
-        << "  --screen-text OUT    with --keys: write the character grid at the end (25 lines)\n"
-        << "  --screen-image OUT   with --keys: write the screen at the end as a PNG, 1:1 canvas size\n"
-        << "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
-        << "                       (an OUT of \"-\" is standard output; a link is written through,\n"
-        << "                       an existing file replaced with its mode kept; all outputs or none)\n"
-        << "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
-        << "                       in inches, with a one-foot grid, its parts list and its closure\n"
-        << "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
-        << "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
-        << "                       fractions allowed): the outputs of that moment are written, the\n"
-        << "                       state with \"CutShort\": true, and the exit status is 3\n"
-        << "  --help               show this text and exit\n"
-        << "  --version            show the version and exit\n"
-        << "\n"
-        << "Keys of the planner (every front-end): at a line input Enter, Backspace, Ins, Del, Home,\n"
-        << "End, Left, Right, Ctrl+Left, Ctrl+Right, Ctrl+End, Esc and Tab edit the line, and Ctrl+C\n"
-        << "or Ctrl+Break ends the program; during the demo any key returns to the setup screen.\n"
-        << "\n"
-        << "Window keys" << WindowBuilt << ":\n"
-        << "  F10                  fast-forward on or off\n"
-        << "  F11, Alt+Enter       fullscreen on or off\n"
-        << "  F12                  save a screenshot\n"
-        << "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
-        << "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
-        << "Terminal keys" << TerminalBuilt << ":\n"
-        << "  F10                  fast-forward on or off\n"
-        << "  Ctrl+\\               Ctrl+Break\n"
-        << "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
-        << "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
-        << "\n"
-        << "Key script (UTF-8): every character types its key, a line break is Enter, a tab is Tab.\n"
-        << "In braces: {Enter} {Backspace} {Tab} {Esc} {Ins} {Del} {Home} {End} {Left} {Right} {Up}\n"
-        << "{Down} {Ctrl+Left} {Ctrl+Right} {Ctrl+End} {Ctrl+C} {Ctrl+Break} {F1} ... {F10};\n"
-        << "{{ and }} a literal brace; {Hold N} pause typing until the program has polled the\n"
-        << "keyboard N more times (N from 0 to 2147483647); {# text} a comment; {Stop} end the run.\n"
-        << "Example, a picture of the demo after its 120th item:\n"
-        << "  printf '9\\n{Hold 120}{Stop}' | traxplot --keys - --screen-image demo.png\n"
-        << "\n"
-        << "A key script may hold at most 16 MiB.\n"
-        << "\n"
-        << "Exit status: 0 done; 1 a failure of the program or its surroundings (such as this text\n"
-        << "not written); 2 a usage error, no window or terminal to play in, a key script that is\n"
-        << "unreadable, malformed or too long, or an output that cannot be written; 3 a scripted run\n"
-        << "cut short by --max-seconds; 128 + n when ended by signal n.\n";
+    std::string text =
+        "Usage: traxplot [--window | --terminal] [--session FILE]\n"
+        "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
+        "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
+        "       traxplot --help | --version\n"
+        "\n"
+        "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
+        "Without options traxplot opens a window when a display is there, else plays in the\n"
+        "terminal when standard input and output are one.\n"
+        "\n"
+        "Options:\n"
+        "  --window             play in a desktop window";
+    text += WindowBuilt;
+    text += "\n  --terminal           play in this terminal";
+    text += TerminalBuilt;
+    text +=
+        "\n"
+        "  --session FILE       keep the session in FILE, a key script: what it holds is typed\n"
+        "                       first, then every key typed is added to it at once; the key\n"
+        "                       that ends the program is not kept (--keys FILE shows the screen)\n"
+        "  --keys FILE          scripted run: type the key script FILE (\"-\": standard input)\n"
+        "                       without showing the screen; the run ends when the program ends,\n"
+        "                       when it waits for a key and the script has none left, or at {Stop}\n"
+        "  --screen-text OUT    with --keys: write the character grid at the end (25 lines)\n"
+        "  --screen-image OUT   with --keys: write the screen at the end as a PNG, 1:1 canvas size\n"
+        "  --state OUT          with --keys: write the plotting state at the end as JSON\n"
+        "                       (an OUT of \"-\" is standard output; a link is written through,\n"
+        "                       an existing file replaced with its mode kept; all outputs or none)\n"
+        "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
+        "                       in inches, with a one-foot grid, its parts list and its closure\n"
+        "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
+        "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
+        "                       fractions allowed): the outputs of that moment are written, the\n"
+        "                       state with \"CutShort\": true, and the exit status is 3\n"
+        "  --help               show this text and exit\n"
+        "  --version            show the version and exit\n"
+        "\n"
+        "Keys of the planner (every front-end): at a line input Enter, Backspace, Ins, Del, Home,\n"
+        "End, Left, Right, Ctrl+Left, Ctrl+Right, Ctrl+End, Esc and Tab edit the line, and Ctrl+C\n"
+        "or Ctrl+Break ends the program; during the demo any key returns to the setup screen.\n"
+        "\n"
+        "Window keys";
+    text += WindowBuilt;
+    text +=
+        ":\n"
+        "  F10                  fast-forward on or off\n"
+        "  F11, Alt+Enter       fullscreen on or off\n"
+        "  F12                  save a screenshot\n"
+        "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
+        "Terminal keys";
+    text += TerminalBuilt;
+    text +=
+        ":\n"
+        "  F10                  fast-forward on or off\n"
+        "  Ctrl+\\               Ctrl+Break\n"
+        "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
+        "\n"
+        "Key script (UTF-8): every character types its key, a line break is Enter, a tab is Tab.\n"
+        "In braces: {Enter} {Backspace} {Tab} {Esc} {Ins} {Del} {Home} {End} {Left} {Right} {Up}\n"
+        "{Down} {Ctrl+Left} {Ctrl+Right} {Ctrl+End} {Ctrl+C} {Ctrl+Break} {F1} ... {F10};\n"
+        "{{ and }} a literal brace; {Hold N} pause typing until the program has polled the\n"
+        "keyboard N more times (N from 0 to 2147483647); {# text} a comment; {Stop} end the run.\n"
+        "Example, a picture of the demo after its 120th item:\n"
+        "  printf '9\\n{Hold 120}{Stop}' | traxplot --keys - --screen-image demo.png\n"
+        "\n"
+        "A key script may hold at most 16 MiB.\n"
+        "\n"
+        "Exit status: 0 done; 1 a failure of the program or its surroundings (such as this text\n"
+        "not written); 2 a usage error, no window or terminal to play in, a key script that is\n"
+        "unreadable, malformed or too long, or an output that cannot be written; 3 a scripted run\n"
+        "cut short by --max-seconds; 128 + n when ended by signal n.\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int Fail(std::string_view message, int status = UsageFailure) {
-    std::cerr << "traxplot: " << message << "\n";
+    std::fprintf(stderr, "traxplot: %.*s\n", static_cast<int>(message.size()), message.data());
     return status;
 }
 
@@ -145,8 +155,7 @@ void HoldClosedStandardDescriptors() {
 
 // Standard output written and closed, as GNU tools check it: a failed write is no success.
 int FinishStandardOutput(std::string_view what) {
-    std::cout.flush();
-    const bool written = static_cast<bool>(std::cout) && std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     const int write_error = errno;
     if (!written) return Fail("cannot write " + std::string(what) + ": " + std::strerror(write_error), Failure);
     if (::close(STDOUT_FILENO) != 0 && errno != EBADF) {
@@ -292,7 +301,7 @@ std::string NoWindowProblem() {
 int FallBackToTerminal(const std::string& problem, const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (InATerminal()) {
-        std::cerr << "traxplot: " << problem << "; playing in the terminal\n";
+        std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", problem.c_str());
         return RunTerminalFrontend(session);
     }
 #else
@@ -346,7 +355,9 @@ int RunAutomatic(const SessionStart& session) {
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (InATerminal()) {
-        if (!window_problem.empty()) std::cerr << "traxplot: " << window_problem << "; playing in the terminal\n";
+        if (!window_problem.empty()) {
+            std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", window_problem.c_str());
+        }
         return RunTerminalFrontend(session);
     }
 #endif
@@ -376,7 +387,8 @@ int Main(std::span<char*> arguments) {
         return FinishStandardOutput("the usage");
     }
     if (line.version) {
-        std::cout << "traxplot " << ProgramVersion << "\n";
+        std::printf("traxplot %.*s\n", static_cast<int>(std::string_view(ProgramVersion).size()),
+                    std::string_view(ProgramVersion).data());
         return FinishStandardOutput("the version");
     }
     if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);

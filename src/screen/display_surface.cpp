@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #include "screen/font.hpp"
 #include "screen/number_text.hpp"
@@ -14,6 +15,19 @@ namespace traxplot {
 
 DisplaySurface::DisplaySurface() { m_grid.fill(' '); }
 
+DisplaySurface::Canvas::Canvas() : m_bytes(static_cast<std::uint8_t*>(std::calloc(Allocation, 1))) {
+    if (!m_bytes) throw std::bad_alloc();
+}
+
+DisplaySurface::Canvas::Canvas(const Canvas& other) : Canvas() {
+    std::memcpy(m_bytes.get(), other.m_bytes.get(), CanvasBytes);
+}
+
+DisplaySurface::Canvas& DisplaySurface::Canvas::operator=(const Canvas& other) {
+    if (this != &other) std::memcpy(m_bytes.get(), other.m_bytes.get(), CanvasBytes);
+    return *this;
+}
+
 void DisplaySurface::Touch(int work_units) {
     ++m_generation;
     if (m_observer != nullptr) m_observer->Worked(work_units);
@@ -21,11 +35,18 @@ void DisplaySurface::Touch(int work_units) {
 
 void DisplaySurface::ClearAll() {
     m_grid.fill(' ');
-    m_canvas.fill(0);
+    for (std::size_t row = 0; row < TextRows; ++row) {
+        if (((m_drawn_rows >> row) & 1u) != 0) ClearBand(m_band[row]);
+    }
+    m_drawn_rows = 0;
     m_glyph_colour.fill(0);
     m_glyph_rows = 0;
     m_row = 1;
     m_column = 1;
+}
+
+void DisplaySurface::ClearBand(std::size_t band) {
+    std::memset(&m_canvas[band * BandBytes], 0, BandBytes);
 }
 
 void DisplaySurface::SetDisplayMode(int mode) {
@@ -117,6 +138,8 @@ void DisplaySurface::SettleGlyphs(int x_low, int y_low, int x_high, int y_high) 
     const int first_row = y_low >> 3;
     const int last_row = y_high >> 3;
     const std::uint32_t rows = ((std::uint32_t{2} << last_row) - 1) & ~((std::uint32_t{1} << first_row) - 1);
+    // The caller is about to plot inside the rectangle.
+    m_drawn_rows |= rows;
     if ((m_glyph_rows & rows) == 0) return;
     for (int row = first_row; row <= last_row; ++row) {
         if (((m_glyph_rows >> row) & 1u) == 0) continue;
@@ -145,7 +168,7 @@ void DisplaySurface::ScrollUp() {
     std::memmove(&m_band[0], &m_band[1], ScrollRows - 1);
     m_band[ScrollRows - 1] = top;
     NumberLines();
-    std::fill_n(&m_canvas[top * BandBytes], BandBytes, std::uint8_t{0});
+    if ((m_drawn_rows & 1u) != 0) ClearBand(top);
     // Characters not yet drawn move up with their row; the new row 24 has none, row 25 keeps its.
     std::memmove(&m_glyph_colour[0], &m_glyph_colour[MaxColumns],
                  static_cast<std::size_t>(ScrollRows - 1) * MaxColumns * sizeof m_glyph_colour[0]);
@@ -153,6 +176,7 @@ void DisplaySurface::ScrollUp() {
     constexpr std::uint32_t moved_rows = (std::uint32_t{1} << (ScrollRows - 1)) - 1;
     constexpr std::uint32_t fixed_row = std::uint32_t{1} << (TextRows - 1);
     m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
+    m_drawn_rows = ((m_drawn_rows >> 1) & moved_rows) | (m_drawn_rows & fixed_row);
     ++m_scroll_count;
     Touch(8);
 }

@@ -3,8 +3,11 @@
 // 2 (640 x 200, two colours, 80 columns); a 25-row character grid whose cells, in the graphics
 // modes, are 8 x 8 pixel squares of the canvas. Rows 1 to 24 scroll; row 25 never does.
 // Rows and columns are 1-based; column W + 1 is the pending-wrap state.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "screen/number_text.hpp"
@@ -61,6 +64,7 @@ public:
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
     void SetPixel(int x, int y, std::uint8_t colour) {
         if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) SettleGlyph(x, y);
+        m_drawn_rows |= std::uint32_t{1} << (y >> 3);
         m_canvas[CanvasOffset(x, y)] = colour;
     }
     std::uint8_t Pixel(int x, int y) const {
@@ -71,7 +75,8 @@ public:
         return m_canvas[CanvasOffset(x, y)];
     }
     // For the drawing routines: draws the characters still waiting in the cells that meet the
-    // pixel rectangle, after which PlotPixel may set the pixels inside it without the check.
+    // pixel rectangle, after which PlotPixel may set the pixels inside it (and only there) without
+    // the check.
     void SettleGlyphs(int x_low, int y_low, int x_high, int y_high);
     void PlotPixel(int x, int y, std::uint8_t colour) {
         m_canvas[CanvasOffset(x, y)] = colour;
@@ -104,6 +109,26 @@ private:
     // Where pixel (x, y) is stored: the canvas is kept in bands of eight lines, one per text row,
     // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels.
     static constexpr std::size_t BandBytes = 8 * static_cast<std::size_t>(MaxCanvasWidth);
+    static constexpr std::size_t CanvasBytes = BandBytes * TextRows;
+    // The canvas bytes, allocated zeroed and at least as large as glibc's default mmap threshold,
+    // so that they come straight from the kernel as zero pages: pages never drawn on are never
+    // touched, and a run that stays in text mode never pays for them.
+    class Canvas {
+    public:
+        Canvas();
+        Canvas(const Canvas& other);
+        Canvas& operator=(const Canvas& other);
+        ~Canvas() = default;
+        std::uint8_t& operator[](std::size_t offset) { return m_bytes[offset]; }
+        std::uint8_t operator[](std::size_t offset) const { return m_bytes[offset]; }
+
+    private:
+        static constexpr std::size_t Allocation = std::max<std::size_t>(CanvasBytes, std::size_t{128} << 10);
+        struct FreeBytes {
+            void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+        };
+        std::unique_ptr<std::uint8_t[], FreeBytes> m_bytes;
+    };
     std::size_t CanvasOffset(int x, int y) const {
         return m_line_start[static_cast<std::size_t>(y)] + static_cast<std::size_t>(x);
     }
@@ -121,6 +146,7 @@ private:
     void PutGlyph(int row, int column, char ch);
     void ScrollUp();
     void ClearAll();
+    void ClearBand(std::size_t band);
     void Touch(int work_units);
 
     int m_mode = 0;
@@ -130,7 +156,7 @@ private:
     int m_text_colour = 7;
     EditCursor m_edit_cursor = EditCursor::Hidden;
     std::array<char, TextRows * MaxColumns> m_grid{};
-    std::array<std::uint8_t, MaxCanvasWidth * CanvasHeight> m_canvas{};
+    Canvas m_canvas;
     // The band of the canvas that holds each text row's pixels, and where each pixel line starts.
     std::array<std::uint8_t, TextRows> m_band = [] {
         std::array<std::uint8_t, TextRows> bands{};
@@ -147,6 +173,9 @@ private:
     static constexpr std::uint16_t GlyphPending = 0x100;
     std::array<std::uint16_t, TextRows * MaxColumns> m_glyph_colour{};
     std::uint32_t m_glyph_rows = 0;
+    // One bit per text row whose band may hold pixels other than 0: a clear or a scroll zeroes
+    // only those bands.
+    std::uint32_t m_drawn_rows = 0;
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
     DisplayObserver* m_observer = nullptr;

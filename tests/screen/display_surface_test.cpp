@@ -406,6 +406,44 @@ TEST_P(GraphicsMode, FieldInOneStepAsBlankThenLabelAndValue) {
     }
 }
 
+// A clear or a scroll zeroes only the bands that were drawn on, and the bands move with their
+// rows: whatever the number of scrolls (two turns of the rows and more), each way of drawing
+// (a pixel, a plot after settling, a character drawn over) must be gone after the clear, and a
+// copy must show the same pixels and keep them when the original is cleared.
+TEST_P(GraphicsMode, DrawnRowsAreClearedAfterAnyNumberOfScrolls) {
+    const int right = surface.CanvasWidth() - 1;
+    for (int scrolls = 0; scrolls <= 50; ++scrolls) {
+        surface.SetDisplayMode(GetParam());
+        surface.SetPixel(right, 3, 2);  // row 1
+        surface.SettleGlyphs(0, 100, 5, 100);  // row 13
+        surface.PlotPixel(5, 100, 3);
+        surface.LocateCursor(24, 2);
+        surface.PrintText("Q");
+        surface.SetPixel(9, 190, 1);  // settles the "Q" of row 24
+        surface.SetPixel(0, 199, 3);  // row 25 never scrolls
+        for (int i = 0; i < scrolls; ++i) {
+            surface.LocateCursor(24, 1);
+            surface.LineEnd();
+            if (i % 7 == 3) surface.SetPixel(i, 180 + i % 16, 1);  // rows 23 and 24 on the way
+        }
+        const DisplaySurface copy = surface;
+        for (int y = 0; y < DisplaySurface::CanvasHeight; ++y)
+            for (int x = 0; x <= right; ++x)
+                if (copy.Pixel(x, y) != surface.Pixel(x, y)) {
+                    ADD_FAILURE() << scrolls << " scrolls: the copy differs at " << x << "," << y;
+                    y = DisplaySurface::CanvasHeight;
+                    break;
+                }
+        surface.ClearScreen();
+        EXPECT_TRUE(ScreenIsBlank(surface)) << scrolls << " scrolls";
+        EXPECT_EQ(copy.Pixel(0, 199), 3) << scrolls << " scrolls";
+        // The mode switch clears as well: draw again, switch away and back.
+        surface.SetPixel(right, 150, 3);
+        surface.SetDisplayMode(0);
+        EXPECT_TRUE(ScreenIsBlank(surface)) << scrolls << " scrolls, mode 0";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, GraphicsMode, ::testing::Values(1, 2), test::ModeName{});
 
 TEST_F(DisplaySurfaceTest, TextColoursOfTheModes) {

@@ -282,16 +282,18 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
     if (::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
         text.reserve(std::min(static_cast<std::size_t>(status.st_size), MaxKeyScriptBytes) + 1);
     }
-    std::vector<char> buffer(1 << 16);
+    // Left uninitialised: fread fills what it returns, and a short script touches one page of it.
+    constexpr std::size_t BufferBytes = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
     for (;;) {
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-        text.append(buffer.data(), got);
+        const std::size_t got = std::fread(buffer.get(), 1, BufferBytes, file);
+        text.append(buffer.get(), got);
         if (text.size() > MaxKeyScriptBytes) {
             message = "key script " + ScriptName(path) + " is longer than " +
                       std::to_string(MaxKeyScriptBytes >> 20) + " MiB, the most a key script may hold";
             return std::nullopt;
         }
-        if (got < buffer.size()) break;
+        if (got < BufferBytes) break;
     }
     if (std::ferror(file) != 0) {
         message = "cannot read key script " + ScriptName(path) + ": " + std::strerror(errno);
