@@ -409,6 +409,37 @@ TEST_F(CommandLine, MaxSecondsCutsALongRunShortAndWritesItsMoment) {
     EXPECT_LT(state["FS"].get<double>(), 16777216);
 }
 
+// The limit covers reading the script too: a FIFO nobody opens for writing, and standard input
+// whose writer stays silent (the shell holds the FIFO open for writing on descriptor 3), are
+// given up at the deadline, with the screen as it is before start-up.
+TEST_F(CommandLine, MaxSecondsAlsoBoundsASilentKeyScript) {
+    const std::string unopened = PathOf("unopened.keys");
+    const std::string silent = PathOf("silent.keys");
+    ASSERT_EQ(::mkfifo(unopened.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string input;
+        std::string before;
+    };
+    const Case cases[] = {
+        {"a FIFO with no writer", "'" + unopened + "'", "/dev/null", ""},
+        {"standard input open and silent", "-", silent, "exec 3<>'" + silent + "';"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome =
+            Run("--keys " + c.keys + " --max-seconds 0.2 --state '" + PathOf("s.json") + "'", c.input, c.before);
+        EXPECT_EQ(outcome.status, 3) << outcome.err;
+        EXPECT_NE(outcome.err.find("cut short after 0.2 s"), std::string::npos) << outcome.err;
+        const nlohmann::json state = nlohmann::json::parse(Contents(PathOf("s.json")));
+        EXPECT_EQ(state["Ended"], false);
+        EXPECT_EQ(state["CutShort"], true);
+        EXPECT_EQ(state["DisplayMode"], 0);
+    }
+}
+
 TEST_F(CommandLine, MaxSecondsNotReachedChangesNothing) {
     const std::string keys = KeyFile("1\n1\n");
     const Outcome limited = Run("--keys '" + keys + "' --max-seconds 60 --state '" + PathOf("a.json") + "'");

@@ -3,7 +3,10 @@
 // the packed items. The first fault stops the parse; nothing of a malformed script is typed.
 #include "frontends/common/key_script.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -300,6 +303,62 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<std::string> ReadKeyScriptTextBy(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                                               std::string& message, bool& timed_out) {
+    using Clock = std::chrono::steady_clock;
+    timed_out = false;
+    const auto fail = [&](const std::string& what) {
+        message = what + ": " + std::strerror(errno);
+        return std::nullopt;
+    };
+    int fd = STDIN_FILENO;
+    struct Closer {
+        int fd = -1;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } opened;
+    if (path != "-") {
+        // Opened without waiting for a FIFO's writer; the waiting is poll's, bounded by the deadline.
+        // Only this descriptor is made blocking again: standard input's flags are the shell's.
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return fail("cannot read key script " + path);
+        opened.fd = fd;
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail("cannot read key script " + path);
+    }
+    std::string text;
+    constexpr std::size_t BufferBytes = std::size_t{1} << 16;
+    const std::unique_ptr<char[]> buffer(new char[BufferBytes]);
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            timed_out = true;
+            return std::nullopt;
+        }
+        pollfd wanted{fd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot read key script " + ScriptName(path));
+        }
+        if (ready == 0) continue;
+        // Readable (or at its end): one read takes what is there without waiting.
+        const ssize_t got = ::read(fd, buffer.get(), BufferBytes);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail("cannot read key script " + ScriptName(path));
+        }
+        if (got == 0) return text;
+        text.append(buffer.get(), static_cast<std::size_t>(got));
+        if (text.size() > MaxKeyScriptBytes) {
+            message = "key script " + ScriptName(path) + " is longer than " + std::to_string(MaxKeyScriptBytes >> 20) +
+                      " MiB, the most a key script may hold";
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace traxplot

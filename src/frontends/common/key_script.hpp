@@ -3,6 +3,7 @@
 // break is Enter, and named keys, holds, comments and the stop stand in braces. Parsing turns the
 // text into the keys and controls in the order they are typed, or names the first fault. A run
 // keeps the script packed, four bytes an item, so a long script costs little beside its text.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -77,5 +78,10 @@ std::variant<std::vector<ScriptItem>, ScriptError> ParseKeyScript(std::string_vi
 // The key script's text, or nothing with `message` naming the problem. A script longer than
 // MaxKeyScriptBytes is refused. "-" reads standard input.
 std::optional<std::string> ReadKeyScriptText(const std::string& path, std::string& message);
+
+// As ReadKeyScriptText, but never waits past `deadline`: a FIFO with no writer or a pipe that
+// stays silent is given up then, with `timed_out` set and nothing returned.
+std::optional<std::string> ReadKeyScriptTextBy(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                                               std::string& message, bool& timed_out);
 
 }  // namespace traxplot

@@ -64,8 +64,20 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     auto refused = [](std::string message) { return ScriptedRunOutcome{ScriptedRunEnd::Refused, std::move(message)}; };
     std::string message;
     std::optional<PackedScript> script;
+    // The time limit covers the whole run, reading the script included: a silent pipe or a FIFO
+    // nobody writes to is given up at the deadline, and the outputs then show the screen before
+    // start-up.
+    std::optional<Clock::time_point> deadline;
+    if (request.max_seconds) {
+        deadline = Clock::now() +
+                   std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*request.max_seconds));
+    }
+    bool read_cut_short = false;
     {
-        const std::optional<std::string> text = ReadKeyScriptText(request.keys_path, message);
+        std::optional<std::string> text = deadline
+                                              ? ReadKeyScriptTextBy(request.keys_path, *deadline, message, read_cut_short)
+                                              : ReadKeyScriptText(request.keys_path, message);
+        if (read_cut_short) text = "{Stop}";
         if (!text) return refused(message);
         auto parsed = ParsePackedKeyScript(*text);
         if (const auto* error = std::get_if<ScriptError>(&parsed)) {
@@ -88,15 +100,14 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     PlanRecorder plan;
     if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&plan);
     std::optional<TimeLimit> limit;
-    if (request.max_seconds) {
-        const auto allowed = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*request.max_seconds));
-        limit.emplace(Clock::now() + allowed);
+    if (deadline) {
+        limit.emplace(*deadline);
         program.Surface().SetObserver(&*limit);
     }
     // A script that stops before anything holds it back shows the screen as it is before start-up.
     const bool ended = keyboard.Stopped() ? false : program.Run();
     program.Surface().SetObserver(nullptr);
-    const bool cut_short = limit && limit->Reached();
+    const bool cut_short = read_cut_short || (limit && limit->Reached());
 
     std::vector<OutputFile> outputs;
     if (!request.screen_text_path.empty()) {
