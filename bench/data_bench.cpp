@@ -12,8 +12,7 @@
 namespace traxplot {
 namespace {
 
-constexpr std::array<std::string_view, 8> TypicalItems{"3", "  12 ", "-1", ".5", "337.5", "&H1F", "cw",
-                                                       "2.5E-1"};
+constexpr std::array<std::string_view, 8> TypicalItems{"3", "  12 ", "-1", ".5", "337.5", "&H1F", "cw", "2.5E-1"};
 
 void BM_TextToNumberTypicalItems(benchmark::State& state) {
     std::size_t i = 0;
@@ -30,8 +29,8 @@ void BM_TextToNumberLongDigits(benchmark::State& state) {
 }
 BENCHMARK(BM_TextToNumberLongDigits);
 
-constexpr std::array<float, 8> PanelValues{90.0f, 337.5f, 12.0f, -30.0f, 359.99997f, 0.00000015f, 12345678.0f,
-                                           3.4028235e38f};
+constexpr std::array<float, 8> PanelValues{90.0f,      337.5f,      12.0f,       -30.0f,
+                                           359.99997f, 0.00000015f, 12345678.0f, 3.4028235e38f};
 
 void BM_NumberTextPanelValues(benchmark::State& state) {
     std::size_t i = 0;

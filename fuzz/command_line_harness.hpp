@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -90,12 +90,10 @@ public:
 
     // The problem with the folder after a run that ended with `status`, or nothing.
     // `outputs` are the outputs of a scripted run that was made (none for --help or --version).
-    std::optional<std::string> Check(int status, const std::vector<std::string>& outputs,
-                                     std::string_view script) {
+    std::optional<std::string> Check(int status, const std::vector<std::string>& outputs, std::string_view script) {
         if (m_reader >= 0) {
             std::array<char, 65536> buffer{};
-            while (::read(m_reader, buffer.data(), buffer.size()) > 0) {
-            }
+            while (::read(m_reader, buffer.data(), buffer.size()) > 0) {}
         }
         if (status != 0 && status != 2 && status != 3) return "exit status " + std::to_string(status);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder)) {
@@ -142,15 +140,35 @@ private:
 
 inline std::optional<std::string> RunCommandLine(std::span<const std::uint8_t> data) {
     static constexpr std::array<const char*, 11> Options = {
-        "--keys", "--screen-text", "--screen-image", "--state", "--state", "--screen-text",
-        "--max-seconds", "--help", "--version", "--terminal", "--frobnicate",
+        "--keys",        "--screen-text", "--screen-image", "--state",    "--state",      "--screen-text",
+        "--max-seconds", "--help",        "--version",      "--terminal", "--frobnicate",
     };
     // Never the FIFO or standard input as the key script: a read of either would wait for a writer.
-    static constexpr std::array<const char*, 6> Scripts = {"k.keys", "k.keys", "./k.keys", "dangling", "dir", "missing"};
+    static constexpr std::array<const char*, 6> Scripts = {"k.keys",   "k.keys", "./k.keys",
+                                                           "dangling", "dir",    "missing"};
     static constexpr std::array<const char*, 22> Outputs = {
-        "new.txt", "./new.txt", "dir/../new.txt", "old.txt", "link.txt", "hard.txt", "dangling", "loop-a",
-        "dir", "dir/", "fifo", "fd1", "-", "k.keys", "./k.keys", "missing/x", "", "/proc/self/fd/0",
-        "/proc/self/fd/99", "new.txt/", "new.txt", "fifo",
+        "new.txt",
+        "./new.txt",
+        "dir/../new.txt",
+        "old.txt",
+        "link.txt",
+        "hard.txt",
+        "dangling",
+        "loop-a",
+        "dir",
+        "dir/",
+        "fifo",
+        "fd1",
+        "-",
+        "k.keys",
+        "./k.keys",
+        "missing/x",
+        "",
+        "/proc/self/fd/0",
+        "/proc/self/fd/99",
+        "new.txt/",
+        "new.txt",
+        "fifo",
     };
     static constexpr std::array<const char*, 7> Seconds = {"0.05", "0", "-1", "nan", "1e-9", "0.02", "x"};
 

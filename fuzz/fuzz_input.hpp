@@ -40,8 +40,8 @@ private:
 // and the rest are characters the editor does not take, some of them beyond Latin-1.
 inline Keystroke KeyFromByte(std::uint8_t byte) {
     static constexpr std::array<Key, 17> Named{
-        Key::Enter, Key::Backspace, Key::Tab,      Key::Esc,       Key::Ins,     Key::Del,
-        Key::Home,  Key::End,       Key::Left,     Key::Right,     Key::Up,      Key::Down,
+        Key::Enter,    Key::Backspace, Key::Tab,     Key::Esc,   Key::Ins,       Key::Del,
+        Key::Home,     Key::End,       Key::Left,    Key::Right, Key::Up,        Key::Down,
         Key::CtrlLeft, Key::CtrlRight, Key::CtrlEnd, Key::CtrlC, Key::CtrlBreak,
     };
     if (byte < Named.size()) return Keystroke::Named(Named[byte]);

@@ -117,7 +117,8 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
             if (key.size() > 2) return "a polled key longer than two characters";
             continue;
         }
-        const std::span<const std::uint8_t> prompt_bytes = bytes.Take(static_cast<std::size_t>(bytes.Choice(action == 4 ? 90 : 4)));
+        const std::span<const std::uint8_t> prompt_bytes =
+            bytes.Take(static_cast<std::size_t>(bytes.Choice(action == 4 ? 90 : 4)));
         const std::string prompt(prompt_bytes.begin(), prompt_bytes.end());
         try {
             if (action % 2 == 0) {

@@ -14,8 +14,8 @@
 #include "numbers_harness.hpp"
 
 int main(int argc, char** argv) {
-    const unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1]))
-                                      : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads =
+        argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : std::max(1u, std::thread::hardware_concurrency());
     constexpr std::uint64_t Patterns = std::uint64_t{1} << 32;
     std::atomic<std::uint64_t> failures{0};
     std::mutex print;

@@ -18,15 +18,15 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/program.hpp"
+#include "frontends/common/key_script.hpp"
 #include "frontends/common/png_encoder.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/plan/plan.hpp"
 #include "frontends/plan/plan_output.hpp"
-#include "frontends/common/key_script.hpp"
-#include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
-#include "screen/screen_picture.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace traxplot::fuzz {
 
@@ -85,11 +85,16 @@ inline bool SameFloat(const nlohmann::json& member, float value) {
 inline std::optional<std::string> CheckStateFloats(const nlohmann::json& json, const PlotState& plot,
                                                    const CommandContext& command) {
     const std::pair<const char*, float> members[] = {
-        {"ScreenMode", plot.ScreenMode},       {"StraightLength", plot.StraightLength},
-        {"SectionAngle", plot.SectionAngle},   {"CurveRadius", plot.CurveRadius},
-        {"Heading", plot.Heading},             {"FS", plot.Counters.FS},
-        {"HS", plot.Counters.HS},              {"FC", plot.Counters.FC},
-        {"HC", plot.Counters.HC},              {"CommandNumber", command.CommandNumber},
+        {"ScreenMode", plot.ScreenMode},
+        {"StraightLength", plot.StraightLength},
+        {"SectionAngle", plot.SectionAngle},
+        {"CurveRadius", plot.CurveRadius},
+        {"Heading", plot.Heading},
+        {"FS", plot.Counters.FS},
+        {"HS", plot.Counters.HS},
+        {"FC", plot.Counters.FC},
+        {"HC", plot.Counters.HC},
+        {"CommandNumber", command.CommandNumber},
         {"LayMode", command.LayMode},
     };
     for (const auto& [name, value] : members) {

@@ -32,7 +32,7 @@ ensure_packages() {
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool x11-utils tmux
-               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang librsvg2-bin)
+               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang clang-format clang-tidy librsvg2-bin)
 
 # The web page: emscripten builds it, Chromium (driven by Node and Playwright) checks it, Python
 # serves it. Node and npm only where they are missing: a Node from elsewhere brings its own npm.

@@ -17,8 +17,8 @@ inline constexpr int ErrorPausePasses = 501;
 
 class CommandLoop {
 public:
-    CommandLoop(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry,
-                Panel& panel, TrackCommands& commands, ItemSource& items)
+    CommandLoop(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry, Panel& panel,
+                TrackCommands& commands, ItemSource& items)
         : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel),
           m_commands(commands), m_items(items) {}
 

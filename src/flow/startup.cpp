@@ -12,13 +12,31 @@ namespace traxplot {
 
 namespace {
 constexpr const char* TitleLines[] = {
-    "T R A X   P L O T t e r", "by  Ostrovane,  May, 1986", "", VersionText, "", "",
-    "Select video screen mode:", "", "1 = 40 character mode", "2 = 80 character mode",
-    "9 = Demo track plan mode", "",
+    "T R A X   P L O T t e r",
+    "by  Ostrovane,  May, 1986",
+    "",
+    VersionText,
+    "",
+    "",
+    "Select video screen mode:",
+    "",
+    "1 = 40 character mode",
+    "2 = 80 character mode",
+    "9 = Demo track plan mode",
+    "",
 };
 constexpr const char* GaugeMenuLines[] = {
-    "", "Select Manufacturer / Gauge:", "", "1 = American Flyer / S", "2 = Lionel / O27", "3 = Lionel / O",
-    "4 = Lionel / O72", "5 = Lionel / Super O", "6 = Atlas / HO", "7 = Atlas / N", "",
+    "",
+    "Select Manufacturer / Gauge:",
+    "",
+    "1 = American Flyer / S",
+    "2 = Lionel / O27",
+    "3 = Lionel / O",
+    "4 = Lionel / O72",
+    "5 = Lionel / Super O",
+    "6 = Atlas / HO",
+    "7 = Atlas / N",
+    "",
 };
 }  // namespace
 

@@ -16,8 +16,8 @@ inline constexpr const char* VersionText = "Version 8.770 - 9/18/92";
 
 class StartUp {
 public:
-    StartUp(PlotState& plot, CommandContext& command, DisplaySurface& surface, LineInput& input,
-            DataReader& reader, CommandLoop& loop, const LayoutEvents& layout)
+    StartUp(PlotState& plot, CommandContext& command, DisplaySurface& surface, LineInput& input, DataReader& reader,
+            CommandLoop& loop, const LayoutEvents& layout)
         : m_plot(plot), m_command(command), m_surface(surface), m_input(input), m_reader(reader), m_loop(loop),
           m_layout(layout) {}
 

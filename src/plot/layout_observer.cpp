@@ -6,7 +6,8 @@ namespace traxplot {
 void LayoutEvents::LayoutStarted() const {
     if (m_observer == nullptr) return;
     const PlotState& p = m_plot;
-    m_observer->LayoutStarted({p.GaugeName, p.StraightLength, p.SectionAngle, p.CurveRadius, p.PlotScale, p.ScreenMode});
+    m_observer->LayoutStarted(
+        {p.GaugeName, p.StraightLength, p.SectionAngle, p.CurveRadius, p.PlotScale, p.ScreenMode});
 }
 
 TrackEndRecord LayoutEvents::TrackEnd() const {

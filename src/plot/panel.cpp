@@ -22,8 +22,8 @@ Panel::SlotCell Panel::CellOf(float slot_value, float screen_mode) {
 }
 
 void Panel::LocateSlot(float slot) {
-    const std::uint64_t key = std::uint64_t{std::bit_cast<std::uint32_t>(slot)} << 32 |
-                              std::bit_cast<std::uint32_t>(m_plot.ScreenMode);
+    const std::uint64_t key =
+        std::uint64_t{std::bit_cast<std::uint32_t>(slot)} << 32 | std::bit_cast<std::uint32_t>(m_plot.ScreenMode);
     // A few slots only are ever used: a scan of the table, the oldest entry replaced.
     const SlotCell* found = nullptr;
     for (const SlotCell& cell : m_slot_cells) {

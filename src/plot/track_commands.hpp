@@ -22,8 +22,8 @@ std::int64_t SectionsInRun(float run_limit);
 
 class TrackCommands {
 public:
-    TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry,
-                  Panel& panel, ItemSource& items, const LayoutEvents& layout)
+    TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry, Panel& panel,
+                  ItemSource& items, const LayoutEvents& layout)
         : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items),
           m_layout(layout) {}
 

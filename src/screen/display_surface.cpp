@@ -45,9 +45,7 @@ void DisplaySurface::ClearAll() {
     m_column = 1;
 }
 
-void DisplaySurface::ClearBand(std::size_t band) {
-    std::memset(&m_canvas[band * BandBytes], 0, BandBytes);
-}
+void DisplaySurface::ClearBand(std::size_t band) { std::memset(&m_canvas[band * BandBytes], 0, BandBytes); }
 
 void DisplaySurface::SetDisplayMode(int mode) {
     if (mode == m_mode) return;
@@ -55,9 +53,18 @@ void DisplaySurface::SetDisplayMode(int mode) {
     m_mode = mode;
     ClearAll();
     switch (mode) {
-        case 1: m_columns = 40; m_text_colour = 3; break;
-        case 2: m_columns = 80; m_text_colour = 1; break;
-        default: m_columns = previous == 1 ? 40 : 80; m_text_colour = 7; break;
+        case 1:
+            m_columns = 40;
+            m_text_colour = 3;
+            break;
+        case 2:
+            m_columns = 80;
+            m_text_colour = 1;
+            break;
+        default:
+            m_columns = previous == 1 ? 40 : 80;
+            m_text_colour = 7;
+            break;
     }
     Touch(1);
 }

@@ -78,9 +78,7 @@ public:
     // pixel rectangle, after which PlotPixel may set the pixels inside it (and only there) without
     // the check.
     void SettleGlyphs(int x_low, int y_low, int x_high, int y_high);
-    void PlotPixel(int x, int y, std::uint8_t colour) {
-        m_canvas[CanvasOffset(x, y)] = colour;
-    }
+    void PlotPixel(int x, int y, std::uint8_t colour) { m_canvas[CanvasOffset(x, y)] = colour; }
     // Tells the observer that a drawing of `pixels` pixels is done.
     void NoteDrawing(int pixels);
 
@@ -155,7 +153,7 @@ private:
     int m_column = 1;
     int m_text_colour = 7;
     EditCursor m_edit_cursor = EditCursor::Hidden;
-    std::array<char, TextRows * MaxColumns> m_grid{};
+    std::array<char, std::size_t{TextRows} * std::size_t{MaxColumns}> m_grid{};
     Canvas m_canvas;
     // The band of the canvas that holds each text row's pixels, and where each pixel line starts.
     std::array<std::uint8_t, TextRows> m_band = [] {
@@ -171,7 +169,7 @@ private:
     // Per cell: 0, or GlyphPending with the text colour of a character not yet drawn; one bit
     // per row that has any.
     static constexpr std::uint16_t GlyphPending = 0x100;
-    std::array<std::uint16_t, TextRows * MaxColumns> m_glyph_colour{};
+    std::array<std::uint16_t, std::size_t{TextRows} * std::size_t{MaxColumns}> m_glyph_colour{};
     std::uint32_t m_glyph_rows = 0;
     // One bit per text row whose band may hold pixels other than 0: a clear or a scroll zeroes
     // only those bands.

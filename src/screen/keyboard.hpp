@@ -7,9 +7,23 @@ namespace traxplot {
 
 enum class Key {
     Character,  // a printable character in `ch`
-    Enter, Backspace, Tab, Esc, Ins, Del, Home, End,
-    Left, Right, Up, Down, CtrlLeft, CtrlRight, CtrlEnd,
-    CtrlC, CtrlBreak,
+    Enter,
+    Backspace,
+    Tab,
+    Esc,
+    Ins,
+    Del,
+    Home,
+    End,
+    Left,
+    Right,
+    Up,
+    Down,
+    CtrlLeft,
+    CtrlRight,
+    CtrlEnd,
+    CtrlC,
+    CtrlBreak,
     Function,  // F1 to F10, number in `function_number`
 };
 

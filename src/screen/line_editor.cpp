@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t TabStop = 8;
 constexpr std::string_view BreakText = "*Break*";
 
-bool IsWordChar(char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
+bool IsWordChar(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
 // Only the printable ASCII characters can be typed into a line; every other code is ignored.
 bool IsPrintable(char32_t ch) { return ch >= 32 && ch <= 126; }
@@ -91,8 +89,7 @@ void LineEditor::LeaveBehindLine() {
 
 bool LineEditor::EnterText(std::string_view text) {
     const std::size_t old_length = m_line.size();
-    const std::size_t new_length =
-        m_insert ? old_length + text.size() : std::max(old_length, m_position + text.size());
+    const std::size_t new_length = m_insert ? old_length + text.size() : std::max(old_length, m_position + text.size());
     if (new_length > MaxLength) {
         m_keyboard.Beep();
         return false;
@@ -139,12 +136,8 @@ LineEditor::Result LineEditor::Feed(const Keystroke& key) {
         case Key::Del:
             if (m_position < m_line.size()) Erase(m_position, 1);
             break;
-        case Key::Tab:
-            EnterText(std::string(TabStop - m_position % TabStop, ' '));
-            break;
-        case Key::Ins:
-            m_insert = !m_insert;
-            break;
+        case Key::Tab: EnterText(std::string(TabStop - m_position % TabStop, ' ')); break;
+        case Key::Ins: m_insert = !m_insert; break;
         case Key::Left:
             m_insert = false;
             if (m_position > 0) --m_position;
@@ -199,8 +192,7 @@ LineEditor::Result LineEditor::Feed(const Keystroke& key) {
             return Result::Break;
         case Key::Up:
         case Key::Down:
-        case Key::Function:
-            break;
+        case Key::Function: break;
     }
     ShowCursor();
     return Result::More;

@@ -55,8 +55,8 @@ private:
     std::string m_line;
     std::size_t m_position = 0;
     bool m_insert = false;
-    int m_start_row = 1;      // where the echo of the line's first character goes
-    int m_start_column = 1;   // (column W + 1: the line starts on the next row)
+    int m_start_row = 1;     // where the echo of the line's first character goes
+    int m_start_column = 1;  // (column W + 1: the line starts on the next row)
     std::uint64_t m_scrolls_seen = 0;
 };
 

@@ -43,7 +43,7 @@ constexpr std::array<U128, MaxDownScale + 1> PowersOfTen = [] {
 }();
 
 struct Scaled {
-    U128 whole = 0;        // floor(mantissa * 2^exponent * 10^scale)
+    U128 whole = 0;         // floor(mantissa * 2^exponent * 10^scale)
     bool round_up = false;  // the part cut off is one half or more
 };
 
@@ -88,9 +88,10 @@ std::string NumberText(float value) {
     Scaled scaled;
     for (;;) {
         const int scale = ShownDigits - point;
-        scaled = ScaleExactly(mantissa, exponent, scale < -MaxDownScale ? -MaxDownScale
-                                                  : scale > MaxUpScale  ? MaxUpScale
-                                                                        : scale);
+        scaled = ScaleExactly(mantissa, exponent,
+                              scale < -MaxDownScale ? -MaxDownScale
+                              : scale > MaxUpScale  ? MaxUpScale
+                                                    : scale);
         if (scaled.whole >= DigitsHigh && scale > -MaxDownScale) {
             ++point;
         } else if (scaled.whole < DigitsLow && scale < MaxUpScale) {
@@ -155,7 +156,8 @@ std::string_view NumberForms::Of(float value) {
     if (entry.length == 0 || entry.bits != bits) {
         entry.bits = bits;
         const float magnitude = std::fabs(value);
-        if (magnitude >= 1 && magnitude < 1e7f && static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
+        if (magnitude >= 1 && magnitude < 1e7f &&
+            static_cast<float>(static_cast<std::uint32_t>(magnitude)) == magnitude) {
             // Seven digits at most, none after the point: the sign position and the digits.
             auto whole = static_cast<std::uint32_t>(magnitude);
             std::array<char, 8> digits{};

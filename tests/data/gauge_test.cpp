@@ -28,13 +28,13 @@ TEST_P(SelectGaugeTest, KeepsTheLastRowRead) {
     EXPECT_EQ(row.GaugeName, expected.GaugeName);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GaugeTable, SelectGaugeTest,
-    ::testing::Values(GaugeCase{1, {10, 30, 20, "S"}}, GaugeCase{2, {9, 45, 13.5f, "O27"}},
-                      GaugeCase{3, {10, 45, 15, "O"}}, GaugeCase{4, {10, 22.5f, 36, "O72"}},
-                      GaugeCase{5, {9, 30, 18, "Super O"}}, GaugeCase{6, {9, 30, 18, "HO"}},
-                      GaugeCase{7, {6, 30, 12, "N"}}, GaugeCase{2.5f, {9, 45, 13.5f, "O27"}},
-                      GaugeCase{3.7f, {10, 45, 15, "O"}}, GaugeCase{6.999f, {9, 30, 18, "HO"}}), test::PrintedName{});
+INSTANTIATE_TEST_SUITE_P(GaugeTable, SelectGaugeTest,
+                         ::testing::Values(GaugeCase{1, {10, 30, 20, "S"}}, GaugeCase{2, {9, 45, 13.5f, "O27"}},
+                                           GaugeCase{3, {10, 45, 15, "O"}}, GaugeCase{4, {10, 22.5f, 36, "O72"}},
+                                           GaugeCase{5, {9, 30, 18, "Super O"}}, GaugeCase{6, {9, 30, 18, "HO"}},
+                                           GaugeCase{7, {6, 30, 12, "N"}}, GaugeCase{2.5f, {9, 45, 13.5f, "O27"}},
+                                           GaugeCase{3.7f, {10, 45, 15, "O"}}, GaugeCase{6.999f, {9, 30, 18, "HO"}}),
+                         test::PrintedName{});
 
 TEST(SelectGauge, StartsFromTheGaugeTableWhereverTheReaderStands) {
     DataReader reader;

@@ -21,15 +21,49 @@ constexpr Wide Nan = std::numeric_limits<Wide>::quiet_NaN();
 
 TEST(WideRoundingTest, HardCasesAsTheLibrary) {
     const Wide cases[] = {
-        0.0L, -0.0L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 0.49999999999999999995L, -0.49999999999999999995L,
-        1.0L, -1.0L, 0.3L, -0.3L, 0.7L, -0.7L, 3.0L, -3.0L,
-        std::numeric_limits<Wide>::denorm_min(), -std::numeric_limits<Wide>::denorm_min(),
-        std::numeric_limits<Wide>::min(), -std::numeric_limits<Wide>::min(),
-        std::numeric_limits<Wide>::max(), -std::numeric_limits<Wide>::max(),
-        std::ldexp(1.0L, 63), -std::ldexp(1.0L, 63), std::ldexp(1.0L, 63) - 0.5L, -std::ldexp(1.0L, 63) + 0.5L,
-        std::ldexp(1.0L, 62) + 0.5L, -std::ldexp(1.0L, 62) - 0.5L, std::ldexp(1.0L, 64), -std::ldexp(1.0L, 64),
-        std::nextafter(1.0L, 0.0L), std::nextafter(-1.0L, 0.0L), std::nextafter(1.0L, 2.0L), std::nextafter(-1.0L, -2.0L),
-        269.99999L, 270.0L / 40, 70.0L / 40, 1e30L, -1e30L, Inf, -Inf,
+        0.0L,
+        -0.0L,
+        0.5L,
+        -0.5L,
+        1.5L,
+        -1.5L,
+        2.5L,
+        -2.5L,
+        0.49999999999999999995L,
+        -0.49999999999999999995L,
+        1.0L,
+        -1.0L,
+        0.3L,
+        -0.3L,
+        0.7L,
+        -0.7L,
+        3.0L,
+        -3.0L,
+        std::numeric_limits<Wide>::denorm_min(),
+        -std::numeric_limits<Wide>::denorm_min(),
+        std::numeric_limits<Wide>::min(),
+        -std::numeric_limits<Wide>::min(),
+        std::numeric_limits<Wide>::max(),
+        -std::numeric_limits<Wide>::max(),
+        std::ldexp(1.0L, 63),
+        -std::ldexp(1.0L, 63),
+        std::ldexp(1.0L, 63) - 0.5L,
+        -std::ldexp(1.0L, 63) + 0.5L,
+        std::ldexp(1.0L, 62) + 0.5L,
+        -std::ldexp(1.0L, 62) - 0.5L,
+        std::ldexp(1.0L, 64),
+        -std::ldexp(1.0L, 64),
+        std::nextafter(1.0L, 0.0L),
+        std::nextafter(-1.0L, 0.0L),
+        std::nextafter(1.0L, 2.0L),
+        std::nextafter(-1.0L, -2.0L),
+        269.99999L,
+        270.0L / 40,
+        70.0L / 40,
+        1e30L,
+        -1e30L,
+        Inf,
+        -Inf,
     };
     for (const Wide v : cases) {
         EXPECT_TRUE(SameBits(Floor(v), std::floor(v))) << static_cast<double>(v);
@@ -41,8 +75,16 @@ TEST(WideRoundingTest, HardCasesAsTheLibrary) {
 }
 
 TEST(WideRoundingTest, WholeValuesConvertAsTheCast) {
-    const Wide cases[] = {0.0L, -0.0L, 1.0L, -1.0L, 255.0L, -32768.0L, 16777216.0L, std::ldexp(1.0L, 62),
-                          -std::ldexp(1.0L, 63), std::ldexp(1.0L, 63) - 1.0L};
+    const Wide cases[] = {0.0L,
+                          -0.0L,
+                          1.0L,
+                          -1.0L,
+                          255.0L,
+                          -32768.0L,
+                          16777216.0L,
+                          std::ldexp(1.0L, 62),
+                          -std::ldexp(1.0L, 63),
+                          std::ldexp(1.0L, 63) - 1.0L};
     for (const Wide v : cases) EXPECT_EQ(WholeToInt(v), static_cast<std::int64_t>(v)) << static_cast<double>(v);
 }
 

@@ -32,7 +32,8 @@ inline std::optional<Picture> ReadPng(const std::string& path) {
     picture.height = static_cast<int>(image.height);
     picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        picture.pixels[i] = (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
+        picture.pixels[i] =
+            (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
     }
     return picture;
 }

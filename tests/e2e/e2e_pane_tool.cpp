@@ -65,9 +65,11 @@ int main(int argc, char** argv) {
     int differing = 0;
     for (int row = 0; row < frame.rows; ++row) {
         const std::string want = TrimRight(frame.RowText(row, false));
-        const std::string got = row < static_cast<int>(captured.size()) ? TrimRight(captured[static_cast<std::size_t>(row)]) : "";
+        const std::string got =
+            row < static_cast<int>(captured.size()) ? TrimRight(captured[static_cast<std::size_t>(row)]) : "";
         if (want != got) {
-            if (differing < 6) std::fprintf(stderr, "row %d:\n  expected |%s|\n  captured |%s|\n", row + 1, want.c_str(), got.c_str());
+            if (differing < 6)
+                std::fprintf(stderr, "row %d:\n  expected |%s|\n  captured |%s|\n", row + 1, want.c_str(), got.c_str());
             ++differing;
         }
     }

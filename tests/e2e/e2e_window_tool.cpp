@@ -54,10 +54,9 @@ int Shot(Window window, const std::string& out) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] =
-                static_cast<std::uint32_t>((((pixel & image->red_mask) >> red) << 16) |
-                                           (((pixel & image->green_mask) >> green) << 8) |
-                                           ((pixel & image->blue_mask) >> blue));
+            picture.pixels[static_cast<std::size_t>(y * picture.width + x)] = static_cast<std::uint32_t>(
+                (((pixel & image->red_mask) >> red) << 16) | (((pixel & image->green_mask) >> green) << 8) |
+                ((pixel & image->blue_mask) >> blue));
         }
     }
     XDestroyImage(image);
@@ -144,6 +143,7 @@ int main(int argc, char** argv) {
     if (command == "shot" && argc == 4) return Shot(std::strtoul(argv[2], nullptr, 0), argv[3]);
     if (command == "close" && argc == 3) return Close(std::strtoul(argv[2], nullptr, 0));
     if (command == "compare" && argc == 6) return Compare(argv[2], argv[3], argv[4], argv[5]);
-    std::fprintf(stderr, "usage: e2e_window_tool shot WINDOW OUT.png | close WINDOW | compare SHOT EXPECTED STATE ACTUAL\n");
+    std::fprintf(stderr,
+                 "usage: e2e_window_tool shot WINDOW OUT.png | close WINDOW | compare SHOT EXPECTED STATE ACTUAL\n");
     return 2;
 }

@@ -47,9 +47,8 @@ TEST(DispatchTest, NumbersSelectTheirPrompt) {
     const struct {
         const char* code;
         const char* prompt;  // the label left in the prompt field while its item is awaited
-    } cases[] = {{"0.4", "Quit"}, {"0.5", "#S  "}, {"1.5", "#S  "}, {"2.5", "#C  "}, {"3.5", "#C  "},
-                 {"6.2", "X   "},  {"5.6", "X   "}, {"8", "D   "},  {"7.6", "D   "}, {"abc", "Quit"},
-                 {"", "Quit"},     {"-0", "Quit"}};
+    } cases[] = {{"0.4", "Quit"}, {"0.5", "#S  "}, {"1.5", "#S  "}, {"2.5", "#C  "}, {"3.5", "#C  "}, {"6.2", "X   "},
+                 {"5.6", "X   "}, {"8", "D   "},   {"7.6", "D   "}, {"abc", "Quit"}, {"", "Quit"},    {"-0", "Quit"}};
     for (const auto& c : cases) {
         auto run = RunKeys(std::string(Placed) + c.code + "\n");
         EXPECT_EQ(run->Row(1, 31, 34), c.prompt) << "answer " << c.code;
@@ -63,7 +62,7 @@ TEST(DispatchTest, CommandsWithoutItems) {
         float hc;
         float heading;
         const char* direction;
-    } cases[] = {{"1.6", 1, 0, 0, "CW"}, {"2.4", 1, 0, 0, "CW"}, {"3.6", 0, 1, 345, "CW"},
+    } cases[] = {{"1.6", 1, 0, 0, "CW"},   {"2.4", 1, 0, 0, "CW"},    {"3.6", 0, 1, 345, "CW"},
                  {"4.4", 0, 1, 345, "CW"}, {"4.5", 0, 0, 180, "CCW"}, {"5.4", 0, 0, 180, "CCW"},
                  {"5.5", 0, 0, 180, "CCW"}};
     for (const auto& c : cases) {

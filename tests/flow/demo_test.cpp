@@ -60,7 +60,8 @@ struct PlanRecorder : DisplayObserver {
     }
     void Worked(int) override {
         const PlotState& p = run->Plot();
-        const bool closing = run->Command().CommandSource == CommandSourceKind::Demo && ShowsClosingItem(run->Surface());
+        const bool closing =
+            run->Command().CommandSource == CommandSourceKind::Demo && ShowsClosingItem(run->Surface());
         if (closing && !in_closing_item) ends.push_back({p.Counters, TrackEnd(p), p.Heading, p.Direction});
         in_closing_item = closing;
     }
@@ -80,11 +81,16 @@ protected:
 TEST_F(DemoTest, EveryPlanEndsWhereItsGeometrySays) {
     PlayWholeDemo();
     const PlanEnd expected[] = {
-        {{0, 0, 12, 0}, {85, 45}, 0, "CW"},          {{4, 0, 12, 0}, {45, 85}, 270, "CW"},
-        {{8, 0, 12, 0}, {45, 5}, 90, "CCW"},         {{6, 4, 18, 0}, {73.28f, 16.72f}, 225, "CW"},
-        {{18, 0, 16, 0}, {134.28f, 79.64f}, 300, "CCW"}, {{8, 6, 24, 0}, {87.68f, 95}, 270, "CW"},
-        {{14, 4, 21, 0}, {45, 5}, 90, "CCW"},        {{24, 4, 32, 0}, {12.32f, 75}, 180, "CW"},
-        {{44, 0, 36, 0}, {55, 15}, 90, "CCW"},       {{27, 8, 36, 0}, {72.32f, 115}, 270, "CCW"},
+        {{0, 0, 12, 0}, {85, 45}, 0, "CW"},
+        {{4, 0, 12, 0}, {45, 85}, 270, "CW"},
+        {{8, 0, 12, 0}, {45, 5}, 90, "CCW"},
+        {{6, 4, 18, 0}, {73.28f, 16.72f}, 225, "CW"},
+        {{18, 0, 16, 0}, {134.28f, 79.64f}, 300, "CCW"},
+        {{8, 6, 24, 0}, {87.68f, 95}, 270, "CW"},
+        {{14, 4, 21, 0}, {45, 5}, 90, "CCW"},
+        {{24, 4, 32, 0}, {12.32f, 75}, 180, "CW"},
+        {{44, 0, 36, 0}, {55, 15}, 90, "CCW"},
+        {{27, 8, 36, 0}, {72.32f, 115}, 270, "CCW"},
     };
     ASSERT_EQ(recorder.ends.size(), 10u);
     for (int plan = 0; plan < 10; ++plan) {

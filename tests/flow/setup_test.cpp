@@ -21,9 +21,18 @@ std::string Trimmed(std::string text) {
 TEST(SetupScreenTest, TitleLinesAndModeQuestion) {
     auto run = RunKeys("");
     EXPECT_FALSE(run->ended);
-    const char* lines[] = {"T R A X   P L O T t e r", "by  Ostrovane,  May, 1986", "", "Version 8.770 - 9/18/92", "",
-                           "", "Select video screen mode:", "", "1 = 40 character mode", "2 = 80 character mode",
-                           "9 = Demo track plan mode", ""};
+    const char* lines[] = {"T R A X   P L O T t e r",
+                           "by  Ostrovane,  May, 1986",
+                           "",
+                           "Version 8.770 - 9/18/92",
+                           "",
+                           "",
+                           "Select video screen mode:",
+                           "",
+                           "1 = 40 character mode",
+                           "2 = 80 character mode",
+                           "9 = Demo track plan mode",
+                           ""};
     for (int row = 1; row <= 12; ++row) EXPECT_EQ(Trimmed(run->Row(row)), lines[row - 1]) << "row " << row;
     EXPECT_EQ(run->Row(13, 1, 31), "Select (1,2 or 9, else Quit) ? ");
     EXPECT_EQ(run->Surface().Mode(), 0);
@@ -40,17 +49,23 @@ TEST(SetupScreenTest, EnterAloneEndsTheProgram) {
     EXPECT_EQ(run->keyboard.Waiting(), 2u);
 }
 
-TEST(SetupScreenTest, SpacesOnlyAlsoEndTheProgram) {
-    EXPECT_TRUE(RunKeys("   \n")->ended);
-}
+TEST(SetupScreenTest, SpacesOnlyAlsoEndTheProgram) { EXPECT_TRUE(RunKeys("   \n")->ended); }
 
 TEST(SetupScreenTest, GaugeMenuScrollsTheTitleAway) {
     auto run = RunKeys("2\n");
     EXPECT_EQ(Trimmed(run->Row(1)), "by  Ostrovane,  May, 1986");
     EXPECT_EQ(Trimmed(run->Row(12)), "Select (1,2 or 9, else Quit) ? 2");
-    const char* menu[] = {"", "Select Manufacturer / Gauge:", "", "1 = American Flyer / S", "2 = Lionel / O27",
-                          "3 = Lionel / O", "4 = Lionel / O72", "5 = Lionel / Super O", "6 = Atlas / HO",
-                          "7 = Atlas / N", ""};
+    const char* menu[] = {"",
+                          "Select Manufacturer / Gauge:",
+                          "",
+                          "1 = American Flyer / S",
+                          "2 = Lionel / O27",
+                          "3 = Lionel / O",
+                          "4 = Lionel / O72",
+                          "5 = Lionel / Super O",
+                          "6 = Atlas / HO",
+                          "7 = Atlas / N",
+                          ""};
     for (int i = 0; i < 11; ++i) EXPECT_EQ(Trimmed(run->Row(13 + i)), menu[i]) << "row " << 13 + i;
     EXPECT_EQ(run->Row(24, 1, 26), "Select (1-7, else Quit) ? ");
     EXPECT_EQ(run->Surface().CursorRow(), 24);
@@ -86,7 +101,7 @@ TEST(SetupScreenTest, ModeAnswers) {
         const char* answer;
         float screen_mode;
         int columns;
-    } cases[] = {{"2", 2, 80}, {"3", 2, 80}, {"0", 2, 80},   {"-1", 2, 80},
+    } cases[] = {{"2", 2, 80},   {"3", 2, 80}, {"0", 2, 80},   {"-1", 2, 80},
                  {"abc", 2, 80}, {"1", 1, 40}, {"1.0", 1, 40}, {"1E39", 2, 80}};
     for (const auto& c : cases) {
         auto run = RunKeys(std::string(c.answer) + "\n1\n");
@@ -120,11 +135,20 @@ TEST(SetupScreenTest, GaugeAnswers) {
         float angle;
         float radius;
     } cases[] = {
-        {"1", false, "S", 20, 30, 40},      {"2", false, "O27", 18, 45, 27},    {"3", false, "O", 20, 45, 30},
-        {"4", false, "O72", 20, 22.5, 72},  {"5", false, "Super O", 18, 30, 36}, {"6", false, "HO", 18, 30, 36},
-        {"7", false, "N", 12, 30, 24},      {"2.5", false, "O27", 18, 45, 27},  {"7.2", true, "", 0, 0, 0},
-        {"0.9", true, "", 0, 0, 0},         {"0", true, "", 0, 0, 0},           {"", true, "", 0, 0, 0},
-        {"8", true, "", 0, 0, 0},           {"-3", true, "", 0, 0, 0},
+        {"1", false, "S", 20, 30, 40},
+        {"2", false, "O27", 18, 45, 27},
+        {"3", false, "O", 20, 45, 30},
+        {"4", false, "O72", 20, 22.5, 72},
+        {"5", false, "Super O", 18, 30, 36},
+        {"6", false, "HO", 18, 30, 36},
+        {"7", false, "N", 12, 30, 24},
+        {"2.5", false, "O27", 18, 45, 27},
+        {"7.2", true, "", 0, 0, 0},
+        {"0.9", true, "", 0, 0, 0},
+        {"0", true, "", 0, 0, 0},
+        {"", true, "", 0, 0, 0},
+        {"8", true, "", 0, 0, 0},
+        {"-3", true, "", 0, 0, 0},
     };
     for (const auto& c : cases) {
         auto run = RunKeys(std::string("1\n") + c.answer + "\n");

@@ -53,12 +53,15 @@ struct DotCase {
     BrailleLayout layout;
     int x;
     int y;
-    int row;        // terminal cell lit
+    int row;  // terminal cell lit
     int column;
     char32_t glyph;  // braille character there
 };
 
-void PrintTo(const DotCase& c, std::ostream* os) { *os << "mode " << c.mode << " cell " << c.layout.cell_columns << "x" << c.layout.cell_rows << " pixel " << c.x << " " << c.y; }
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << " cell " << c.layout.cell_columns << "x" << c.layout.cell_rows << " pixel " << c.x
+        << " " << c.y;
+}
 
 class BrailleDotTest : public ::testing::TestWithParam<DotCase> {};
 
@@ -76,26 +79,20 @@ TEST_P(BrailleDotTest, PixelLightsItsDot) {
 
 // Braille dots: left column 1, 2, 3, 7 (bits 0x01, 0x02, 0x04, 0x40), right column 4, 5, 6, 8
 // (0x08, 0x10, 0x20, 0x80), top to bottom.
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, BrailleDotTest,
-    ::testing::Values(
-        // Mode 2, 80 x 25: a cell is 8 x 8 pixels, a dot 4 x 2.
-        DotCase{2, {1, 1}, 0, 0, 0, 0, U'\u2801'},
-        DotCase{2, {1, 1}, 3, 1, 0, 0, U'\u2801'},
-        DotCase{2, {1, 1}, 4, 0, 0, 0, U'\u2808'},
-        DotCase{2, {1, 1}, 0, 2, 0, 0, U'\u2802'},
-        DotCase{2, {1, 1}, 7, 7, 0, 0, U'\u2880'},
-        DotCase{2, {1, 1}, 639, 199, 24, 79, U'\u2880'},
-        // Mode 1, 80 x 25: a cell is 4 x 8 pixels, a dot 2 x 2.
-        DotCase{1, {2, 1}, 2, 0, 0, 0, U'\u2808'},
-        DotCase{1, {2, 1}, 4, 6, 0, 1, U'\u2840'},
-        DotCase{1, {2, 1}, 319, 199, 24, 79, U'\u2880'},
-        // Mode 1, 160 x 50: one pixel a dot.
-        DotCase{1, {4, 2}, 1, 1, 0, 0, U'\u2810'},
-        DotCase{1, {4, 2}, 2, 4, 1, 1, U'\u2801'},
-        // Mode 2, 160 x 50: a dot is 2 x 1 pixels.
-        DotCase{2, {2, 2}, 3, 3, 0, 0, U'\u2880'},
-        DotCase{2, {2, 2}, 4, 0, 0, 1, U'\u2801'}), test::PrintedName{});
+INSTANTIATE_TEST_SUITE_P(Layouts, BrailleDotTest,
+                         ::testing::Values(
+                             // Mode 2, 80 x 25: a cell is 8 x 8 pixels, a dot 4 x 2.
+                             DotCase{2, {1, 1}, 0, 0, 0, 0, U'\u2801'}, DotCase{2, {1, 1}, 3, 1, 0, 0, U'\u2801'},
+                             DotCase{2, {1, 1}, 4, 0, 0, 0, U'\u2808'}, DotCase{2, {1, 1}, 0, 2, 0, 0, U'\u2802'},
+                             DotCase{2, {1, 1}, 7, 7, 0, 0, U'\u2880'}, DotCase{2, {1, 1}, 639, 199, 24, 79, U'\u2880'},
+                             // Mode 1, 80 x 25: a cell is 4 x 8 pixels, a dot 2 x 2.
+                             DotCase{1, {2, 1}, 2, 0, 0, 0, U'\u2808'}, DotCase{1, {2, 1}, 4, 6, 0, 1, U'\u2840'},
+                             DotCase{1, {2, 1}, 319, 199, 24, 79, U'\u2880'},
+                             // Mode 1, 160 x 50: one pixel a dot.
+                             DotCase{1, {4, 2}, 1, 1, 0, 0, U'\u2810'}, DotCase{1, {4, 2}, 2, 4, 1, 1, U'\u2801'},
+                             // Mode 2, 160 x 50: a dot is 2 x 1 pixels.
+                             DotCase{2, {2, 2}, 3, 3, 0, 0, U'\u2880'}, DotCase{2, {2, 2}, 4, 0, 0, 1, U'\u2801'}),
+                         test::PrintedName{});
 
 TEST_F(BraillePictureTest, TextScreenIsTheGridItself) {
     Print(13, 1, "Select (1,2 or 9, else Quit) ? ");
@@ -222,15 +219,16 @@ TEST_P(PackedCursor, IsWhereTheNextCharacterShows) {
     EXPECT_EQ(frame.cursor->column, c.terminal_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModeOne, PackedCursor, ::testing::Values(
-    PackedCursorCase{"JustBeforeTheRun", 1, 30, 0, 58},
-    PackedCursorCase{"OnTheRunsFirstCharacter", 1, 31, 0, 60},
-    PackedCursorCase{"RightBehindTheRun", 1, 35, 0, 64},
-    PackedCursorCase{"TwoBehindTheRun", 1, 36, 0, 65},
-    PackedCursorCase{"ThreeBehindTheRunIsItsOwnCell", 1, 37, 0, 72},
-    PackedCursorCase{"PendingWrapOnRowOneGoesToRowTwo", 1, 41, 1, 0},
-    PackedCursorCase{"PendingWrapOnRow24StaysOnTheRunsLastCharacter", 24, 41, 23, 75}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ModeOne, PackedCursor,
+                         ::testing::Values(PackedCursorCase{"JustBeforeTheRun", 1, 30, 0, 58},
+                                           PackedCursorCase{"OnTheRunsFirstCharacter", 1, 31, 0, 60},
+                                           PackedCursorCase{"RightBehindTheRun", 1, 35, 0, 64},
+                                           PackedCursorCase{"TwoBehindTheRun", 1, 36, 0, 65},
+                                           PackedCursorCase{"ThreeBehindTheRunIsItsOwnCell", 1, 37, 0, 72},
+                                           PackedCursorCase{"PendingWrapOnRowOneGoesToRowTwo", 1, 41, 1, 0},
+                                           PackedCursorCase{"PendingWrapOnRow24StaysOnTheRunsLastCharacter", 24, 41, 23,
+                                                            75}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace traxplot

@@ -3,9 +3,9 @@
 // left behind by a run that fails.
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,13 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.hpp"
@@ -128,8 +128,8 @@ TEST_F(CommandLine, HelpNamesEveryOptionAndTheWindowKeys) {
     const Outcome outcome = Run("--help");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.err.empty()) << outcome.err;
-    for (const char* part : {"--keys", "--screen-text", "--screen-image", "--state", "--window", "--terminal",
-                             "--help", "--version", "F10", "F11", "Alt+Enter", "F12", "{Hold N}", "{Stop}"}) {
+    for (const char* part : {"--keys", "--screen-text", "--screen-image", "--state", "--window", "--terminal", "--help",
+                             "--version", "F10", "F11", "Alt+Enter", "F12", "{Hold N}", "{Stop}"}) {
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
 }
@@ -165,42 +165,43 @@ TEST_P(CommandLineMisuse, FailsWithOneLineAndWritesNothing) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, CommandLineMisuse, ::testing::Values(
-    MisuseCase{"UnknownOption", "--frobnicate", "unknown option '--frobnicate'"},
-    MisuseCase{"StrayArgument", "FOLDER/k.keys", "unknown option"},
-    MisuseCase{"KeysWithoutFile", "--keys", "--keys needs a file name"},
-    MisuseCase{"OutputWithoutFile", "--keys FOLDER/k.keys --state", "--state needs a file name"},
-    MisuseCase{"EmptyFileName", "--keys FOLDER/k.keys --state ''", "--state needs a file name"},
-    MisuseCase{"KeysTwice", "--keys FOLDER/k.keys --keys FOLDER/k.keys", "--keys given twice"},
-    MisuseCase{"OutputTwice", "--keys FOLDER/k.keys --state FOLDER/a --state FOLDER/b", "--state given twice"},
-    MisuseCase{"OutputWithoutKeys", "--screen-text FOLDER/s.txt", "need a scripted run"},
-    MisuseCase{"KeysInAWindow", "--window --keys FOLDER/k.keys", "cannot be combined"},
-    MisuseCase{"KeysInTheTerminal", "--terminal --keys FOLDER/k.keys", "cannot be combined"},
-    MisuseCase{"WindowAndTerminal", "--window --terminal", "exclude each other"},
-    MisuseCase{"OneFileForTwoOutputs", "--keys FOLDER/k.keys --screen-text FOLDER/s --state FOLDER/./s",
-               "same file"},
-    MisuseCase{"OneFileThroughDotDot", "--keys FOLDER/k.keys --screen-text FOLDER/s --state FOLDER/../$(basename FOLDER)/s",
-               "same file"},
-    MisuseCase{"TheKeyScriptAsAnOutput", "--keys FOLDER/k.keys --state FOLDER/k.keys", "the key script"},
-    MisuseCase{"TheKeyScriptAsAnOutputByAnotherName", "--keys FOLDER/k.keys --state FOLDER//./k.keys",
-               "the key script"},
-    MisuseCase{"MaxSecondsWithoutKeys", "--max-seconds 5", "need a scripted run"},
-    MisuseCase{"MaxSecondsZero", "--keys FOLDER/k.keys --max-seconds 0", "above 0"},
-    MisuseCase{"MaxSecondsNegative", "--keys FOLDER/k.keys --max-seconds -1", "above 0"},
-    MisuseCase{"MaxSecondsNotANumber", "--keys FOLDER/k.keys --max-seconds 5s", "above 0"},
-    MisuseCase{"MaxSecondsNaN", "--keys FOLDER/k.keys --max-seconds nan", "above 0"},
-    MisuseCase{"MaxSecondsInfinite", "--keys FOLDER/k.keys --max-seconds inf", "above 0"},
-    MisuseCase{"MaxSecondsHuge", "--keys FOLDER/k.keys --max-seconds 1e300", "above 0"},
-    MisuseCase{"MaxSecondsMissing", "--keys FOLDER/k.keys --max-seconds", "needs a number"},
-    MisuseCase{"MaxSecondsTwice", "--keys FOLDER/k.keys --max-seconds 1 --max-seconds 2", "given twice"},
-    MisuseCase{"TerminalWithoutATerminal", "--terminal", "terminal"},
-    MisuseCase{"UnreadableScript", "--keys FOLDER/missing.keys --state FOLDER/s.json", "cannot read key script"},
-    MisuseCase{"ScriptIsAFolder", "--keys FOLDER --state FOLDER/s.json", "cannot read key script"},
-    MisuseCase{"OutputInAMissingFolder",
-               "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER/missing/s.json",
-               "cannot write"},
-    MisuseCase{"OutputOverAFolder", "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER",
-               "cannot write"}),
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineMisuse,
+    ::testing::Values(
+        MisuseCase{"UnknownOption", "--frobnicate", "unknown option '--frobnicate'"},
+        MisuseCase{"StrayArgument", "FOLDER/k.keys", "unknown option"},
+        MisuseCase{"KeysWithoutFile", "--keys", "--keys needs a file name"},
+        MisuseCase{"OutputWithoutFile", "--keys FOLDER/k.keys --state", "--state needs a file name"},
+        MisuseCase{"EmptyFileName", "--keys FOLDER/k.keys --state ''", "--state needs a file name"},
+        MisuseCase{"KeysTwice", "--keys FOLDER/k.keys --keys FOLDER/k.keys", "--keys given twice"},
+        MisuseCase{"OutputTwice", "--keys FOLDER/k.keys --state FOLDER/a --state FOLDER/b", "--state given twice"},
+        MisuseCase{"OutputWithoutKeys", "--screen-text FOLDER/s.txt", "need a scripted run"},
+        MisuseCase{"KeysInAWindow", "--window --keys FOLDER/k.keys", "cannot be combined"},
+        MisuseCase{"KeysInTheTerminal", "--terminal --keys FOLDER/k.keys", "cannot be combined"},
+        MisuseCase{"WindowAndTerminal", "--window --terminal", "exclude each other"},
+        MisuseCase{"OneFileForTwoOutputs", "--keys FOLDER/k.keys --screen-text FOLDER/s --state FOLDER/./s",
+                   "same file"},
+        MisuseCase{"OneFileThroughDotDot",
+                   "--keys FOLDER/k.keys --screen-text FOLDER/s --state FOLDER/../$(basename FOLDER)/s", "same file"},
+        MisuseCase{"TheKeyScriptAsAnOutput", "--keys FOLDER/k.keys --state FOLDER/k.keys", "the key script"},
+        MisuseCase{"TheKeyScriptAsAnOutputByAnotherName", "--keys FOLDER/k.keys --state FOLDER//./k.keys",
+                   "the key script"},
+        MisuseCase{"MaxSecondsWithoutKeys", "--max-seconds 5", "need a scripted run"},
+        MisuseCase{"MaxSecondsZero", "--keys FOLDER/k.keys --max-seconds 0", "above 0"},
+        MisuseCase{"MaxSecondsNegative", "--keys FOLDER/k.keys --max-seconds -1", "above 0"},
+        MisuseCase{"MaxSecondsNotANumber", "--keys FOLDER/k.keys --max-seconds 5s", "above 0"},
+        MisuseCase{"MaxSecondsNaN", "--keys FOLDER/k.keys --max-seconds nan", "above 0"},
+        MisuseCase{"MaxSecondsInfinite", "--keys FOLDER/k.keys --max-seconds inf", "above 0"},
+        MisuseCase{"MaxSecondsHuge", "--keys FOLDER/k.keys --max-seconds 1e300", "above 0"},
+        MisuseCase{"MaxSecondsMissing", "--keys FOLDER/k.keys --max-seconds", "needs a number"},
+        MisuseCase{"MaxSecondsTwice", "--keys FOLDER/k.keys --max-seconds 1 --max-seconds 2", "given twice"},
+        MisuseCase{"TerminalWithoutATerminal", "--terminal", "terminal"},
+        MisuseCase{"UnreadableScript", "--keys FOLDER/missing.keys --state FOLDER/s.json", "cannot read key script"},
+        MisuseCase{"ScriptIsAFolder", "--keys FOLDER --state FOLDER/s.json", "cannot read key script"},
+        MisuseCase{"OutputInAMissingFolder",
+                   "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER/missing/s.json", "cannot write"},
+        MisuseCase{"OutputOverAFolder", "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER",
+                   "cannot write"}),
     [](const auto& case_info) { return case_info.param.name; });
 
 struct MalformedCase {
@@ -219,12 +220,13 @@ TEST_P(MalformedScript, NamesLineAndColumnAndWritesNothing) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MalformedScript, ::testing::Values(
-    MalformedCase{"UnknownKey", "1\n1\n{Bogus}", "line 3, column 1: unknown key {Bogus}"},
-    MalformedCase{"BadHold", "9\n  {Hold x}", "line 2, column 3: bad hold"},
-    MalformedCase{"Unclosed", "{Enter", "line 1, column 1: unclosed {"},
-    MalformedCase{"LoneBrace", "ab}", "line 1, column 3: lone }"},
-    MalformedCase{"InvalidUtf8", "\r\n\xC3(", "line 2, column 1: invalid UTF-8"}),
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MalformedScript,
+    ::testing::Values(MalformedCase{"UnknownKey", "1\n1\n{Bogus}", "line 3, column 1: unknown key {Bogus}"},
+                      MalformedCase{"BadHold", "9\n  {Hold x}", "line 2, column 3: bad hold"},
+                      MalformedCase{"Unclosed", "{Enter", "line 1, column 1: unclosed {"},
+                      MalformedCase{"LoneBrace", "ab}", "line 1, column 3: lone }"},
+                      MalformedCase{"InvalidUtf8", "\r\n\xC3(", "line 2, column 1: invalid UTF-8"}),
     [](const auto& case_info) { return case_info.param.name; });
 
 TEST_F(CommandLine, AFailedRunLeavesAnEarlierOutputAlone) {
@@ -290,9 +292,8 @@ TEST_F(CommandLine, TwoSpellingsOfOneNewFileInTheCurrentFolderAreRefused) {
     KeyFile("\n");
     fs::create_directory(PathOf("sub"));
     for (const char* other : {"./s.json", "sub/../s.json", "$PWD/s.json"}) {
-        const Outcome outcome =
-            Run("--keys k.keys --screen-text " + std::string(other) + " --state s.json", "/dev/null",
-                "cd '" + m_folder.string() + "' &&");
+        const Outcome outcome = Run("--keys k.keys --screen-text " + std::string(other) + " --state s.json",
+                                    "/dev/null", "cd '" + m_folder.string() + "' &&");
         ExpectOneLineFailure(outcome, "same file");
     }
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys", "sub"}));
@@ -313,8 +314,8 @@ TEST_F(CommandLine, AnOutputThroughStandardOutputAppendsToItsFile) {
     std::ofstream(PathOf("log.txt")) << "first\n";
     fs::create_symlink("/proc/self/fd/1", PathOf("so"));
     for (const std::string& output : {PathOf("so"), std::string("-")}) {
-        const Outcome outcome = Run("--keys '" + keys + "' --state " + output, "/dev/null", "",
-                                    ">>'" + PathOf("log.txt") + "'");
+        const Outcome outcome =
+            Run("--keys '" + keys + "' --state " + output, "/dev/null", "", ">>'" + PathOf("log.txt") + "'");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
     }
     const std::string log = Contents(PathOf("log.txt"));
@@ -357,8 +358,8 @@ TEST_F(CommandLine, ASignalDuringAStuckWriteLeavesNoTemporary) {
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
     ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
-    std::vector<std::string> words = {TRAXPLOT_BINARY, "--keys", keys, "--screen-text", fifo,
-                                      "--screen-image", fifo, "--state", PathOf("s.json")};
+    std::vector<std::string> words = {TRAXPLOT_BINARY,  "--keys", keys,      "--screen-text", fifo,
+                                      "--screen-image", fifo,     "--state", PathOf("s.json")};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);

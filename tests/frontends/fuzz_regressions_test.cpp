@@ -82,7 +82,8 @@ TEST_P(FuzzRegression, RunsClean) { EXPECT_EQ(Replay(GetParam()), std::nullopt);
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FuzzRegression, ::testing::ValuesIn(RegressionInputs()),
                          [](const ::testing::TestParamInfo<RegressionInput>& case_info) {
-                             std::string name = case_info.param.harness + "_" + case_info.param.path.filename().string();
+                             std::string name =
+                                 case_info.param.harness + "_" + case_info.param.path.filename().string();
                              for (char& ch : name) {
                                  if (std::isalnum(static_cast<unsigned char>(ch)) == 0) ch = '_';
                              }

@@ -74,9 +74,7 @@ TEST_F(HostLoopTest, WaitKeyWithoutAHostLimitWaitsForever) {
     EXPECT_FALSE(platform.timeouts[0].has_value());
 }
 
-TEST_F(HostLoopTest, AProgramEndFromThePlatformReachesTheCaller) {
-    EXPECT_THROW(loop.WaitKey(), ProgramEnd);
-}
+TEST_F(HostLoopTest, AProgramEndFromThePlatformReachesTheCaller) { EXPECT_THROW(loop.WaitKey(), ProgramEnd); }
 
 TEST_F(HostLoopTest, PollLooksForEventsWithoutWaiting) {
     EXPECT_EQ(loop.PollKey(), std::nullopt);
@@ -162,7 +160,8 @@ TEST(HostLoopProgram, CtrlBreakDuringThePacedDemoEndsTheProgram) {
     program.Surface().SetObserver(nullptr);
     std::string screen;
     for (int row = 1; row <= 25; ++row) {
-        for (int column = 1; column <= program.Surface().Columns(); ++column) screen += program.Surface().CharAt(row, column);
+        for (int column = 1; column <= program.Surface().Columns(); ++column)
+            screen += program.Surface().CharAt(row, column);
     }
     EXPECT_NE(screen.find("*Break*"), std::string::npos) << screen;
 }

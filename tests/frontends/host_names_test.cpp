@@ -18,7 +18,8 @@ TEST(HostTitle, NamesTheGaugeOnceChosenTheClosureAndFastForward) {
     layout.Go();
     EXPECT_EQ(HostTitle(layout.program, {}, false), "traxplot - HO");
     EXPECT_EQ(HostTitle(layout.program, {}, true), "traxplot - HO (fast-forward)");
-    EXPECT_EQ(HostTitle(layout.program, "gap 20.0 in, 60 deg", true), "traxplot - HO - gap 20.0 in, 60 deg (fast-forward)");
+    EXPECT_EQ(HostTitle(layout.program, "gap 20.0 in, 60 deg", true),
+              "traxplot - HO - gap 20.0 in, 60 deg (fast-forward)");
 }
 
 }  // namespace

@@ -28,22 +28,21 @@ TEST_P(FitPictureTest, KeepsFourToThreeWithWholeMultiplesOf200Lines) {
     EXPECT_EQ(FitPicture(c.output_width, c.output_height), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, FitPictureTest,
-    ::testing::Values(
-        // Exactly 4:3 at five times 200 lines: 1000 * 4 / 3 = 1333.3, rounded to 1333.
-        FitCase{1333, 1000, {0, 0, 1333, 1000}},
-        // 900 lines allow four times 200; 800 * 4 / 3 = 1066.7 -> 1067, centred.
-        FitCase{1400, 900, {166, 50, 1067, 800}},
-        // Full HD: 1000 lines, 1333 wide, black borders on all sides.
-        FitCase{1920, 1080, {293, 40, 1333, 1000}},
-        // A tall narrow window: the width limits the height to 480 * 3 / 4 = 360 -> 200 lines.
-        FitCase{480, 900, {106, 350, 267, 200}},
-        // 640 x 480 allows two times 200 lines, 533 wide.
-        FitCase{640, 480, {53, 40, 533, 400}},
-        // Below 200 lines every line cannot be whole: what fits, still 4:3.
-        FitCase{300, 150, {50, 0, 200, 150}},
-        FitCase{0, 0, {0, 0, 0, 0}}), test::PrintedName{});
+INSTANTIATE_TEST_SUITE_P(Sizes, FitPictureTest,
+                         ::testing::Values(
+                             // Exactly 4:3 at five times 200 lines: 1000 * 4 / 3 = 1333.3, rounded to 1333.
+                             FitCase{1333, 1000, {0, 0, 1333, 1000}},
+                             // 900 lines allow four times 200; 800 * 4 / 3 = 1066.7 -> 1067, centred.
+                             FitCase{1400, 900, {166, 50, 1067, 800}},
+                             // Full HD: 1000 lines, 1333 wide, black borders on all sides.
+                             FitCase{1920, 1080, {293, 40, 1333, 1000}},
+                             // A tall narrow window: the width limits the height to 480 * 3 / 4 = 360 -> 200 lines.
+                             FitCase{480, 900, {106, 350, 267, 200}},
+                             // 640 x 480 allows two times 200 lines, 533 wide.
+                             FitCase{640, 480, {53, 40, 533, 400}},
+                             // Below 200 lines every line cannot be whole: what fits, still 4:3.
+                             FitCase{300, 150, {50, 0, 200, 150}}, FitCase{0, 0, {0, 0, 0, 0}}),
+                         test::PrintedName{});
 
 TEST(FirstPictureHeight, LeavesRoomAroundTheWindow) {
     // 85 % of 1200 = 1020 -> five times 200 lines.
@@ -77,21 +76,20 @@ TEST_P(FirstWindow, IsTheLargestThatLeavesRoom) {
     EXPECT_EQ(FirstPictureHeight(c.usable_width, c.usable_height), c.expected.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, FirstWindow,
-    ::testing::Values(
-        // 85 % of 1177 is 1000 (rounded down): five times 200; one line less and it is four.
-        FirstWindowCase{"HeightJustAllowsFive", 2000, 1177, {1333, 1000}},
-        FirstWindowCase{"HeightJustShortOfFive", 2000, 1176, {1067, 800}},
-        FirstWindowCase{"HeightJustAllowsThree", 2000, 706, {800, 600}},
-        FirstWindowCase{"HeightJustShortOfThree", 2000, 705, {533, 400}},
-        // 85 % of 942 is 800, three quarters of that 600; of 941 it is 799 and 599.
-        FirstWindowCase{"WidthJustAllowsThree", 942, 2000, {800, 600}},
-        FirstWindowCase{"WidthJustShortOfThree", 941, 2000, {533, 400}},
-        // Nothing is smaller than two times 200 lines, even with no usable area at all.
-        FirstWindowCase{"TinyScreen", 320, 200, {533, 400}},
-        FirstWindowCase{"NoUsableArea", 0, 0, {533, 400}}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Boundaries, FirstWindow,
+                         ::testing::Values(
+                             // 85 % of 1177 is 1000 (rounded down): five times 200; one line less and it is four.
+                             FirstWindowCase{"HeightJustAllowsFive", 2000, 1177, {1333, 1000}},
+                             FirstWindowCase{"HeightJustShortOfFive", 2000, 1176, {1067, 800}},
+                             FirstWindowCase{"HeightJustAllowsThree", 2000, 706, {800, 600}},
+                             FirstWindowCase{"HeightJustShortOfThree", 2000, 705, {533, 400}},
+                             // 85 % of 942 is 800, three quarters of that 600; of 941 it is 799 and 599.
+                             FirstWindowCase{"WidthJustAllowsThree", 942, 2000, {800, 600}},
+                             FirstWindowCase{"WidthJustShortOfThree", 941, 2000, {533, 400}},
+                             // Nothing is smaller than two times 200 lines, even with no usable area at all.
+                             FirstWindowCase{"TinyScreen", 320, 200, {533, 400}},
+                             FirstWindowCase{"NoUsableArea", 0, 0, {533, 400}}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(MapAxis, SameLengthTakesEachSourcePixelWhole) {
     const AxisMap map = MapAxis(4, 4);
@@ -130,7 +128,8 @@ TEST(MapAxis, EdgeInsideAnOutputPixelIsSharedByArea) {
 }
 
 TEST(MapAxis, WeightsAlwaysAddUpTo256) {
-    for (const auto& [source, output] : {std::pair{320, 1067}, std::pair{640, 1333}, std::pair{640, 533}, std::pair{7, 3}}) {
+    for (const auto& [source, output] :
+         {std::pair{320, 1067}, std::pair{640, 1333}, std::pair{640, 533}, std::pair{7, 3}}) {
         const AxisMap map = MapAxis(source, output);
         for (int i = 0; i < map.OutputLength(); ++i) {
             int sum = 0;

@@ -37,9 +37,7 @@ protected:
         std::filesystem::remove(err);
         return outcome;
     }
-    void WriteOval() const {
-        std::ofstream(PathOf("oval.keys")) << "1\n1\n0.5\n0.5\n90\ncw\n1\n3\n3\n6\n1\n3\n3\n6\n";
-    }
+    void WriteOval() const { std::ofstream(PathOf("oval.keys")) << "1\n1\n0.5\n0.5\n90\ncw\n1\n3\n3\n6\n1\n3\n3\n6\n"; }
 };
 
 TEST_F(PlanCommandLine, WritesBothBesideTheOtherOutputs) {

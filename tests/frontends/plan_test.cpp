@@ -53,9 +53,9 @@ void ExpectConnectedSections(const Plan& plan) {
             EXPECT_NEAR(Distance(s.from, s.to), 2 * plan.radius_in * std::sin(angle / 2 * std::numbers::pi / 180),
                         Close);
             // The turn's sign says which way round: counter-clockwise as seen, with y downward.
-            const double cross = (s.from.x - s.center.x) * (s.to.y - s.center.y) -
-                                 (s.from.y - s.center.y) * (s.to.x - s.center.x);
-            EXPECT_EQ(cross < 0, s.turn_deg > 0);
+            const double cross =
+                (s.from.x - s.center.x) * (s.to.y - s.center.y) - (s.from.y - s.center.y) * (s.to.x - s.center.x);
+            EXPECT_EQ(cross<0, s.turn_deg> 0);
         } else {
             EXPECT_NEAR(Distance(s.from, s.to), SectionLengthIn(plan, s.kind), Close);
         }
@@ -71,8 +71,8 @@ struct GaugeCase {
 };
 
 constexpr GaugeCase Gauges[] = {
-    {"S", 1, 10, 30, 20},   {"O27", 2, 9, 45, 13.5},   {"O", 3, 10, 45, 15}, {"O72", 4, 10, 22.5, 36},
-    {"Super O", 5, 9, 30, 18}, {"HO", 6, 9, 30, 18}, {"N", 7, 6, 30, 12},
+    {"S", 1, 10, 30, 20},      {"O27", 2, 9, 45, 13.5}, {"O", 3, 10, 45, 15}, {"O72", 4, 10, 22.5, 36},
+    {"Super O", 5, 9, 30, 18}, {"HO", 6, 9, 30, 18},    {"N", 7, 6, 30, 12},
 };
 
 std::string CircleKeys(int mode, int gauge, int curves, const char* direction) {

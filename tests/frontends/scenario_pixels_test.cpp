@@ -64,7 +64,8 @@ TEST_P(ScenarioPixels, OneStraightFromTheGridOrigin) {
     const std::string keys = (folder / "k.keys").string();
     const std::string image = (folder / "s.png").string();
     std::ofstream(keys) << mode << "\n" << gauge.number << "\n0\n0\n0\ncw\n1\n1\n";
-    const std::string command = std::string("'") + TRAXPLOT_BINARY + "' --keys '" + keys + "' --screen-image '" + image + "'";
+    const std::string command =
+        std::string("'") + TRAXPLOT_BINARY + "' --keys '" + keys + "' --screen-image '" + image + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Picture picture = ReadPng(image);
     fs::remove_all(folder);
@@ -75,9 +76,9 @@ TEST_P(ScenarioPixels, OneStraightFromTheGridOrigin) {
     const double straight = 2 * gauge.straight;
     const double radius = 2 * gauge.radius;
     const double centre_x = (0.25 * straight + radius) * mode;
-    const double end_x = centre_x + radius * mode;    // heading 0: the track end lies to the right
-    const double end_y = 0.25 * straight + radius;    // on the screen, downward
-    const double next_y = end_y + straight;           // clockwise from heading 0 runs down the screen
+    const double end_x = centre_x + radius * mode;  // heading 0: the track end lies to the right
+    const double end_y = 0.25 * straight + radius;  // on the screen, downward
+    const double next_y = end_y + straight;         // clockwise from heading 0 runs down the screen
     std::set<std::pair<int, int>> expected;
     for (int y = Px(end_y); y <= Px(next_y); ++y) expected.insert({Px(end_x), y});
     for (double y : {end_y, next_y}) {
@@ -107,11 +108,9 @@ std::vector<std::pair<int, Gauge>> AllCases() {
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGaugeAndMode, ScenarioPixels, ::testing::ValuesIn(AllCases()),
-                         [](const auto& case_info) {
-                             return "Mode" + std::to_string(case_info.param.first) + "Gauge" +
-                                    std::to_string(case_info.param.second.number);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryGaugeAndMode, ScenarioPixels, ::testing::ValuesIn(AllCases()), [](const auto& case_info) {
+    return "Mode" + std::to_string(case_info.param.first) + "Gauge" + std::to_string(case_info.param.second.number);
+});
 
 }  // namespace
 }  // namespace traxplot

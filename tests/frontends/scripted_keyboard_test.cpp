@@ -72,33 +72,42 @@ TEST_P(ScriptedTyping, CallsGiveTheScriptedKeys) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Holds, ScriptedTyping, ::testing::Values(
-    TypingCase{"TypedAheadKeysAreQueuedAtTheStart", "ab\n", false, "P:a W:b W:Enter P:- W:END"},
-    TypingCase{"TheNthPollDoesNotSeeTheKeysItReleases", "{Hold 3}x", false, "P:- P:- P:- P:x P:-"},
-    TypingCase{"PollsThatTakeAKeyCountToo", "ab{Hold 2}c", false, "P:a P:b P:c P:-"},
-    TypingCase{"ReleasedKeysStayQueued", "{Hold 1}ab", false, "P:- P:a W:b W:END"},
-    TypingCase{"HoldZeroDoesNotPause", "a{Hold 0}b", false, "W:a W:b W:END"},
-    TypingCase{"HoldsInARowAddUp", "{Hold 1}{Hold 2}x", false, "P:- P:- P:- P:x"},
-    TypingCase{"EachHoldCountsFromItsRelease", "{Hold 2}a{Hold 1}b", false, "P:- P:- P:a P:b"},
-    TypingCase{"TheDemoExample", "9\n{Hold 3}x\n", false, "W:9 W:Enter P:- P:- P:- P:x W:Enter W:END"}), CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Holds, ScriptedTyping,
+    ::testing::Values(TypingCase{"TypedAheadKeysAreQueuedAtTheStart", "ab\n", false, "P:a W:b W:Enter P:- W:END"},
+                      TypingCase{"TheNthPollDoesNotSeeTheKeysItReleases", "{Hold 3}x", false, "P:- P:- P:- P:x P:-"},
+                      TypingCase{"PollsThatTakeAKeyCountToo", "ab{Hold 2}c", false, "P:a P:b P:c P:-"},
+                      TypingCase{"ReleasedKeysStayQueued", "{Hold 1}ab", false, "P:- P:a W:b W:END"},
+                      TypingCase{"HoldZeroDoesNotPause", "a{Hold 0}b", false, "W:a W:b W:END"},
+                      TypingCase{"HoldsInARowAddUp", "{Hold 1}{Hold 2}x", false, "P:- P:- P:- P:x"},
+                      TypingCase{"EachHoldCountsFromItsRelease", "{Hold 2}a{Hold 1}b", false, "P:- P:- P:a P:b"},
+                      TypingCase{"TheDemoExample", "9\n{Hold 3}x\n", false,
+                                 "W:9 W:Enter P:- P:- P:- P:x W:Enter W:END"}),
+    CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Waiting, ScriptedTyping, ::testing::Values(
-    TypingCase{"WaitingEndsThePauseAtOnce", "{Hold 100}x", false, "W:x"},
-    TypingCase{"WaitingOnQueuedKeysKeepsThePause", "a{Hold 2}b", false, "W:a P:- P:- P:b"},
-    TypingCase{"WaitingEndsPauseAfterPause", "{Hold 5}{Hold 5}x", false, "W:x P:-"},
-    TypingCase{"PollsAfterAnEndedPauseCountTheNextHold", "{Hold 9}a{Hold 2}b", false, "W:a P:- P:- P:b"},
-    TypingCase{"NothingQueuedAndNothingLeftEndsTheRun", "", false, "P:- W:END"},
-    TypingCase{"AHoldAtTheEndReleasesNothing", "a{Hold 3}", false, "W:a W:END"}), CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Waiting, ScriptedTyping,
+    ::testing::Values(TypingCase{"WaitingEndsThePauseAtOnce", "{Hold 100}x", false, "W:x"},
+                      TypingCase{"WaitingOnQueuedKeysKeepsThePause", "a{Hold 2}b", false, "W:a P:- P:- P:b"},
+                      TypingCase{"WaitingEndsPauseAfterPause", "{Hold 5}{Hold 5}x", false, "W:x P:-"},
+                      TypingCase{"PollsAfterAnEndedPauseCountTheNextHold", "{Hold 9}a{Hold 2}b", false,
+                                 "W:a P:- P:- P:b"},
+                      TypingCase{"NothingQueuedAndNothingLeftEndsTheRun", "", false, "P:- W:END"},
+                      TypingCase{"AHoldAtTheEndReleasesNothing", "a{Hold 3}", false, "W:a W:END"}),
+    CaseName);
 
-INSTANTIATE_TEST_SUITE_P(Stop, ScriptedTyping, ::testing::Values(
-    TypingCase{"StopWithNothingBeforeIt", "{Stop}", true, "P:END W:END"},
-    TypingCase{"StopBehindTypedAheadKeys", "1\n{Stop}", true, "W:END"},
-    TypingCase{"StopRightAfterTheReleasingPoll", "{Hold 2}{Stop}", false, "P:- P:END"},
-    TypingCase{"KeysBeforeTheStopAreNotSeen", "{Hold 1}a{Stop}", false, "P:END"},
-    TypingCase{"StopWhileWaiting", "{Hold 2}{Stop}", false, "W:END"},
-    TypingCase{"TheReleasingPollEndsTheRunWithAKeyQueued", "{Hold 1}a{Hold 1}{Stop}", false, "P:- P:END"},
-    TypingCase{"AfterTheStopEveryCallEnds", "{Hold 1}{Stop}", false, "P:END P:END W:END"},
-    TypingCase{"TextBehindTheStopIsNeverTyped", "{Hold 1}{Stop}abc", false, "P:END W:END"}), CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Stop, ScriptedTyping,
+    ::testing::Values(TypingCase{"StopWithNothingBeforeIt", "{Stop}", true, "P:END W:END"},
+                      TypingCase{"StopBehindTypedAheadKeys", "1\n{Stop}", true, "W:END"},
+                      TypingCase{"StopRightAfterTheReleasingPoll", "{Hold 2}{Stop}", false, "P:- P:END"},
+                      TypingCase{"KeysBeforeTheStopAreNotSeen", "{Hold 1}a{Stop}", false, "P:END"},
+                      TypingCase{"StopWhileWaiting", "{Hold 2}{Stop}", false, "W:END"},
+                      TypingCase{"TheReleasingPollEndsTheRunWithAKeyQueued", "{Hold 1}a{Hold 1}{Stop}", false,
+                                 "P:- P:END"},
+                      TypingCase{"AfterTheStopEveryCallEnds", "{Hold 1}{Stop}", false, "P:END P:END W:END"},
+                      TypingCase{"TextBehindTheStopIsNeverTyped", "{Hold 1}{Stop}abc", false, "P:END W:END"}),
+    CaseName);
 
 TEST(ScriptedKeyboard, StoppedTurnsTrueWhenTypingReachesTheStop) {
     ScriptedKeyboard keyboard({HoldTyping{1}, StopRun{}});

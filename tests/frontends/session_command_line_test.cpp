@@ -44,8 +44,10 @@ TEST_F(SessionCommandLine, WhatCannotBeASessionFileIsRefusedBeforeAnythingStarts
         std::string message;
     };
     const Case cases[] = {
-        {"--terminal --session bad.keys", "traxplot: malformed key script bad.keys: line 3, column 1: unknown key {Nope}\n"},
-        {"--window --session bad.keys", "traxplot: malformed key script bad.keys: line 3, column 1: unknown key {Nope}\n"},
+        {"--terminal --session bad.keys",
+         "traxplot: malformed key script bad.keys: line 3, column 1: unknown key {Nope}\n"},
+        {"--window --session bad.keys",
+         "traxplot: malformed key script bad.keys: line 3, column 1: unknown key {Nope}\n"},
         {"--session folder", "traxplot: session file folder is a folder, not a file\n"},
         {"--terminal --session folder/", "traxplot: session file folder/ is a folder, not a file\n"},
         {"--terminal --session missing/s.keys", ""},

@@ -42,10 +42,28 @@ TEST(StateJson, HoldsExactlyTheStateMembers) {
     const json state = Parse(DisplaySurface{}, PlotState{}, CommandContext{}, true);
     std::set<std::string> names;
     for (const auto& [name, value] : state.items()) names.insert(name);
-    const std::set<std::string> expected{
-        "DisplayMode", "CursorRow", "CursorColumn", "ScreenMode", "CommandSource", "Ended", "GaugeName",
-        "StraightLength", "SectionAngle", "CurveRadius", "CenterPoint", "RememberedCenter", "PlacementOrigin",
-        "Heading", "Direction", "FS", "HS", "FC", "HC", "CommandNumber", "LayMode", "TrackEnd"};
+    const std::set<std::string> expected{"DisplayMode",
+                                         "CursorRow",
+                                         "CursorColumn",
+                                         "ScreenMode",
+                                         "CommandSource",
+                                         "Ended",
+                                         "GaugeName",
+                                         "StraightLength",
+                                         "SectionAngle",
+                                         "CurveRadius",
+                                         "CenterPoint",
+                                         "RememberedCenter",
+                                         "PlacementOrigin",
+                                         "Heading",
+                                         "Direction",
+                                         "FS",
+                                         "HS",
+                                         "FC",
+                                         "HC",
+                                         "CommandNumber",
+                                         "LayMode",
+                                         "TrackEnd"};
     EXPECT_EQ(names, expected);
     for (const char* point : {"CenterPoint", "RememberedCenter", "PlacementOrigin", "TrackEnd"}) {
         ASSERT_TRUE(state[point].is_object()) << point;
@@ -136,14 +154,14 @@ TEST_P(TrackEnd, LiesAtTheRadiusAlongTheHeading) {
 
 // Radius 40 throughout: the end is 40 px right of the centre at heading 0, 40 up at heading 90;
 // in mode 2 the horizontal offset doubles; heading 30 in mode 2 gives 90 + 80 cos 30 = 159.2820.
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, TrackEnd, ::testing::Values(
-    TrackEndCase{"HeadingZero", 1, {45, 155}, 0, {85, 45}},
-    TrackEndCase{"HeadingNinety", 1, {45, 155}, 90, {45, 5}},
-    TrackEndCase{"ModeTwo", 2, {90, 155}, 0, {170, 45}},
-    TrackEndCase{"ModeTwoHeadingThirty", 2, {90, 155}, 30, {159.28203f, 25}},
-    TrackEndCase{"AfterAReversal", 2, {228.5641f, 195}, 210, {159.28203f, 25}},
-    TrackEndCase{"HeadingTwoSeventy", 1, {45, 135}, 270, {45, 105}}),
-    [](const auto& case_info) { return case_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, TrackEnd,
+                         ::testing::Values(TrackEndCase{"HeadingZero", 1, {45, 155}, 0, {85, 45}},
+                                           TrackEndCase{"HeadingNinety", 1, {45, 155}, 90, {45, 5}},
+                                           TrackEndCase{"ModeTwo", 2, {90, 155}, 0, {170, 45}},
+                                           TrackEndCase{"ModeTwoHeadingThirty", 2, {90, 155}, 30, {159.28203f, 25}},
+                                           TrackEndCase{"AfterAReversal", 2, {228.5641f, 195}, 210, {159.28203f, 25}},
+                                           TrackEndCase{"HeadingTwoSeventy", 1, {45, 135}, 270, {45, 105}}),
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TrackEnd, ExactWhereTheTrigonometryIsExact) {
     PlotState plot = FirstPosition();
@@ -167,13 +185,15 @@ TEST_P(FloatRoundTrip, ReadsBackAsTheSameFloat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, FloatRoundTrip, ::testing::Values(
-    0.0f, -0.0f, 0.1f, 1.0f / 3, 22.5f, 337.5f, 359.99997f, 16777216.0f, 16777218.0f, 3.1415927f,
-    0.017453292f, 1e-7f, -123.456f,
-    std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
-    std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-    // Its shortest text 7.038531e-26 read as a double rounds to the next float up.
-    std::bit_cast<float>(std::uint32_t{0x15ae43fd}), std::bit_cast<float>(std::uint32_t{0x95ae43fd})), test::PrintedName{});
+INSTANTIATE_TEST_SUITE_P(
+    Values, FloatRoundTrip,
+    ::testing::Values(0.0f, -0.0f, 0.1f, 1.0f / 3, 22.5f, 337.5f, 359.99997f, 16777216.0f, 16777218.0f, 3.1415927f,
+                      0.017453292f, 1e-7f, -123.456f, std::numeric_limits<float>::denorm_min(),
+                      std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                      std::numeric_limits<float>::lowest(),
+                      // Its shortest text 7.038531e-26 read as a double rounds to the next float up.
+                      std::bit_cast<float>(std::uint32_t{0x15ae43fd}), std::bit_cast<float>(std::uint32_t{0x95ae43fd})),
+    test::PrintedName{});
 
 TEST(FloatText, IsTheShortestThatReadsBack) {
     PlotState plot;

@@ -36,62 +36,48 @@ TEST_P(TerminalSequenceTest, IsOneKey) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalSequenceTest,
     ::testing::Values(
-        SequenceCase{"Enter", "\r", K(Key::Enter)},
-        SequenceCase{"LineFeed", "\n", K(Key::Enter)},
+        SequenceCase{"Enter", "\r", K(Key::Enter)}, SequenceCase{"LineFeed", "\n", K(Key::Enter)},
         SequenceCase{"BackspaceDel", "\x7f", K(Key::Backspace)},
-        SequenceCase{"BackspaceCtrlH", "\x08", K(Key::Backspace)},
-        SequenceCase{"Tab", "\t", K(Key::Tab)},
-        SequenceCase{"CtrlC", "\x03", K(Key::CtrlC)},
-        SequenceCase{"CtrlBackslashIsBreak", "\x1c", K(Key::CtrlBreak)},
+        SequenceCase{"BackspaceCtrlH", "\x08", K(Key::Backspace)}, SequenceCase{"Tab", "\t", K(Key::Tab)},
+        SequenceCase{"CtrlC", "\x03", K(Key::CtrlC)}, SequenceCase{"CtrlBackslashIsBreak", "\x1c", K(Key::CtrlBreak)},
         // Undo and redo, for the host to take.
         SequenceCase{"CtrlZ", "\x1a", Keystroke::Char(CtrlZCharacter)},
         SequenceCase{"CtrlY", "\x19", Keystroke::Char(CtrlYCharacter)},
         SequenceCase{"Letter", "w", Keystroke::Char(U'w')},
         // xterm and VTE
-        SequenceCase{"XtermLeft", "\x1b[D", K(Key::Left)},
-        SequenceCase{"XtermRight", "\x1b[C", K(Key::Right)},
-        SequenceCase{"XtermUp", "\x1b[A", K(Key::Up)},
-        SequenceCase{"XtermDown", "\x1b[B", K(Key::Down)},
-        SequenceCase{"XtermHome", "\x1b[H", K(Key::Home)},
-        SequenceCase{"XtermEnd", "\x1b[F", K(Key::End)},
+        SequenceCase{"XtermLeft", "\x1b[D", K(Key::Left)}, SequenceCase{"XtermRight", "\x1b[C", K(Key::Right)},
+        SequenceCase{"XtermUp", "\x1b[A", K(Key::Up)}, SequenceCase{"XtermDown", "\x1b[B", K(Key::Down)},
+        SequenceCase{"XtermHome", "\x1b[H", K(Key::Home)}, SequenceCase{"XtermEnd", "\x1b[F", K(Key::End)},
         SequenceCase{"XtermCtrlLeft", "\x1b[1;5D", K(Key::CtrlLeft)},
         SequenceCase{"XtermCtrlRight", "\x1b[1;5C", K(Key::CtrlRight)},
         SequenceCase{"XtermCtrlEnd", "\x1b[1;5F", K(Key::CtrlEnd)},
         SequenceCase{"XtermCtrlShiftLeft", "\x1b[1;6D", K(Key::CtrlLeft)},
         SequenceCase{"XtermShiftLeftIsLeft", "\x1b[1;2D", K(Key::Left)},
-        SequenceCase{"XtermInsert", "\x1b[2~", K(Key::Ins)},
-        SequenceCase{"XtermDelete", "\x1b[3~", K(Key::Del)},
+        SequenceCase{"XtermInsert", "\x1b[2~", K(Key::Ins)}, SequenceCase{"XtermDelete", "\x1b[3~", K(Key::Del)},
         SequenceCase{"ApplicationLeft", "\x1bOD", K(Key::Left)},
-        SequenceCase{"ApplicationHome", "\x1bOH", K(Key::Home)},
-        SequenceCase{"ApplicationEnd", "\x1bOF", K(Key::End)},
-        SequenceCase{"KeypadEnter", "\x1bOM", K(Key::Enter)},
-        SequenceCase{"F1", "\x1bOP", Keystroke::F(1)},
-        SequenceCase{"F5", "\x1b[15~", Keystroke::F(5)},
-        SequenceCase{"F6", "\x1b[17~", Keystroke::F(6)},
-        SequenceCase{"F10", "\x1b[21~", Keystroke::F(10)},
-        SequenceCase{"F12", "\x1b[24~", Keystroke::F(12)},
+        SequenceCase{"ApplicationHome", "\x1bOH", K(Key::Home)}, SequenceCase{"ApplicationEnd", "\x1bOF", K(Key::End)},
+        SequenceCase{"KeypadEnter", "\x1bOM", K(Key::Enter)}, SequenceCase{"F1", "\x1bOP", Keystroke::F(1)},
+        SequenceCase{"F5", "\x1b[15~", Keystroke::F(5)}, SequenceCase{"F6", "\x1b[17~", Keystroke::F(6)},
+        SequenceCase{"F10", "\x1b[21~", Keystroke::F(10)}, SequenceCase{"F12", "\x1b[24~", Keystroke::F(12)},
         // tmux (and screen, the Linux console)
-        SequenceCase{"TmuxHome", "\x1b[1~", K(Key::Home)},
-        SequenceCase{"TmuxEnd", "\x1b[4~", K(Key::End)},
+        SequenceCase{"TmuxHome", "\x1b[1~", K(Key::Home)}, SequenceCase{"TmuxEnd", "\x1b[4~", K(Key::End)},
         SequenceCase{"TmuxCtrlEnd", "\x1b[4;5~", K(Key::CtrlEnd)},
         // rxvt
-        SequenceCase{"RxvtHome", "\x1b[7~", K(Key::Home)},
-        SequenceCase{"RxvtEnd", "\x1b[8~", K(Key::End)},
+        SequenceCase{"RxvtHome", "\x1b[7~", K(Key::Home)}, SequenceCase{"RxvtEnd", "\x1b[8~", K(Key::End)},
         SequenceCase{"RxvtCtrlEnd", "\x1b[8^", K(Key::CtrlEnd)},
         SequenceCase{"RxvtCtrlLeft", "\x1bOd", K(Key::CtrlLeft)},
         SequenceCase{"RxvtCtrlRight", "\x1bOc", K(Key::CtrlRight)},
         SequenceCase{"RxvtShiftRight", "\x1b[c", K(Key::Right)},
         // the Linux console's F1 to F5
-        SequenceCase{"ConsoleF1", "\x1b[[A", Keystroke::F(1)},
-        SequenceCase{"ConsoleF5", "\x1b[[E", Keystroke::F(5)},
+        SequenceCase{"ConsoleF1", "\x1b[[A", Keystroke::F(1)}, SequenceCase{"ConsoleF5", "\x1b[[E", Keystroke::F(5)},
         // old xterm with the modifier in SS3
         SequenceCase{"OldXtermCtrlLeft", "\x1bO5D", K(Key::CtrlLeft)}),
     [](const ::testing::TestParamInfo<SequenceCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(TerminalKeyDecoder, KeepsTheOrderOfABurst) {
     const std::vector<Keystroke> keys = Decode("12\x1b[H\x1b[2~3\r");
-    const std::vector<Keystroke> expected{Keystroke::Char(U'1'), Keystroke::Char(U'2'), K(Key::Home), K(Key::Ins),
-                                          Keystroke::Char(U'3'), K(Key::Enter)};
+    const std::vector<Keystroke> expected{Keystroke::Char(U'1'), Keystroke::Char(U'2'), K(Key::Home),
+                                          K(Key::Ins),           Keystroke::Char(U'3'), K(Key::Enter)};
     EXPECT_EQ(keys, expected);
 }
 
@@ -118,7 +104,9 @@ TEST(TerminalKeyDecoder, LoneEscIsHeldUntilFlushed) {
 
 TEST(TerminalKeyDecoder, EscThenTextTypedAheadIsEscAndTheText) {
     // "cw", Esc and "ccw" sent in one go: the Esc is a key of its own, not Alt+c.
-    const std::vector<Keystroke> keys = Decode("cw\x1b" "ccw");
+    const std::vector<Keystroke> keys = Decode(
+        "cw\x1b"
+        "ccw");
     const std::vector<Keystroke> expected{Keystroke::Char(U'c'), Keystroke::Char(U'w'), K(Key::Esc),
                                           Keystroke::Char(U'c'), Keystroke::Char(U'c'), Keystroke::Char(U'w')};
     EXPECT_EQ(keys, expected);
@@ -130,7 +118,9 @@ TEST(TerminalKeyDecoder, CutOffSequenceFlushesAsEscAndItsCharacters) {
 
 TEST(TerminalKeyDecoder, UnknownSequencesAndForeignCharactersTypeNothing) {
     // Page Up, a bracketed-paste marker, an accented letter and the euro sign.
-    const std::vector<Keystroke> keys = Decode("\x1b[5~\x1b[200~a\xc3\xa9\xe2\x82\xac" "b");
+    const std::vector<Keystroke> keys = Decode(
+        "\x1b[5~\x1b[200~a\xc3\xa9\xe2\x82\xac"
+        "b");
     EXPECT_EQ(keys, (std::vector<Keystroke>{Keystroke::Char(U'a'), Keystroke::Char(U'b')}));
 }
 
@@ -139,7 +129,10 @@ TEST(TerminalKeyDecoder, IncompleteCharacterWaitsForItsLastByte) {
     std::vector<Keystroke> keys;
     decoder.Feed("\xe2\x82", keys);
     EXPECT_TRUE(decoder.Pending());
-    decoder.Feed("\xac" "x", keys);
+    decoder.Feed(
+        "\xac"
+        "x",
+        keys);
     EXPECT_EQ(keys, std::vector<Keystroke>{Keystroke::Char(U'x')});
 }
 
@@ -155,7 +148,8 @@ TEST(TerminalKeyDecoder, GarbageNeverHoldsBackWhatFollows) {
 // Reads end wherever the terminal's writes and the kernel cut them: every cut through a mix of
 // sequences gives the same keys, and no more than one sequence is ever held back.
 TEST(TerminalKeyDecoder, KeysDoNotDependOnWhereAReadEnds) {
-    const std::string bytes = "a\x1b[1;5C\x1b[3~\x1bOP\x1b[[B\xc3\xa9\x1b[24~\x1bOc\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13AZ";
+    const std::string bytes =
+        "a\x1b[1;5C\x1b[3~\x1bOP\x1b[[B\xc3\xa9\x1b[24~\x1bOc\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13AZ";
     const std::vector<Keystroke> whole = Decode(bytes);
     for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
         TerminalKeyDecoder decoder;

@@ -57,18 +57,15 @@ TEST_P(DecodeUtf8Case, ReadsOneSequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, DecodeUtf8Case, ::testing::Values(
-    Utf8Case{"Ascii", "A", 1, U'A'},
-    Utf8Case{"TwoBytes", "\xc3\xa9", 2, 0xe9},
-    Utf8Case{"ThreeBytes", "\xe2\x82\xac", 3, 0x20ac},
-    Utf8Case{"FourBytes", "\xf0\x9f\x9a\x82", 4, 0x1f682},
-    Utf8Case{"Highest", "\xf4\x8f\xbf\xbf", 4, 0x10ffff},
-    Utf8Case{"AboveHighest", "\xf4\x90\x80\x80", 0, 0},
-    Utf8Case{"OverlongTwo", "\xc0\xaf", 0, 0},
-    Utf8Case{"OverlongThree", "\xe0\x80\xaf", 0, 0},
-    Utf8Case{"Surrogate", "\xed\xa0\x80", 0, 0},
-    Utf8Case{"LoneContinuation", "\x80", 0, 0},
-    Utf8Case{"CutOff", "\xe2\x82", 0, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, DecodeUtf8Case,
+    ::testing::Values(Utf8Case{"Ascii", "A", 1, U'A'}, Utf8Case{"TwoBytes", "\xc3\xa9", 2, 0xe9},
+                      Utf8Case{"ThreeBytes", "\xe2\x82\xac", 3, 0x20ac},
+                      Utf8Case{"FourBytes", "\xf0\x9f\x9a\x82", 4, 0x1f682},
+                      Utf8Case{"Highest", "\xf4\x8f\xbf\xbf", 4, 0x10ffff},
+                      Utf8Case{"AboveHighest", "\xf4\x90\x80\x80", 0, 0}, Utf8Case{"OverlongTwo", "\xc0\xaf", 0, 0},
+                      Utf8Case{"OverlongThree", "\xe0\x80\xaf", 0, 0}, Utf8Case{"Surrogate", "\xed\xa0\x80", 0, 0},
+                      Utf8Case{"LoneContinuation", "\x80", 0, 0}, Utf8Case{"CutOff", "\xe2\x82", 0, 0}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(KeyNames, EveryNameTypesItsKeyAndNoOtherName) {

@@ -39,8 +39,8 @@ TEST(WindowModulePlaces, BesideTheProgramThenTheInstalledFolderNeverTheCurrentOn
 class WindowModuleLoader : public test::TempFolderTest {};
 
 TEST_F(WindowModuleLoader, AMissingModuleNamesTheFoldersLookedIn) {
-    const WindowModuleOutcome outcome = RunWindowModule({m_folder / "bin/traxplot-window.so",
-                                                         m_folder / "lib/traxplot/traxplot-window.so"});
+    const WindowModuleOutcome outcome =
+        RunWindowModule({m_folder / "bin/traxplot-window.so", m_folder / "lib/traxplot/traxplot-window.so"});
     EXPECT_EQ(outcome.kind, Kind::Unavailable);
     EXPECT_NE(outcome.problem.find("the window front-end is not installed"), std::string::npos) << outcome.problem;
     EXPECT_NE(outcome.problem.find((m_folder / "lib/traxplot").string()), std::string::npos) << outcome.problem;
@@ -68,13 +68,16 @@ TEST_P(UnfitWindowModule, IsSaidAndNothingRuns) {
     EXPECT_NE(outcome.problem.find(GetParam().message), std::string::npos) << outcome.problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, UnfitWindowModule, ::testing::Values(
-    UnfitCase{"NotASharedObject", "", "the window front-end cannot be loaded"},
-    // As a module whose SDL2 is not installed.
-    UnfitCase{"ALibraryItNeedsIsMissing", TRAXPLOT_STUB_NEEDS_GONE_LIBRARY, "window_stub_gone_library"},
-    UnfitCase{"AnotherVersion", TRAXPLOT_STUB_OTHER_VERSION, "belongs to another version of traxplot"},
-    UnfitCase{"NoEntryPoint", TRAXPLOT_STUB_GONE_LIBRARY, "is not one for this traxplot"}),
-    [](const ::testing::TestParamInfo<UnfitCase>& unfit) { return unfit.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modules, UnfitWindowModule,
+                         ::testing::Values(UnfitCase{"NotASharedObject", "", "the window front-end cannot be loaded"},
+                                           // As a module whose SDL2 is not installed.
+                                           UnfitCase{"ALibraryItNeedsIsMissing", TRAXPLOT_STUB_NEEDS_GONE_LIBRARY,
+                                                     "window_stub_gone_library"},
+                                           UnfitCase{"AnotherVersion", TRAXPLOT_STUB_OTHER_VERSION,
+                                                     "belongs to another version of traxplot"},
+                                           UnfitCase{"NoEntryPoint", TRAXPLOT_STUB_GONE_LIBRARY,
+                                                     "is not one for this traxplot"}),
+                         [](const ::testing::TestParamInfo<UnfitCase>& unfit) { return unfit.param.name; });
 
 TEST(WindowModule, LoadsInProcessAndSaysWhenThereIsNoDisplay) {
     ::unsetenv("DISPLAY");
@@ -145,8 +148,8 @@ protected:
         std::ofstream(m_folder / "traxplot-window.so") << "never loaded from the current folder\n";
         // In a sanitizer build the system libraries behind SDL leak, as in the window check.
         return RunShell("cd '" + m_folder.string() + "' && env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 " +
-                            "LSAN_OPTIONS=suppressions=" TRAXPLOT_SOURCE_DIR "/tests/e2e/lsan.supp:print_suppressions=0 " +
-                            "LD_LIBRARY_PATH=. bin/traxplot --window");
+                        "LSAN_OPTIONS=suppressions=" TRAXPLOT_SOURCE_DIR "/tests/e2e/lsan.supp:print_suppressions=0 " +
+                        "LD_LIBRARY_PATH=. bin/traxplot --window");
     }
 };
 

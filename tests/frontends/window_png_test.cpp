@@ -27,9 +27,10 @@ TEST(ScreenshotName, CarriesDateAndTime) {
 
 class SaveScreenshotTest : public ::testing::Test {
 protected:
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("traxplot-png-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                    "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("traxplot-png-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::tm time = [] {
         std::tm t{};
         t.tm_year = 2026 - 1900;
@@ -68,7 +69,8 @@ TEST_F(SaveScreenshotTest, ReadsBackAsWritten) {
     ASSERT_EQ(image.width, 3u);
     ASSERT_EQ(image.height, 2u);
     for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
-        const std::uint32_t read = (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
+        const std::uint32_t read =
+            (std::uint32_t{bytes[i * 3]} << 16) | (std::uint32_t{bytes[i * 3 + 1]} << 8) | bytes[i * 3 + 2];
         EXPECT_EQ(read, picture.Pixels()[i]) << i;
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)

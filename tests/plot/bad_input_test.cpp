@@ -16,9 +16,7 @@ namespace {
 
 using test::RunKeys;
 
-bool WaitsAtTk(const test::ProgramRun& run) {
-    return run.Surface().Mode() != 0 && run.Row(1, 31, 32) == "TK";
-}
+bool WaitsAtTk(const test::ProgramRun& run) { return run.Surface().Mode() != 0 && run.Row(1, 31, 32) == "TK"; }
 
 TEST(BadInputTest, ProgramGoesOnWhateverIsTyped) {
     const struct {
@@ -89,8 +87,18 @@ TEST(BadInputTest, RunCountsAreBoundedAtTwoToTheTwentyFour) {
         float limit;
         std::int64_t sections;
     } cases[] = {
-        {0, 0}, {0.99f, 0}, {-3, 0}, {1, 1}, {2.5f, 2}, {16777215, 16777215}, {16777216, 16777216},
-        {16777218, 16777216}, {1e30f, 16777216}, {FLT_MAX, 16777216}, {INFINITY, 16777216}, {-INFINITY, 0},
+        {0, 0},
+        {0.99f, 0},
+        {-3, 0},
+        {1, 1},
+        {2.5f, 2},
+        {16777215, 16777215},
+        {16777216, 16777216},
+        {16777218, 16777216},
+        {1e30f, 16777216},
+        {FLT_MAX, 16777216},
+        {INFINITY, 16777216},
+        {-INFINITY, 0},
         {NAN, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(SectionsInRun(c.limit), c.sections) << c.limit;

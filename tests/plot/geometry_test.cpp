@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"CounterClockwiseMovesUp", 1, 0, "CCW", 20, {45, 175}, {85, 25}},
                       PointCase{"HeadingUp", 1, 90, "CW", 0, {45, 155}, {45, 5}},
                       PointCase{"Mode2DoublesHorizontal", 2, 0, "CW", 0, {90, 155}, {170, 45}},
-                      PointCase{"Heading45CounterClockwise", 1, 45, "CCW", 20, {30.8579f, 169.1421f}, {59.1421f, 2.5736f}},
+                      PointCase{
+                          "Heading45CounterClockwise", 1, 45, "CCW", 20, {30.8579f, 169.1421f}, {59.1421f, 2.5736f}},
                       PointCase{"Heading45Clockwise", 1, 45, "CW", 20, {59.1421f, 140.8579f}, {87.4264f, 30.8579f}},
                       PointCase{"Heading45Mode2", 2, 45, "CCW", 20, {61.7157f, 169.1421f}, {118.2843f, 2.5736f}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

@@ -18,15 +18,16 @@ public:
         events.push_back("start " + gauge.name + " " + std::to_string(static_cast<int>(gauge.screen_mode)));
     }
     void TrackEndPlaced(const TrackEndRecord& end) override { events.push_back("place " + Describe(end)); }
-    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) override {
+    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
+                     const TrackEndRecord& to) override {
         static const char* const Kinds[] = {"FS", "HS", "FC", "HC"};
         events.push_back(std::string(action == LayAction::Lay ? "lay " : "remove ") + Kinds[static_cast<int>(kind)] +
                          " " + Describe(from) + " > " + Describe(to));
     }
     static std::string Describe(const TrackEndRecord& end) {
         char text[96];
-        std::snprintf(text, sizeof text, "(%g,%g)@%g%s", static_cast<double>(end.center.x), static_cast<double>(end.center.y),
-                      static_cast<double>(end.heading),
+        std::snprintf(text, sizeof text, "(%g,%g)@%g%s", static_cast<double>(end.center.x),
+                      static_cast<double>(end.center.y), static_cast<double>(end.heading),
                       end.direction_sign < 0 ? "cw" : "ccw");
         return text;
     }

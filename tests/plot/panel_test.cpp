@@ -23,9 +23,11 @@ TEST(LocateSlotTest, EverySlotGivesItsOwnCellInBothModes) {
                 panel.LocateSlot(slot_value);
                 const double s = slot_value;
                 const double row = std::floor(s / 40) + 1;
-                const double column = std::nearbyint((static_cast<double>(mode) * 40 - 40) + (s - 40 * std::floor(s / 40)) + 1);
+                const double column =
+                    std::nearbyint((static_cast<double>(mode) * 40 - 40) + (s - 40 * std::floor(s / 40)) + 1);
                 EXPECT_EQ(surface.CursorRow(), row > 25 ? 25 : static_cast<int>(row)) << s << " in mode " << mode;
-                EXPECT_EQ(surface.CursorColumn(), column > 80 ? 80 : static_cast<int>(column)) << s << " in mode " << mode;
+                EXPECT_EQ(surface.CursorColumn(), column > 80 ? 80 : static_cast<int>(column))
+                    << s << " in mode " << mode;
             }
         }
     }

@@ -104,7 +104,8 @@ TEST_P(LineEnds, MoveDownOrScroll) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LineEnds,
                          ::testing::Values(LineEndCase{1, 2, 0}, LineEndCase{23, 24, 0}, LineEndCase{24, 24, 1},
-                                           LineEndCase{25, 24, 1}), test::PrintedName{});
+                                           LineEndCase{25, 24, 1}),
+                         test::PrintedName{});
 
 class Scrolling : public DisplaySurfaceTest, public ::testing::WithParamInterface<int> {};
 
@@ -117,10 +118,10 @@ TEST_P(Scrolling, RowsOneTo24MoveUpWithTheirPixelsRow25Stays) {
     surface.PrintText("kept");
     surface.LocateCursor(25, 1);
     surface.PrintText("banner");
-    surface.SetPixel(5, 12, 1);        // row 2
-    surface.SetPixel(right, 191, 1);   // row 24, last line
-    surface.SetPixel(7, 192, 1);       // row 25, first line
-    surface.SetPixel(right, 199, 1);   // row 25, last line
+    surface.SetPixel(5, 12, 1);       // row 2
+    surface.SetPixel(right, 191, 1);  // row 24, last line
+    surface.SetPixel(7, 192, 1);      // row 25, first line
+    surface.SetPixel(right, 199, 1);  // row 25, last line
     surface.LocateCursor(24, 1);
     surface.LineEnd();
 
@@ -241,28 +242,74 @@ void Mark(DisplaySurface& s) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ModeSwitch,
-    ::testing::Values(
-        ModeCase{"StartsInMode0With80Columns", [](DisplaySurface&) {}, 0, 80, 7, false, 1, 1},
-        ModeCase{"Mode0AgainChangesNothing",
-                 [](DisplaySurface& s) { Mark(s); s.SetDisplayMode(0); }, 0, 80, 7, true, 7, 9},
-        ModeCase{"SameGraphicsModeChangesNothing",
-                 [](DisplaySurface& s) { s.SetDisplayMode(1); Mark(s); s.SetDisplayMode(1); }, 1, 40, 3, true, 7, 9},
-        ModeCase{"Mode1Clears", [](DisplaySurface& s) { Mark(s); s.SetDisplayMode(1); }, 1, 40, 3, false, 1, 1},
-        ModeCase{"Mode2Clears", [](DisplaySurface& s) { Mark(s); s.SetDisplayMode(2); }, 2, 80, 1, false, 1, 1},
-        ModeCase{"Mode0After1Keeps40Columns",
-                 [](DisplaySurface& s) { s.SetDisplayMode(1); Mark(s); s.SetDisplayMode(0); }, 0, 40, 7, false, 1, 1},
-        ModeCase{"WidthAfterMode1Clears",
-                 [](DisplaySurface& s) { s.SetDisplayMode(1); s.SetDisplayMode(0); Mark(s); s.SetTextWidth(80); },
-                 0, 80, 7, false, 1, 1},
-        ModeCase{"Mode0After2Has80Columns",
-                 [](DisplaySurface& s) { s.SetDisplayMode(2); s.SetDisplayMode(0); }, 0, 80, 7, false, 1, 1},
-        ModeCase{"WidthAlready80ChangesNothing",
-                 [](DisplaySurface& s) { s.SetDisplayMode(2); s.SetDisplayMode(0); Mark(s); s.SetTextWidth(80); },
-                 0, 80, 7, true, 7, 9},
-        ModeCase{"Mode2After1",
-                 [](DisplaySurface& s) { s.SetDisplayMode(1); s.SetDisplayMode(2); }, 2, 80, 1, false, 1, 1},
-        ModeCase{"ClearKeepsTextColour",
-                 [](DisplaySurface& s) { s.SetTextColor(2); Mark(s); s.ClearScreen(); }, 0, 80, 2, false, 1, 1}),
+    ::testing::Values(ModeCase{"StartsInMode0With80Columns", [](DisplaySurface&) {}, 0, 80, 7, false, 1, 1},
+                      ModeCase{"Mode0AgainChangesNothing",
+                               [](DisplaySurface& s) {
+                                   Mark(s);
+                                   s.SetDisplayMode(0);
+                               },
+                               0, 80, 7, true, 7, 9},
+                      ModeCase{"SameGraphicsModeChangesNothing",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(1);
+                                   Mark(s);
+                                   s.SetDisplayMode(1);
+                               },
+                               1, 40, 3, true, 7, 9},
+                      ModeCase{"Mode1Clears",
+                               [](DisplaySurface& s) {
+                                   Mark(s);
+                                   s.SetDisplayMode(1);
+                               },
+                               1, 40, 3, false, 1, 1},
+                      ModeCase{"Mode2Clears",
+                               [](DisplaySurface& s) {
+                                   Mark(s);
+                                   s.SetDisplayMode(2);
+                               },
+                               2, 80, 1, false, 1, 1},
+                      ModeCase{"Mode0After1Keeps40Columns",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(1);
+                                   Mark(s);
+                                   s.SetDisplayMode(0);
+                               },
+                               0, 40, 7, false, 1, 1},
+                      ModeCase{"WidthAfterMode1Clears",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(1);
+                                   s.SetDisplayMode(0);
+                                   Mark(s);
+                                   s.SetTextWidth(80);
+                               },
+                               0, 80, 7, false, 1, 1},
+                      ModeCase{"Mode0After2Has80Columns",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(2);
+                                   s.SetDisplayMode(0);
+                               },
+                               0, 80, 7, false, 1, 1},
+                      ModeCase{"WidthAlready80ChangesNothing",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(2);
+                                   s.SetDisplayMode(0);
+                                   Mark(s);
+                                   s.SetTextWidth(80);
+                               },
+                               0, 80, 7, true, 7, 9},
+                      ModeCase{"Mode2After1",
+                               [](DisplaySurface& s) {
+                                   s.SetDisplayMode(1);
+                                   s.SetDisplayMode(2);
+                               },
+                               2, 80, 1, false, 1, 1},
+                      ModeCase{"ClearKeepsTextColour",
+                               [](DisplaySurface& s) {
+                                   s.SetTextColor(2);
+                                   Mark(s);
+                                   s.ClearScreen();
+                               },
+                               0, 80, 2, false, 1, 1}),
     [](const ::testing::TestParamInfo<ModeCase>& case_info) { return std::string(case_info.param.name); });
 
 // ---- Clearing and character cells ----
@@ -348,7 +395,7 @@ TEST_P(GraphicsMode, CharactersReadAsDrawnThroughDrawingAndScrolling) {
     write(24, 5, "xy");
     write(25, 1, "banner");
     same("written");
-    set(9, 17, 1);  // over the "D"
+    set(9, 17, 1);    // over the "D"
     set(40, 190, 3);  // over the "x" of row 24
     same("drawn over");
     surface.SetTextColor(1);
@@ -358,8 +405,8 @@ TEST_P(GraphicsMode, CharactersReadAsDrawnThroughDrawingAndScrolling) {
     surface.LineEnd();  // one scroll: rows 2 to 24 move up, row 25 stays
     std::move(model.begin() + 8 * DisplaySurface::MaxCanvasWidth, model.begin() + 192 * DisplaySurface::MaxCanvasWidth,
               model.begin());
-    std::fill(model.begin() + 184 * DisplaySurface::MaxCanvasWidth, model.begin() + 192 * DisplaySurface::MaxCanvasWidth,
-              std::uint8_t{0});
+    std::fill(model.begin() + 184 * DisplaySurface::MaxCanvasWidth,
+              model.begin() + 192 * DisplaySurface::MaxCanvasWidth, std::uint8_t{0});
     same("scrolled");
     set(12, 10, 3);  // over the "W", now on row 2
     set(3, 196, 2);  // over the "b" of the banner
@@ -374,8 +421,14 @@ TEST_P(GraphicsMode, FieldInOneStepAsBlankThenLabelAndValue) {
         const char* label;
         const char* text;
     } cases[] = {
-        {31, "D=", " 0 "}, {31, "FS=", " 123 "}, {31, "FS=", " 100000 "}, {31, "HC=", "-1.234567E+07 "},
-        {35, "R=", "CCW"}, {40, "D=", " 5 "}, {1, "", ""}, {32, "FC=", " 1234 "},
+        {31, "D=", " 0 "},
+        {31, "FS=", " 123 "},
+        {31, "FS=", " 100000 "},
+        {31, "HC=", "-1.234567E+07 "},
+        {35, "R=", "CCW"},
+        {40, "D=", " 5 "},
+        {1, "", ""},
+        {32, "FC=", " 1234 "},
     };
     for (const auto& c : cases) {
         DisplaySurface one_step;
@@ -414,7 +467,7 @@ TEST_P(GraphicsMode, DrawnRowsAreClearedAfterAnyNumberOfScrolls) {
     const int right = surface.CanvasWidth() - 1;
     for (int scrolls = 0; scrolls <= 50; ++scrolls) {
         surface.SetDisplayMode(GetParam());
-        surface.SetPixel(right, 3, 2);  // row 1
+        surface.SetPixel(right, 3, 2);         // row 1
         surface.SettleGlyphs(0, 100, 5, 100);  // row 13
         surface.PlotPixel(5, 100, 3);
         surface.LocateCursor(24, 2);

@@ -61,9 +61,8 @@ std::vector<PixelAt> Diagonal(int from, int to) {
 
 // Midpoint circles traced by hand: radius 20 from a = 20, b = 0, d = -19 to a = b = 14; radius 4,
 // whose d reaches exactly 0 after (4, 1) and so steps a down there.
-constexpr PixelAt Radius20Octant[] = {{20, 0},  {20, 1},  {20, 2},  {20, 3},  {20, 4},
-                                      {19, 5},  {19, 6},  {19, 7},  {18, 8},  {18, 9},
-                                      {17, 10}, {17, 11}, {16, 12}, {15, 13}, {14, 14}};
+constexpr PixelAt Radius20Octant[] = {{20, 0}, {20, 1}, {20, 2},  {20, 3},  {20, 4},  {19, 5},  {19, 6}, {19, 7},
+                                      {18, 8}, {18, 9}, {17, 10}, {17, 11}, {16, 12}, {15, 13}, {14, 14}};
 constexpr PixelAt Radius4Octant[] = {{4, 0}, {4, 1}, {3, 2}, {3, 3}};
 
 // A whole circle around (cx, cy) from one octant's (a, b) by the eight symmetries, cut to a
@@ -138,7 +137,10 @@ void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
 
 const PixelCase PixelCases[] = {
     // The quarter-step choice of pixels.
-    {"FlatLineFromOrigin", 1, Line(0, 0, 8, 2), {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}}},
+    {"FlatLineFromOrigin",
+     1,
+     Line(0, 0, 8, 2),
+     {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}}},
     {"FlatLineReversed", 1, Line(8, 2, 0, 0), {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 2}, {8, 2}}},
     {"FlatLineRising", 1, Line(0, 8, 8, 6), {{0, 8}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 6}, {6, 6}, {7, 6}, {8, 6}}},
     {"SteepLine", 1, Line(0, 0, 2, 8), {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}}},
@@ -269,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Drawing, ColourMapping,
                                            // Outside 0 to 255 the value is taken modulo 256.
                                            ColourCase{1, 256, 0}, ColourCase{1, 257, 1}, ColourCase{1, 260, 3},
                                            ColourCase{1, -1, 3}, ColourCase{1, -254, 2}, ColourCase{2, 512, 0},
-                                           ColourCase{2, -1, 1}, ColourCase{2, -256, 0}), test::PrintedName{});
+                                           ColourCase{2, -1, 1}, ColourCase{2, -256, 0}),
+                         test::PrintedName{});
 
 // ---- Erasing and the order of the ends ----
 
@@ -299,9 +302,9 @@ TEST_P(EachGraphicsMode, RedrawingInColourZeroRestoresBlack) {
 
 // With at most one end off the screen, swapping the ends sets the same pixels.
 TEST_P(EachGraphicsMode, OrderOfTheEndsDoesNotChangeThePixels) {
-    const std::pair<float, float> ends[] = {{0, 0},       {8, 2},      {5.5f, 3.5f},  {100.5f, 50.5f}, {319, 199},
-                                            {17, 150},    {160, 100},  {639, 0},      {333.3f, 7.7f},  {-100, 50},
-                                            {700, 10},    {40, -30},   {200, 260},    {-7, -9},        {1e6f, 3}};
+    const std::pair<float, float> ends[] = {{0, 0},    {8, 2},     {5.5f, 3.5f}, {100.5f, 50.5f}, {319, 199},
+                                            {17, 150}, {160, 100}, {639, 0},     {333.3f, 7.7f},  {-100, 50},
+                                            {700, 10}, {40, -30},  {200, 260},   {-7, -9},        {1e6f, 3}};
     const auto on_screen = [](const std::pair<float, float>& p) {
         return p.first >= 0 && p.first <= 319 && p.second >= 0 && p.second <= 199;
     };

@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlRightPunctuationSeparates", "a-b{Home}{Ctrl+Right}", "a-b", 2, false},
         EditCase{"CtrlRightUnderscoreSeparates", "A9z_q{Home}{Ctrl+Right}", "A9z_q", 4, false},
         EditCase{"NamedKeysNotInTheTableIgnored", "a{Up}{Down}{F1}{F10}b", "ab", 2, false},
-        EditCase{"ControlAndHighCharactersIgnored", "a\x07\x7f\xc3\xa9\x1b" "b", "ab", 2, false},
+        EditCase{"ControlAndHighCharactersIgnored",
+                 "a\x07\x7f\xc3\xa9\x1b"
+                 "b",
+                 "ab", 2, false},
         EditCase{"EnterWhereverThePositionIs", "abc{Home}\n", "abc", 0, false, LineEditor::Result::Done},
         EditCase{"EnterSwitchesInsertOff", "ab{Ins}\n", "ab", 2, false, LineEditor::Result::Done},
         EditCase{"EnterAlone", "\n", "", 0, false, LineEditor::Result::Done}),
@@ -125,7 +128,9 @@ struct ModeCase {
     bool insert_after;
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.key << (c.insert_after ? " keeps insert" : " ends insert"); }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.key << (c.insert_after ? " keeps insert" : " ends insert");
+}
 
 class LineEditorModes : public LineEditorTest, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -178,20 +183,19 @@ TEST_P(LineEditorLimit, RefusesKeysBeyond255Characters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditorLimit,
-    ::testing::Values(
-        LimitCase{"PrintableAtEnd", 255, "b", 255, 1, "aaa"},
-        LimitCase{"EveryRefusedKeyBeeps", 255, "bcd", 255, 3, "aaa"},
-        LimitCase{"LastCharacterAccepted", 254, "b", 255, 0, "aaa"},
-        LimitCase{"InsertInFullLine", 255, "{Home}{Ins}x", 255, 1, "aaa"},
-        LimitCase{"OverwriteInFullLine", 255, "{Home}x", 255, 0, "xaa"},
-        LimitCase{"RightAtEndOfFullLine", 255, "{Right}", 255, 1, "aaa"},
-        LimitCase{"RightAtEndOfAlmostFullLine", 254, "{Right}", 255, 0, "aaa"},
-        LimitCase{"TabPastTheLimit", 249, "{Tab}", 249, 1, "aaa"},
-        LimitCase{"TabFromAStopPastTheLimit", 248, "{Tab}", 248, 1, "aaa"},
-        LimitCase{"TabUpToTheLimit", 247, "{Tab}", 248, 0, "aaa"},
-        LimitCase{"TabOverwritingInFullLine", 255, "{Home}{Tab}", 255, 0, "        a"},
-        LimitCase{"TabInsertingInFullLine", 250, "{Home}{Ins}{Tab}", 250, 1, "aaa"},
-        LimitCase{"RoomAgainAfterBackspace", 255, "{Backspace}b", 255, 0, "aaa"}),
+    ::testing::Values(LimitCase{"PrintableAtEnd", 255, "b", 255, 1, "aaa"},
+                      LimitCase{"EveryRefusedKeyBeeps", 255, "bcd", 255, 3, "aaa"},
+                      LimitCase{"LastCharacterAccepted", 254, "b", 255, 0, "aaa"},
+                      LimitCase{"InsertInFullLine", 255, "{Home}{Ins}x", 255, 1, "aaa"},
+                      LimitCase{"OverwriteInFullLine", 255, "{Home}x", 255, 0, "xaa"},
+                      LimitCase{"RightAtEndOfFullLine", 255, "{Right}", 255, 1, "aaa"},
+                      LimitCase{"RightAtEndOfAlmostFullLine", 254, "{Right}", 255, 0, "aaa"},
+                      LimitCase{"TabPastTheLimit", 249, "{Tab}", 249, 1, "aaa"},
+                      LimitCase{"TabFromAStopPastTheLimit", 248, "{Tab}", 248, 1, "aaa"},
+                      LimitCase{"TabUpToTheLimit", 247, "{Tab}", 248, 0, "aaa"},
+                      LimitCase{"TabOverwritingInFullLine", 255, "{Home}{Tab}", 255, 0, "        a"},
+                      LimitCase{"TabInsertingInFullLine", 250, "{Home}{Ins}{Tab}", 250, 1, "aaa"},
+                      LimitCase{"RoomAgainAfterBackspace", 255, "{Backspace}b", 255, 0, "aaa"}),
     [](const ::testing::TestParamInfo<LimitCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(LineEditorTest, RefusedInsertKeepsInsertMode) {
@@ -245,15 +249,16 @@ TEST_P(LineEditorBlanks, DeletedCellsAreBlanked) {
     EXPECT_EQ(surface.CursorColumn(), c.cursor_column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, LineEditorBlanks,
-    ::testing::Values(BlankCase{"DelAtStart", "abcd{Home}{Del}", "bcd   ", 1},
-                      BlankCase{"BackspaceInMiddle", "abcd{Left}{Left}{Backspace}", "acd   ", 2},
-                      BlankCase{"BackspaceAtStart", "abcd{Home}{Backspace}", "bcd   ", 1},
-                      BlankCase{"CtrlEnd", "abcdef{Home}{Right}{Right}{Ctrl+End}", "ab    ", 3},
-                      BlankCase{"Esc", "abcdef{Esc}", "      ", 1},
-                      BlankCase{"EscThenRetype", "cw{Esc}ccw", "ccw   ", 4}),
-    [](const ::testing::TestParamInfo<BlankCase>& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditorBlanks,
+                         ::testing::Values(BlankCase{"DelAtStart", "abcd{Home}{Del}", "bcd   ", 1},
+                                           BlankCase{"BackspaceInMiddle", "abcd{Left}{Left}{Backspace}", "acd   ", 2},
+                                           BlankCase{"BackspaceAtStart", "abcd{Home}{Backspace}", "bcd   ", 1},
+                                           BlankCase{"CtrlEnd", "abcdef{Home}{Right}{Right}{Ctrl+End}", "ab    ", 3},
+                                           BlankCase{"Esc", "abcdef{Esc}", "      ", 1},
+                                           BlankCase{"EscThenRetype", "cw{Esc}ccw", "ccw   ", 4}),
+                         [](const ::testing::TestParamInfo<BlankCase>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 TEST_F(LineEditorEcho, LongLineContinuesOnTheNextRow) {
     surface.LocateCursor(1, 35);
@@ -432,7 +437,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, LineEditorBreak,
                          ::testing::Values(BreakCase{"CtrlBreakAtEnd", "12{Ctrl+Break}"},
                                            BreakCase{"CtrlBreakAtStart", "12{Home}{Ctrl+Break}"},
                                            BreakCase{"CtrlCInInsertMode", "12{Left}{Ins}{Ctrl+C}"}),
-                         [](const ::testing::TestParamInfo<BreakCase>& case_info) { return std::string(case_info.param.name); });
+                         [](const ::testing::TestParamInfo<BreakCase>& case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 TEST_F(LineEditorEcho, BreakWrapsLikeOtherText) {
     surface.LocateCursor(1, 35);

@@ -58,22 +58,16 @@ TEST_P(InputTextCases, TakesTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, InputTextCases,
-    ::testing::Values(TextCase{"EnterAlone", "\n", "", 0},
-                      TextCase{"BlanksAroundRemoved", "  cw  \n", "cw", 0},
-                      TextCase{"CaseKept", "CcW\n", "CcW", 0},
-                      TextCase{"InnerBlanksKept", "Super O \n", "Super O", 0},
-                      TextCase{"QuotedWithComma", "\"a,b\"\n", "a,b", 0},
-                      TextCase{"QuotedKeepsBlanks", "  \" a \"  \n", " a ", 0},
-                      TextCase{"QuoteWithoutClosing", "\"ab, c \n", "ab, c ", 0},
-                      TextCase{"QuoteInsideAnItem", "a\"b\n", "a\"b", 0},
-                      TextCase{"OnlySpaces", "    \n", "", 0},
-                      TextCase{"TabsGiveEmptyAnswer", "{Tab}{Tab}\n", "", 0},
-                      TextCase{"TwoItemsRejected", "1,2\n3\n", "3", 1},
-                      TextCase{"TrailingCommaRejected", "y,\ny\n", "y", 1},
-                      TextCase{"LoneCommaRejected", ",\n\n", "", 1},
-                      TextCase{"TextAfterClosingQuoteRejected", "\"ab\"c\n\"ab\"\n", "ab", 1},
-                      TextCase{"RejectedTwice", "a,b\n,\nok\n", "ok", 2},
-                      TextCase{"EditedLine", "cw{Esc}ccw\n", "ccw", 0}),
+    ::testing::Values(
+        TextCase{"EnterAlone", "\n", "", 0}, TextCase{"BlanksAroundRemoved", "  cw  \n", "cw", 0},
+        TextCase{"CaseKept", "CcW\n", "CcW", 0}, TextCase{"InnerBlanksKept", "Super O \n", "Super O", 0},
+        TextCase{"QuotedWithComma", "\"a,b\"\n", "a,b", 0}, TextCase{"QuotedKeepsBlanks", "  \" a \"  \n", " a ", 0},
+        TextCase{"QuoteWithoutClosing", "\"ab, c \n", "ab, c ", 0}, TextCase{"QuoteInsideAnItem", "a\"b\n", "a\"b", 0},
+        TextCase{"OnlySpaces", "    \n", "", 0}, TextCase{"TabsGiveEmptyAnswer", "{Tab}{Tab}\n", "", 0},
+        TextCase{"TwoItemsRejected", "1,2\n3\n", "3", 1}, TextCase{"TrailingCommaRejected", "y,\ny\n", "y", 1},
+        TextCase{"LoneCommaRejected", ",\n\n", "", 1},
+        TextCase{"TextAfterClosingQuoteRejected", "\"ab\"c\n\"ab\"\n", "ab", 1},
+        TextCase{"RejectedTwice", "a,b\n,\nok\n", "ok", 2}, TextCase{"EditedLine", "cw{Esc}ccw\n", "ccw", 0}),
     [](const ::testing::TestParamInfo<TextCase>& case_info) { return std::string(case_info.param.name); });
 
 struct NumberCase {
@@ -103,12 +97,10 @@ TEST_P(InputNumberCases, ConvertsTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, InputNumberCases,
-    ::testing::Values(NumberCase{"Three", "3\n", 3.0f, 0, ""},
-                      NumberCase{"EnterAlone", "\n", 0.0f, 0, ""},
+    ::testing::Values(NumberCase{"Three", "3\n", 3.0f, 0, ""}, NumberCase{"EnterAlone", "\n", 0.0f, 0, ""},
                       NumberCase{"OnlySpaces", "   \n", 0.0f, 0, ""},
                       NumberCase{"BlanksAround", "  2.5  \n", 2.5f, 0, ""},
-                      NumberCase{"Negative", "-7\n", -7.0f, 0, ""},
-                      NumberCase{"RoundedToSingle", "0.1\n", 0.1f, 0, ""},
+                      NumberCase{"Negative", "-7\n", -7.0f, 0, ""}, NumberCase{"RoundedToSingle", "0.1\n", 0.1f, 0, ""},
                       NumberCase{"TypeMarkAccepted", "3%\n", 3.0f, 0, ""},
                       NumberCase{"TrailingLetterRejected", "2x\n5\n", 5.0f, 1, ""},
                       NumberCase{"WordRejected", "abc\n6\n", 6.0f, 1, ""},

@@ -178,11 +178,14 @@ std::string ColourCaseName(const ::testing::TestParamInfo<ColourCase>& info) {
     return "Value" + std::to_string(info.param.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModeOne, ScreenPictureColour, ::testing::Values(
-    ColourCase{1, 0, 0x000000}, ColourCase{1, 1, 0x55ffff}, ColourCase{1, 2, 0xff55ff},
-    ColourCase{1, 3, 0xffffff}), ColourCaseName);
-INSTANTIATE_TEST_SUITE_P(ModeTwo, ScreenPictureColour, ::testing::Values(
-    ColourCase{2, 0, 0x000000}, ColourCase{2, 1, 0xffffff}, ColourCase{2, 3, 0xffffff}), ColourCaseName);
+INSTANTIATE_TEST_SUITE_P(ModeOne, ScreenPictureColour,
+                         ::testing::Values(ColourCase{1, 0, 0x000000}, ColourCase{1, 1, 0x55ffff},
+                                           ColourCase{1, 2, 0xff55ff}, ColourCase{1, 3, 0xffffff}),
+                         ColourCaseName);
+INSTANTIATE_TEST_SUITE_P(ModeTwo, ScreenPictureColour,
+                         ::testing::Values(ColourCase{2, 0, 0x000000}, ColourCase{2, 1, 0xffffff},
+                                           ColourCase{2, 3, 0xffffff}),
+                         ColourCaseName);
 
 TEST(ScreenPicture, CanvasCornersAreWhereTheyBelong) {
     DisplaySurface surface;
@@ -251,16 +254,16 @@ TEST_P(CursorCellAtTheEdge, IsWhereTheNextCharacterGoes) {
     EXPECT_EQ(CursorCellOf(surface), c.cell);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, CursorCellAtTheEdge, ::testing::Values(
-    CursorCellCase{"RowStart", 2, 5, 0, {5, 1}},
-    CursorCellCase{"LastColumnItself", 2, 5, 79, {5, 80}},
-    CursorCellCase{"PendingWrapOnRowOne", 2, 1, 80, {2, 1}},
-    CursorCellCase{"PendingWrapOnRow23", 2, 23, 80, {24, 1}},
-    CursorCellCase{"PendingWrapOnRow24StaysInTheRow", 2, 24, 80, {24, 80}},
-    CursorCellCase{"PendingWrapOnRow25StaysInTheRow", 2, 25, 80, {25, 80}},
-    CursorCellCase{"PendingWrapAtFortyColumns", 1, 10, 40, {11, 1}},
-    CursorCellCase{"PendingWrapAtFortyColumnsOnRow24", 1, 24, 40, {24, 40}}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grid, CursorCellAtTheEdge,
+                         ::testing::Values(CursorCellCase{"RowStart", 2, 5, 0, {5, 1}},
+                                           CursorCellCase{"LastColumnItself", 2, 5, 79, {5, 80}},
+                                           CursorCellCase{"PendingWrapOnRowOne", 2, 1, 80, {2, 1}},
+                                           CursorCellCase{"PendingWrapOnRow23", 2, 23, 80, {24, 1}},
+                                           CursorCellCase{"PendingWrapOnRow24StaysInTheRow", 2, 24, 80, {24, 80}},
+                                           CursorCellCase{"PendingWrapOnRow25StaysInTheRow", 2, 25, 80, {25, 80}},
+                                           CursorCellCase{"PendingWrapAtFortyColumns", 1, 10, 40, {11, 1}},
+                                           CursorCellCase{"PendingWrapAtFortyColumnsOnRow24", 1, 24, 40, {24, 40}}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(PictureTest, PendingWrapOnRow24ShowsTheCursorInTheLastCell) {
     SetMode(1);

@@ -153,11 +153,27 @@ void DumpConversion(std::string_view text, std::ostream& out) {
 
 void DumpNumbers(int count, char** paths, std::ostream& out) {
     // Texts at the edges of double precision and of the conversion's own limits.
-    const char* const edges[] = {"1E400",  "-1E400", "1E-400", "4.9E-324", "2.4703282292062327E-324",
-                                 "2.4703282292062328E-324", "1.7976931348623157E308", "1.7976931348623159E308",
-                                 "2.2250738585072011E-308", "0.1", "3.4028235E38", "3.40282357E38", "1E39",
-                                 "123456789012345678901234567890", ".000000000000000000000000000001E-290", "&HFFFF",
-                                 "&O177777", "1.5%", "40000%", "1D300", "7.038531E-26"};
+    const char* const edges[] = {"1E400",
+                                 "-1E400",
+                                 "1E-400",
+                                 "4.9E-324",
+                                 "2.4703282292062327E-324",
+                                 "2.4703282292062328E-324",
+                                 "1.7976931348623157E308",
+                                 "1.7976931348623159E308",
+                                 "2.2250738585072011E-308",
+                                 "0.1",
+                                 "3.4028235E38",
+                                 "3.40282357E38",
+                                 "1E39",
+                                 "123456789012345678901234567890",
+                                 ".000000000000000000000000000001E-290",
+                                 "&HFFFF",
+                                 "&O177777",
+                                 "1.5%",
+                                 "40000%",
+                                 "1D300",
+                                 "7.038531E-26"};
     for (const char* text : edges) DumpConversion(text, out);
     for (int i = 0; i < count; ++i) {
         const std::string text = ReadFile(paths[i]);

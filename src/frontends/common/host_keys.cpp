@@ -52,8 +52,7 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
         case WindowKey::Down: return Stroke(Key::Down);
         // Ctrl+Pause is Break on a PC keyboard; Pause alone means nothing to the planner.
         case WindowKey::Pause:
-        case WindowKey::Cancel:
-            return ctrl ? Stroke(Key::CtrlBreak) : KeyMeaning{};
+        case WindowKey::Cancel: return ctrl ? Stroke(Key::CtrlBreak) : KeyMeaning{};
         case WindowKey::LetterC: return ctrl && !modifiers.alt ? Stroke(Key::CtrlC) : KeyMeaning{};
         case WindowKey::LetterZ: return ctrl && !modifiers.alt ? Command(FrontendCommand::Undo) : KeyMeaning{};
         case WindowKey::LetterY: return ctrl && !modifiers.alt ? Command(FrontendCommand::Redo) : KeyMeaning{};
@@ -80,8 +79,7 @@ void WindowRequests::Note(FrontendCommand command) {
             if (m_plans < std::numeric_limits<int>::max()) ++m_plans;
             break;
         case FrontendCommand::Undo:
-        case FrontendCommand::Redo:
-            break;
+        case FrontendCommand::Redo: break;
     }
 }
 

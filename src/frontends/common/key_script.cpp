@@ -292,8 +292,8 @@ std::optional<std::string> ReadKeyScriptText(const std::string& path, std::strin
         const std::size_t got = std::fread(buffer.get(), 1, BufferBytes, file);
         text.append(buffer.get(), got);
         if (text.size() > MaxKeyScriptBytes) {
-            message = "key script " + ScriptName(path) + " is longer than " +
-                      std::to_string(MaxKeyScriptBytes >> 20) + " MiB, the most a key script may hold";
+            message = "key script " + ScriptName(path) + " is longer than " + std::to_string(MaxKeyScriptBytes >> 20) +
+                      " MiB, the most a key script may hold";
             return std::nullopt;
         }
         if (got < BufferBytes) break;

@@ -149,7 +149,7 @@ bool SameLanding(const Landing& a, const Landing& b) {
 }
 
 std::variant<std::vector<Landing>, std::string> ResolveAll(const std::vector<std::string>& paths,
-                                                          const std::vector<OutputInput>& inputs) {
+                                                           const std::vector<OutputInput>& inputs) {
     std::vector<Landing> landings;
     for (const std::string& path : paths) {
         auto landing = Resolve(path);
@@ -256,8 +256,7 @@ int WriteAll(int fd, std::string_view contents, HeldSignals* signals) {
 }
 
 // Opens a new file exclusively under a hidden name beside `path`; its name, or the error number.
-std::variant<std::pair<std::string, int>, int> OpenHidden(const std::string& path, std::string_view kind,
-                                                          mode_t mode) {
+std::variant<std::pair<std::string, int>, int> OpenHidden(const std::string& path, std::string_view kind, mode_t mode) {
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         std::string hidden = HiddenPath(path, kind, attempt);
         const int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
@@ -314,7 +313,8 @@ std::optional<std::string> MakeBackup(const OutputFile& file, const Landing& lan
     std::string old;
     std::array<char, 1 << 16> buffer{};
     ssize_t got = 0;
-    while ((got = ::read(in, buffer.data(), buffer.size())) > 0) old.append(buffer.data(), static_cast<std::size_t>(got));
+    while ((got = ::read(in, buffer.data(), buffer.size())) > 0)
+        old.append(buffer.data(), static_cast<std::size_t>(got));
     const int read_error = got < 0 ? errno : 0;
     ::close(in);
     if (read_error != 0) return Failure(file.path, read_error);

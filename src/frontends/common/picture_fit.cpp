@@ -132,7 +132,8 @@ void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& dow
         for (int t = first; t < last; ++t) {
             const AxisTap& tap = down.taps[static_cast<std::size_t>(t)];
             ScaleAcross(source, tap.source, across, scratch.data());
-            for (int x = 0; x < width; ++x) sums[static_cast<std::size_t>(x)].Add(scratch[static_cast<std::size_t>(x)], tap.weight);
+            for (int x = 0; x < width; ++x)
+                sums[static_cast<std::size_t>(x)].Add(scratch[static_cast<std::size_t>(x)], tap.weight);
         }
         for (int x = 0; x < width; ++x) out[x] = sums[static_cast<std::size_t>(x)].Pixel(256);
     }

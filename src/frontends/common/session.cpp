@@ -79,8 +79,7 @@ void Session::Resume(std::string_view text, const PackedScript& items) {
 std::string Session::Text() const {
     if (m_resumed_items > 0 && m_items.size() >= m_resumed_items) {
         const char before = m_resumed_text.empty() ? '\0' : m_resumed_text.back();
-        return m_resumed_text +
-               SessionText(m_items.data() + m_resumed_items, m_items.size() - m_resumed_items, before);
+        return m_resumed_text + SessionText(m_items.data() + m_resumed_items, m_items.size() - m_resumed_items, before);
     }
     return SessionText(m_items.data(), m_items.size());
 }

@@ -55,8 +55,8 @@ private:
 
 // What an undo or redo asked of the host came to.
 enum class SessionStep {
-    Refused,   // nothing to take back or bring back, or the demo is playing: the host beeps
-    Replaying, // never returned: the running program is ended and a fresh one replays the log
+    Refused,    // nothing to take back or bring back, or the demo is playing: the host beeps
+    Replaying,  // never returned: the running program is ended and a fresh one replays the log
 };
 
 class SessionRunner final : private DisplayObserver {

@@ -164,7 +164,8 @@ std::optional<PlanSection> PlanRecorder::SectionOf(SectionKind kind, const Track
     if (IsCurve(kind)) {
         const Wide angle = kind == SectionKind::HalfCurve ? Wide{m_gauge.section_angle} / 2 : m_gauge.section_angle;
         section.center = CenterOf(from);
-        section.radius = static_cast<double>(Wide{m_gauge.curve_radius} / (m_gauge.plot_scale > 0 ? m_gauge.plot_scale : 1));
+        section.radius =
+            static_cast<double>(Wide{m_gauge.curve_radius} / (m_gauge.plot_scale > 0 ? m_gauge.plot_scale : 1));
         section.start_deg = NormalDegrees(from.heading);
         section.turn_deg = static_cast<double>(from.direction_sign < 0 ? -angle : angle);
         if (!Finite(section.center) || !std::isfinite(section.radius) || !std::isfinite(section.turn_deg)) {

@@ -65,7 +65,7 @@ struct Plan {
     double straight_in = 0;  // a full straight's length
     double section_deg = 0;  // a full curve's angle
     double radius_in = 0;
-    std::vector<PlanSection> sections;  // in the order laid
+    std::vector<PlanSection> sections;               // in the order laid
     std::array<std::int64_t, SectionKinds> parts{};  // by SectionKind
     PlanExtent extent;
     std::optional<PlanEnd> start;
@@ -93,8 +93,7 @@ class PlanRecorder final : public LayoutObserver {
 public:
     void LayoutStarted(const LayoutGauge& gauge) override;
     void TrackEndPlaced(const TrackEndRecord& end) override;
-    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
-                     const TrackEndRecord& to) override;
+    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) override;
 
     Plan CurrentPlan() const;
     // Whether the ends meet, without copying the plan (cheap enough for every frame).

@@ -16,9 +16,9 @@ std::string PlanFileStem(const std::tm& local_time, int counter);
 
 struct PlanFilesSaved {
     bool saved = false;
-    std::string svg_path;   // where they went, as absolute paths
+    std::string svg_path;  // where they went, as absolute paths
     std::string json_path;
-    std::string problem;    // why not, naming the file and the reason
+    std::string problem;  // why not, naming the file and the reason
 };
 
 // Saves both files under the first stem of that second whose two names are both free.

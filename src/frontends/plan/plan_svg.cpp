@@ -80,8 +80,8 @@ void Tick(std::string& out, PlanPoint at, double ux, double uy) {
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
-    out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) +
-           "</text>\n";
+    out +=
+        "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
 }
 
 }  // namespace
@@ -108,8 +108,10 @@ std::string PlanSvg(const Plan& plan) {
     // The drawing covers the track and its ticks, out to whole feet.
     const double grid_left = std::floor((e.left - 2 * TickHalfIn) / FootIn) * FootIn;
     const double grid_top = std::floor((e.top - 2 * TickHalfIn) / FootIn) * FootIn;
-    const double grid_right = std::max(std::ceil((e.left + e.width + 2 * TickHalfIn) / FootIn) * FootIn, grid_left + FootIn);
-    const double grid_bottom = std::max(std::ceil((e.top + e.height + 2 * TickHalfIn) / FootIn) * FootIn, grid_top + FootIn);
+    const double grid_right =
+        std::max(std::ceil((e.left + e.width + 2 * TickHalfIn) / FootIn) * FootIn, grid_left + FootIn);
+    const double grid_bottom =
+        std::max(std::ceil((e.top + e.height + 2 * TickHalfIn) / FootIn) * FootIn, grid_top + FootIn);
     const double drawing_width = grid_right - grid_left;
     const double drawing_height = grid_bottom - grid_top;
     const double text_top = MarginIn + drawing_height + 0.6;
@@ -161,9 +163,9 @@ std::string PlanSvg(const Plan& plan) {
             }
         } else {
             // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
-            track += "<path class=\"" + std::string(kind) + "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) +
-                     " A " + Num(s.radius) + " " + Num(s.radius) + " 0 " + (std::fabs(s.turn_deg) > 180 ? "1" : "0") +
-                     " " + (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " + Num(s.to.y) + "\"/>\n";
+            track += "<path class=\"" + std::string(kind) + "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) + " A " +
+                     Num(s.radius) + " " + Num(s.radius) + " 0 " + (std::fabs(s.turn_deg) > 180 ? "1" : "0") + " " +
+                     (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " + Num(s.to.y) + "\"/>\n";
             if (s.radius > 0) {
                 for (const PlanPoint& p : {s.from, s.to}) {
                     Tick(ticks, p, (p.x - s.center.x) / s.radius, (p.y - s.center.y) / s.radius);
@@ -201,8 +203,9 @@ std::string PlanSvg(const Plan& plan) {
     y += LineIn;
     std::int64_t total = 0;
     for (std::size_t kind = 0; kind < SectionKinds; ++kind) {
-        Text(out, x, y, plan.started ? Dimensions(plan, static_cast<SectionKind>(kind))
-                                     : SectionKindName(static_cast<SectionKind>(kind)));
+        Text(out, x, y,
+             plan.started ? Dimensions(plan, static_cast<SectionKind>(kind))
+                          : SectionKindName(static_cast<SectionKind>(kind)));
         Text(out, count_x, y, std::to_string(plan.parts[kind]), "end");
         total += plan.parts[kind];
         y += LineIn;

@@ -7,20 +7,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/key_script.hpp"
 #include "frontends/common/output_files.hpp"
 #include "frontends/common/png_encoder.hpp"
+#include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/plan/plan.hpp"
 #include "frontends/plan/plan_output.hpp"
-#include "frontends/common/key_script.hpp"
-#include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 
@@ -74,9 +74,9 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     }
     bool read_cut_short = false;
     {
-        std::optional<std::string> text = deadline
-                                              ? ReadKeyScriptTextBy(request.keys_path, *deadline, message, read_cut_short)
-                                              : ReadKeyScriptText(request.keys_path, message);
+        std::optional<std::string> text =
+            deadline ? ReadKeyScriptTextBy(request.keys_path, *deadline, message, read_cut_short)
+                     : ReadKeyScriptText(request.keys_path, message);
         if (read_cut_short) text = "{Stop}";
         if (!text) return refused(message);
         auto parsed = ParsePackedKeyScript(*text);
@@ -128,8 +128,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     options.inputs = inputs;
     if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);
     if (cut_short) {
-        return {ScriptedRunEnd::CutShort,
-                "cut short after " + SecondsText(*request.max_seconds) + " s (--max-seconds); the outputs show that moment"};
+        return {ScriptedRunEnd::CutShort, "cut short after " + SecondsText(*request.max_seconds) +
+                                              " s (--max-seconds); the outputs show that moment"};
     }
     return {};
 }

@@ -10,8 +10,8 @@
 namespace traxplot {
 
 struct ScriptedRunRequest {
-    std::string keys_path;           // "-" reads the script from standard input
-    std::string screen_text_path;    // an empty path: that output is not written; "-": standard output
+    std::string keys_path;         // "-" reads the script from standard input
+    std::string screen_text_path;  // an empty path: that output is not written; "-": standard output
     std::string screen_image_path;
     std::string state_path;
     std::string plan_svg_path;

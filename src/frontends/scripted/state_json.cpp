@@ -33,8 +33,8 @@ nlohmann::ordered_json PointJson(const Point& point) { return {{"x", FloatJson(p
 
 }  // namespace
 
-std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended, RunCut cut) {
+std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command, bool ended,
+                      RunCut cut) {
     nlohmann::ordered_json state;
     state["DisplayMode"] = surface.Mode();
     state["CursorRow"] = surface.CursorRow();

@@ -18,7 +18,7 @@ namespace traxplot {
 enum class RunCut { No, ByTimeLimit };
 
 // `ended` is true when the program ended by itself.
-std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command,
-                      bool ended, RunCut cut = RunCut::No);
+std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command, bool ended,
+                      RunCut cut = RunCut::No);
 
 }  // namespace traxplot

@@ -64,7 +64,8 @@ std::string BrailleFrame::RowText(int row, bool colour) const {
     std::string out;
     CellTint current = CellTint::Plain;
     for (int column = 0; column < columns; ++column) {
-        const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
+        const auto index =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column);
         if (colour && tints[index] != current) {
             current = tints[index];
             out += TintSgr(current);
@@ -127,7 +128,8 @@ BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& l
                     }
                 }
                 if (bits == 0) continue;
-                const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) + static_cast<std::size_t>(term_column);
+                const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) +
+                                   static_cast<std::size_t>(term_column);
                 frame.cells[index] = BrailleBase + bits;
                 // Only mode 1 has colours beside white; a cell of one such colour is shown in it.
                 if (surface.Mode() == 1 && !seen[3]) {
@@ -155,7 +157,8 @@ BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& l
             const int right = (run.last + 1) * layout.cell_columns;
             for (int term_row = top; term_row < top + layout.cell_rows; ++term_row) {
                 for (int term_column = left; term_column < right; ++term_column) {
-                    const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) + static_cast<std::size_t>(term_column);
+                    const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) +
+                                       static_cast<std::size_t>(term_column);
                     frame.cells[index] = U' ';
                     frame.tints[index] = CellTint::Plain;
                 }
@@ -189,7 +192,7 @@ BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& l
         const bool insert = look == EditCursor::Insert;
         const bool block = text_only ? insert : !insert;
         frame.cursor = TerminalCursor{(row - 1) * layout.cell_rows, term_column,
-                                   block ? TerminalCursorShape::Block : TerminalCursorShape::Underline};
+                                      block ? TerminalCursorShape::Block : TerminalCursorShape::Underline};
     }
     return frame;
 }

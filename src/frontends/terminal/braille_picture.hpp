@@ -35,7 +35,10 @@ struct BrailleFrame {
     std::vector<CellTint> tints;
     std::optional<TerminalCursor> cursor;
 
-    char32_t At(int row, int column) const { return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)]; }
+    char32_t At(int row, int column) const {
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(column)];
+    }
     // One row as UTF-8; with `colour`, tinted cells carry their SGR colour.
     std::string RowText(int row, bool colour) const;
 };

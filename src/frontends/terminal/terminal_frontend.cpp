@@ -1,6 +1,7 @@
 // The terminal front-end: the platform of the shared host loop over a raw terminal. Frames are
 // drawn only when the screen changed, by rewriting the rows that differ, and not while the terminal
-// still has a frame to take; F10 switches the pacing off and on. When the program ends the last screen is left behind in the terminal.
+// still has a frame to take; F10 switches the pacing off and on. When the program ends the last screen is left behind
+// in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
@@ -91,14 +92,10 @@ private:
                 m_pending_since = Clock::now();
                 break;
             }
-            case TerminalSession::Event::Resized:
-                m_redraw_all = true;
-                break;
+            case TerminalSession::Event::Resized: m_redraw_all = true; break;
             case TerminalSession::Event::Terminate:
-            case TerminalSession::Event::HungUp:
-                throw ProgramEnd{true};
-            case TerminalSession::Event::None:
-                break;
+            case TerminalSession::Event::HungUp: throw ProgramEnd{true};
+            case TerminalSession::Event::None: break;
         }
         if (m_decoder.Pending() && Clock::now() - m_pending_since >= EscapeWait) m_decoder.Flush(m_decoded);
         std::vector<Keystroke> decoded;
@@ -221,7 +218,8 @@ private:
             m_rows_shown[static_cast<std::size_t>(row)] = std::move(text);
         }
         if (frame.cursor) {
-            out += "\x1b[" + std::to_string(frame.cursor->row + 1) + ";" + std::to_string(frame.cursor->column + 1) + "H";
+            out +=
+                "\x1b[" + std::to_string(frame.cursor->row + 1) + ";" + std::to_string(frame.cursor->column + 1) + "H";
             out += frame.cursor->shape == TerminalCursorShape::Block ? "\x1b[1 q" : "\x1b[3 q";
             out += "\x1b[?25h";
         }
@@ -230,11 +228,10 @@ private:
 
     void DrawTooSmall(const DisplaySurface& surface, std::string& out) {
         const BrailleLayout base = BaseLayout(surface);
-        const std::string message = "traxplot needs a terminal of at least " +
-                                    std::to_string(LayoutColumns(surface, base)) + " x " +
-                                    std::to_string(LayoutRows(base)) + " characters; this one is " +
-                                    std::to_string(m_columns) + " x " + std::to_string(m_rows) +
-                                    ". Enlarge it to go on.";
+        const std::string message =
+            "traxplot needs a terminal of at least " + std::to_string(LayoutColumns(surface, base)) + " x " +
+            std::to_string(LayoutRows(base)) + " characters; this one is " + std::to_string(m_columns) + " x " +
+            std::to_string(m_rows) + ". Enlarge it to go on.";
         out += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
         m_status_drawn = false;
         const auto width = static_cast<std::size_t>(std::max(m_columns, 1));

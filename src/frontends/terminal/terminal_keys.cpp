@@ -40,13 +40,24 @@ std::optional<Keystroke> CursorKey(char final_byte, bool ctrl) {
 // The key of "CSI n ~" (and rxvt's "CSI n ^", which is the same key with Ctrl).
 std::optional<Keystroke> TildeKey(int number, bool ctrl) {
     switch (number) {
-        case 1: case 7: return Keystroke::Named(Key::Home);
-        case 4: case 8: return Keystroke::Named(ctrl ? Key::CtrlEnd : Key::End);
+        case 1:
+        case 7: return Keystroke::Named(Key::Home);
+        case 4:
+        case 8: return Keystroke::Named(ctrl ? Key::CtrlEnd : Key::End);
         case 2: return Keystroke::Named(Key::Ins);
         case 3: return Keystroke::Named(Key::Del);
-        case 11: case 12: case 13: case 14: case 15: return Keystroke::F(number - 10);
-        case 17: case 18: case 19: case 20: case 21: return Keystroke::F(number - 11);
-        case 23: case 24: return Keystroke::F(number - 12);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return Keystroke::F(number - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return Keystroke::F(number - 11);
+        case 23:
+        case 24: return Keystroke::F(number - 12);
         default: return std::nullopt;
     }
 }
@@ -91,8 +102,10 @@ std::size_t TerminalKeyDecoder::DecodeOne(std::string_view rest, std::vector<Key
     }
     if (byte >= 0x80) return DecodeUtf8(rest, keys);
     switch (byte) {
-        case 0x7f: case 0x08: AddNamed(keys, Key::Backspace); break;
-        case '\r': case '\n': AddNamed(keys, Key::Enter); break;
+        case 0x7f:
+        case 0x08: AddNamed(keys, Key::Backspace); break;
+        case '\r':
+        case '\n': AddNamed(keys, Key::Enter); break;
         case '\t': AddNamed(keys, Key::Tab); break;
         case 0x03: AddNamed(keys, Key::CtrlC); break;
         // A terminal has no Break key; Ctrl+\ is the control byte nearest in spirit (it would
@@ -100,7 +113,8 @@ std::size_t TerminalKeyDecoder::DecodeOne(std::string_view rest, std::vector<Key
         case 0x1c: AddNamed(keys, Key::CtrlBreak); break;
         // Ctrl+Y and Ctrl+Z are the host's redo and undo: passed on as their control characters,
         // which no key of the planner types, for the host to take.
-        case 0x19: case 0x1a: keys.push_back(Keystroke::Char(byte)); break;
+        case 0x19:
+        case 0x1a: keys.push_back(Keystroke::Char(byte)); break;
         default:
             if (byte >= 0x20 && byte < 0x7f) keys.push_back(Keystroke::Char(byte));
             break;

@@ -43,20 +43,22 @@ EM_JS(void, PagePlaceCanvas, (int width, int height), { TraxplotPage.placeCanvas
 EM_JS(void, PageSetTitle, (const char* title, int fast_forward),
       { TraxplotPage.setTitle(UTF8ToString(title), fast_forward != 0); });
 EM_JS(int, PageAudioRate, (), { return TraxplotPage.audioRate(); });
-EM_JS(void, PageBeep, (const std::int16_t* samples, int count, int rate),
-      { TraxplotPage.beep(samples, count, rate); });
+EM_JS(void, PageBeep, (const std::int16_t* samples, int count, int rate), { TraxplotPage.beep(samples, count, rate); });
 EM_JS(void, PageToggleFullscreen, (), { TraxplotPage.toggleFullscreen(); });
 EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, const char* name),
       { TraxplotPage.downloadPng(rgba, width, height, UTF8ToString(name)); });
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
-EM_JS(void, PageShowPlan, (const char* closure, int started), { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PageShowPlan, (const char* closure, int started),
+      { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
 EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
       { TraxplotPage.downloadText(HEAPU8.slice(text, text + size), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(int, PageStoredSessionSize, (), { return TraxplotPage.storedSession().length; });
 EM_JS(void, PageCopyStoredSession, (char* buffer, int size),
       { HEAPU8.set(TraxplotPage.storedSession().subarray(0, size), buffer); });
-EM_JS(int, PageStoreSession, (const char* text, int size, int replace),
-      { return TraxplotPage.storeSession(new TextDecoder().decode(HEAPU8.subarray(text, text + size)), replace != 0) ? 1 : 0; });
+EM_JS(int, PageStoreSession, (const char* text, int size, int replace), {
+    return TraxplotPage.storeSession(new TextDecoder().decode(HEAPU8.subarray(text, text + size)), replace != 0) ? 1
+                                                                                                                 : 0;
+});
 EM_JS(void, PageKeepRefusedSession, (), { TraxplotPage.keepRefusedSession(); });
 EM_JS(int, PageUploadSize, (), { return TraxplotPage.uploadSize(); });
 EM_JS(void, PageTakeUpload, (char* buffer), { TraxplotPage.takeUpload(buffer); });
@@ -172,9 +174,10 @@ SessionOpening StoredSession() {
     if (size <= 0) return opening;
     std::string text(static_cast<std::size_t>(size), '\0');
     PageCopyStoredSession(text.data(), size);
-    std::variant<PackedScript, ScriptError> parsed = text.size() > MaxKeyScriptBytes
-        ? std::variant<PackedScript, ScriptError>(ScriptError{1, 1, "longer than a key script may be"})
-        : ParsePackedKeyScript(text);
+    std::variant<PackedScript, ScriptError> parsed =
+        text.size() > MaxKeyScriptBytes
+            ? std::variant<PackedScript, ScriptError>(ScriptError{1, 1, "longer than a key script may be"})
+            : ParsePackedKeyScript(text);
     if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
         PageKeepRefusedSession();
         const std::string message = "The session kept in this browser is no key script (" + error->Describe() +
@@ -232,8 +235,9 @@ public:
         const bool look_only = timeout && *timeout <= Clock::duration::zero();
         if (!look_only || now - m_last_yield >= HostTiming{}.frame_interval) {
             // The page takes 0 for a plain return to the browser and -1 for no limit.
-            const double timeout_ms =
-                look_only ? 0.0 : timeout ? std::chrono::duration<double, std::milli>(*timeout).count() : -1.0;
+            const double timeout_ms = look_only ? 0.0
+                                      : timeout ? std::chrono::duration<double, std::milli>(*timeout).count()
+                                                : -1.0;
             PageWait(timeout_ms);
             m_last_yield = Clock::now();
         }
@@ -298,8 +302,8 @@ private:
     void ShowUndo() {
         const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
         const std::vector<std::size_t>& points = m_session.UndoPoints();
-        const bool can_undo = !m_ended && !demo &&
-                              std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
+        const bool can_undo =
+            !m_ended && !demo && std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
         const bool can_redo = !m_ended && !demo && m_session.RedoDepth() > 0;
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
@@ -335,11 +339,15 @@ private:
                 if (fields.empty()) return;
                 if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
                 if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
-                if (fields[0] == "plan-svg") DownloadText(PlanSvg(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
-                if (fields[0] == "plan-json") DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json", "application/json");
+                if (fields[0] == "plan-svg")
+                    DownloadText(PlanSvg(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
+                if (fields[0] == "plan-json")
+                    DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json",
+                                 "application/json");
                 if (fields[0] == "undo") Step(SessionCommand::Undo);
                 if (fields[0] == "redo") Step(SessionCommand::Redo);
-                if (fields[0] == "download-session") DownloadText(m_session.Text(), "traxplot-session", "keys", "text/plain");
+                if (fields[0] == "download-session")
+                    DownloadText(m_session.Text(), "traxplot-session", "keys", "text/plain");
                 if (fields[0] == "open-session") OpenSession();
                 break;
             case PageEvent::Resize: {
@@ -349,8 +357,7 @@ private:
                 PagePlaceCanvas(rect.width, rect.height);
                 break;
             }
-            case PageEvent::None:
-                break;
+            case PageEvent::None: break;
         }
     }
 
@@ -377,7 +384,8 @@ private:
         const std::string name = name_buffer[0] != '\0' ? name_buffer : "The file";
         if (static_cast<std::size_t>(size) > MaxKeyScriptBytes) {
             PageTakeUpload(nullptr);
-            const std::string message = name + " is longer than a key script may be (16 MiB); the session goes on as it was.";
+            const std::string message =
+                name + " is longer than a key script may be (16 MiB); the session goes on as it was.";
             PageSay(message.c_str());
             return;
         }
@@ -385,7 +393,8 @@ private:
         PageTakeUpload(text.data());
         std::variant<PackedScript, ScriptError> parsed = ParsePackedKeyScript(text);
         if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
-            const std::string message = name + " is no key script (" + error->Describe() + "); the session goes on as it was.";
+            const std::string message =
+                name + " is no key script (" + error->Describe() + "); the session goes on as it was.";
             PageSay(message.c_str());
             return;
         }
@@ -396,19 +405,14 @@ private:
 
     void Run(FrontendCommand command) {
         switch (command) {
-            case FrontendCommand::ToggleFullscreen:
-                PageToggleFullscreen();
-                break;
+            case FrontendCommand::ToggleFullscreen: PageToggleFullscreen(); break;
             case FrontendCommand::TogglePacing:
                 m_loop.TogglePacing();
                 Present();
                 break;
-            case FrontendCommand::SaveScreenshot:
-                SaveScreenshot();
-                break;
+            case FrontendCommand::SaveScreenshot: SaveScreenshot(); break;
             // The window's other commands (its files) have buttons of the page instead.
-            default:
-                break;
+            default: break;
         }
     }
 

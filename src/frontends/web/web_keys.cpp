@@ -55,8 +55,8 @@ constexpr std::array<std::pair<std::string_view, WindowKey>, 28> NamedKeys{{
 
 std::optional<SessionCommand> SessionCommandOf(const BrowserKeyEvent& event) {
     if (!event.ctrl || event.alt || event.meta) return std::nullopt;
-    const bool latin = event.key.size() == 1 && ((event.key[0] >= 'a' && event.key[0] <= 'z') ||
-                                                 (event.key[0] >= 'A' && event.key[0] <= 'Z'));
+    const bool latin = event.key.size() == 1 &&
+                       ((event.key[0] >= 'a' && event.key[0] <= 'z') || (event.key[0] >= 'A' && event.key[0] <= 'Z'));
     if (event.key == "z" || event.key == "Z" || (!latin && event.code == "KeyZ")) return SessionCommand::Undo;
     if (event.key == "y" || event.key == "Y" || (!latin && event.code == "KeyY")) return SessionCommand::Redo;
     return std::nullopt;

@@ -21,15 +21,15 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "frontends/common/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
+#include "frontends/common/host_keys.hpp"
 #include "frontends/common/host_loop.hpp"
 #include "frontends/common/host_names.hpp"
+#include "frontends/common/picture_fit.hpp"
 #include "frontends/common/session_runner.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "frontends/common/beep_wave.hpp"
-#include "frontends/common/host_keys.hpp"
-#include "frontends/common/picture_fit.hpp"
 #include "frontends/plan/plan_files.hpp"
 #include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
@@ -55,7 +55,7 @@ constexpr Uint32 DisplayRetryMs = 150;
 WindowKey WindowKeyOf(SDL_Keycode code) {
     switch (code) {
         case SDLK_BACKSPACE: return WindowKey::Backspace;
-        case SDLK_RETURN: return WindowKey::Enter;
+        case SDLK_RETURN:
         case SDLK_RETURN2: return WindowKey::Enter;
         case SDLK_KP_ENTER: return WindowKey::KeypadEnter;
         case SDLK_TAB: return WindowKey::Tab;
@@ -189,7 +189,8 @@ public:
         std::optional<Clock::duration> wake;
         if (CursorShown()) wake = m_blink.NextChange(now) - now;
         // The title's notice goes when its time is up, also while the program waits.
-        if (now < m_notice_until) wake = std::min<Clock::duration>(wake.value_or(m_notice_until - now), m_notice_until - now);
+        if (now < m_notice_until)
+            wake = std::min<Clock::duration>(wake.value_or(m_notice_until - now), m_notice_until - now);
         if (m_audio_playing) wake = std::min<Clock::duration>(wake.value_or(BeepCheck), BeepCheck);
         return wake;
     }
@@ -269,20 +270,17 @@ private:
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_QUIT:
-                m_requests.NoteClose();
-                break;
+            case SDL_QUIT: m_requests.NoteClose(); break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_requests.NoteClose();
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED) {
                     m_layout_dirty = true;
                 }
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) m_expose = true;
                 break;
             case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                m_layout_dirty = true;
-                break;
+            case SDL_RENDER_DEVICE_RESET: m_layout_dirty = true; break;
             case SDL_TEXTINPUT:
                 for (const Keystroke& key : KeystrokesOfText(event.text.text)) m_loop.Keys().Push(key);
                 break;
@@ -301,8 +299,7 @@ private:
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -377,7 +374,8 @@ private:
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(m_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            if (const std::optional<std::pair<int, int>> real = X11WindowSize(info.info.x11.display, info.info.x11.window)) {
+            if (const std::optional<std::pair<int, int>> real =
+                    X11WindowSize(info.info.x11.display, info.info.x11.window)) {
                 // The framebuffer is shown from its top left corner: what lies beyond the window is lost.
                 width = std::min(width, real->first);
                 height = std::min(height, real->second);
@@ -490,7 +488,8 @@ bool WindowDisplayAvailable() {
 #if defined(__unix__) && !defined(__APPLE__)
     // Only an X display named: SDL need not try Wayland (whose library would complain on
     // standard error) before it gives up. SDL_VIDEODRIVER in the environment still wins.
-    if (std::getenv("WAYLAND_DISPLAY") == nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
+    if (std::getenv("WAYLAND_DISPLAY") == nullptr)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
 #endif
     // A live display server refuses a connection now and then: a few tries, a moment apart.
     for (int attempt = 0; attempt < DisplayAttempts; ++attempt) {

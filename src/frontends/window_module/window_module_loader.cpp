@@ -34,8 +34,8 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
         for (const std::filesystem::path& place : places) {
             looked += (looked.empty() ? "" : " or ") + place.parent_path().string();
         }
-        outcome.problem = "the window front-end is not installed (no " + std::string(WindowModuleName) + " in " +
-                          looked + ")";
+        outcome.problem =
+            "the window front-end is not installed (no " + std::string(WindowModuleName) + " in " + looked + ")";
         return outcome;
     }
     // Every symbol is bound now, so a module that does not fit fails here and not in the middle

@@ -19,8 +19,8 @@ std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::pat
 struct WindowModuleOutcome {
     enum class Kind { Ran, NoDisplay, Unavailable };
     Kind kind = Kind::Unavailable;
-    int status = 0;        // the run's exit status, when it ran
-    std::string problem;   // why there is no window module, when unavailable
+    int status = 0;       // the run's exit status, when it ran
+    std::string problem;  // why there is no window module, when unavailable
 };
 
 // Loads the module from the first of `places` that exists and runs the window through it, with

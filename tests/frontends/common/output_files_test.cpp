@@ -70,8 +70,7 @@ TEST_F(OutputFiles, AFolderIsRefusedAndNeverWrittenThrough) {
     fs::create_directory(PathOf("taken"));
     std::ofstream(PathOf("s.txt")) << "earlier";
     for (const std::string& folder : {PathOf("taken"), PathOf("taken") + "/", PathOf("taken") + "/."}) {
-        const std::optional<std::string> problem =
-            WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {folder, "{}\n"}});
+        const std::optional<std::string> problem = WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {folder, "{}\n"}});
         ASSERT_TRUE(problem.has_value()) << folder;
         EXPECT_NE(problem->find("it is a folder"), std::string::npos) << *problem;
     }
@@ -156,8 +155,8 @@ TEST_F(OutputFiles, OneFileInTwoSpellingsIsRefused) {
     fs::create_hard_link(PathOf("old.json"), PathOf("hard.json"));
     const InFolder here(m_folder);
     const std::pair<std::string, std::string> spellings[] = {
-        {"s.json", "./s.json"},       {"s.json", PathOf("s.json")},  {"s.json", "sub/../s.json"},
-        {"s.json", ".//s.json"},      {"old.json", "link.json"},     {"old.json", "hard.json"},
+        {"s.json", "./s.json"},       {"s.json", PathOf("s.json")},        {"s.json", "sub/../s.json"},
+        {"s.json", ".//s.json"},      {"old.json", "link.json"},           {"old.json", "hard.json"},
         {"link.json", "./hard.json"}, {PathOf("sub/../s.json"), "s.json"},
     };
     for (const auto& [a, b] : spellings) {

@@ -129,7 +129,7 @@ TEST(SessionLog, UndoPointsAreTheKeyboardPromptsAndUndoCutsBackToTheLastBeforeTh
     Type(session, "3\n2\n");
     for (int i = 0; i < 4; ++i) session.KeyTakenFromQueue();
     session.CommandPromptShown(CommandSourceKind::Keyboard);  // at 8
-    session.CommandPromptShown(CommandSourceKind::Demo);       // never a point
+    session.CommandPromptShown(CommandSourceKind::Demo);      // never a point
     EXPECT_EQ(session.UndoPoints(), (std::vector<std::size_t>{4, 8}));
 
     // Waiting at "TK", with a key typed ahead and not yet taken: back to the prompt before.
@@ -212,7 +212,8 @@ public:
     void Present() override {}
     void WaitForEvents(std::optional<Clock::duration> timeout) override {
         if (timeout && *timeout == Clock::duration::zero()) {
-            if (runner.Planner().Command().CommandSource == CommandSourceKind::Demo && ++demo_looks == interrupt_after) {
+            if (runner.Planner().Command().CommandSource == CommandSourceKind::Demo &&
+                ++demo_looks == interrupt_after) {
                 if (undo_in_demo && runner.Undo() == SessionStep::Refused) ++beeps;
                 Push(interrupt_keys);
             }
@@ -346,7 +347,8 @@ TEST(SessionRunner, AResumedSessionReplaysAndUndoReachesBackIntoIt) {
     MemorySink sink;
     const std::string recorded = "{# the first curves}" + std::string(SetUpKeys) + "3\n2\n";
     sink.contents = recorded;
-    FakeHost host({{FakeHost::Do::Type, "1\n2\n"}, {FakeHost::Do::Undo, ""}, {FakeHost::Do::Undo, ""}}, &sink, recorded);
+    FakeHost host({{FakeHost::Do::Type, "1\n2\n"}, {FakeHost::Do::Undo, ""}, {FakeHost::Do::Undo, ""}}, &sink,
+                  recorded);
     host.runner.Run();
     // The file's own prompts are found again by the replay.
     EXPECT_EQ(sink.contents, std::string(SetUpKeys));
