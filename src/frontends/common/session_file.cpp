@@ -100,8 +100,9 @@ void SessionStart::ForgetIfUnused() {
     }
 }
 
-void BeginSession(Session& session, const SessionStart& start) {
+Session& BeginSession(Session& session, const SessionStart& start) {
     if (!start.items.empty() || !start.text.empty()) session.Resume(start.text, start.items);
+    return session;
 }
 
 }  // namespace traxplot

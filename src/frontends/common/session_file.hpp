@@ -49,7 +49,8 @@ struct SessionStart {
     bool created = false;
 };
 
-// A session on `start`: resumed from what the file held, kept in it from here on.
-void BeginSession(Session& session, const SessionStart& start);
+// A session on `start`: resumed from what the file held, kept in it from here on; returns it, so a
+// host can begin it where it hands it to its runner.
+Session& BeginSession(Session& session, const SessionStart& start);
 
 }  // namespace traxplot

@@ -37,7 +37,7 @@ public:
     // The planner's session goes on from `start` (what its file held) and is kept in its file.
     TerminalHost(TerminalSession& session, const SessionStart& start)
         : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_keys(start.file.get()),
-          m_runner(m_loop, Resumed(m_keys, start), [this](Program& program) { Prepare(program); }) {}
+          m_runner(m_loop, BeginSession(m_keys, start), [this](Program& program) { Prepare(program); }) {}
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
     ~TerminalHost() override = default;
@@ -120,11 +120,6 @@ private:
         }
     }
 
-    static Session& Resumed(Session& session, const SessionStart& start) {
-        BeginSession(session, start);
-        return session;
-    }
-
     // Every fresh program records its plan anew (the replay lays the same track again).
     void Prepare(Program& program) {
         m_plan = PlanRecorder{};
@@ -132,10 +127,7 @@ private:
     }
 
     void SavePlan() {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        m_plan_notice = PlanSavedNotice(SavePlanFiles(m_plan.CurrentPlan(), ".", local));
+        m_plan_notice = SavePlanNow(m_plan.CurrentPlan());
         m_plan_notice_until = Clock::now() + PlanNoticeTime;
     }
 

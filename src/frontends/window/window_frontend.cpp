@@ -109,7 +109,7 @@ public:
     // `start` (what its file held) and is kept in its file.
     explicit WindowHost(const SessionStart& start)
         : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_session(start.file.get()),
-          m_runner(m_loop, Resumed(m_session, start), [this](Program& program) { Prepare(program); }) {
+          m_runner(m_loop, BeginSession(m_session, start), [this](Program& program) { Prepare(program); }) {
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -318,11 +318,6 @@ private:
         if (step == SessionStep::Refused) Beep();
     }
 
-    static Session& Resumed(Session& session, const SessionStart& start) {
-        BeginSession(session, start);
-        return session;
-    }
-
     // Every fresh program records its plan anew (the replay lays the same track again).
     void Prepare(Program& program) {
         m_plan = PlanRecorder{};
@@ -332,10 +327,7 @@ private:
     // Both files in the current folder; the title says where, or why not, for a few seconds, and
     // standard error says it too.
     void SavePlan() {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        m_notice = PlanSavedNotice(SavePlanFiles(m_plan.CurrentPlan(), ".", local));
+        m_notice = SavePlanNow(m_plan.CurrentPlan());
         std::fprintf(stderr, "traxplot: %s\n", m_notice.c_str());
         m_notice_until = Clock::now() + NoticeTime;
     }
