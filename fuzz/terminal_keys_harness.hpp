@@ -2,7 +2,8 @@
 // The terminal key decoder harness: any bytes a terminal (or something pretending to be one) may
 // send. The first byte picks how the rest is cut into reads; the keys must not depend on where a
 // read ended, nothing beyond one sequence's length may be held back, a flush must leave nothing,
-// and every key must be one the planner knows (printable ASCII, F1 to F12, the named keys).
+// and every key must be one the planner knows (printable ASCII, F1 to F12, the named keys) or the
+// host's own Ctrl+Y and Ctrl+Z (redo and undo), which come as their control characters.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ namespace terminal_keys_detail {
 inline std::optional<std::string> CheckKey(const Keystroke& key) {
     switch (key.key) {
         case Key::Character:
+            if (key.ch == CtrlYCharacter || key.ch == CtrlZCharacter) return std::nullopt;
             if (key.ch < 0x20 || key.ch > 0x7e) return "a character key outside printable ASCII";
             return std::nullopt;
         case Key::Function:

@@ -314,7 +314,7 @@ int FallBackToTerminal(const std::string& problem, const SessionStart& session) 
 const char* SessionPath(const SessionStart& session) { return session.file ? session.file->Path().c_str() : nullptr; }
 #endif
 
-int RunWindow(const SessionStart& session) {
+int RunWindow([[maybe_unused]] const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!DisplayNamed()) return Fail("no display is available for the window");
     const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session));
@@ -329,7 +329,7 @@ int RunWindow(const SessionStart& session) {
 #endif
 }
 
-int RunTerminal(const SessionStart& session) {
+int RunTerminal([[maybe_unused]] const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (!InATerminal()) return Fail("--terminal needs standard input and output to be a terminal");
     return RunTerminalFrontend(session);
@@ -338,7 +338,7 @@ int RunTerminal(const SessionStart& session) {
 #endif
 }
 
-int RunAutomatic(const SessionStart& session) {
+int RunAutomatic([[maybe_unused]] const SessionStart& session) {
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
