@@ -75,3 +75,36 @@ wait_exit() {
     done
     return 0
 }
+
+# The first child process of a process, from /proc (field 4 of stat is the parent).
+child_pid() {
+    local stat fields parent
+    for stat in /proc/[0-9]*/stat; do
+        fields=$(cat "$stat" 2>/dev/null) || continue
+        fields=${fields##*) }
+        read -r _ parent _ <<<"$fields"
+        if [[ $parent == "$1" ]]; then
+            stat=${stat#/proc/}
+            echo "${stat%/stat}"
+            return 0
+        fi
+    done
+}
+
+# A display of our own, in the current folder: Xvfb picks a free number and tells it. Sets
+# DISPLAY; every process in pids_to_end (Xvfb first, the check adds its windows) ends on exit.
+end_started_processes() {
+    for pid in "${pids_to_end[@]}"; do kill "$pid" 2>/dev/null; done
+}
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
+    pids_to_end=("$!")
+    trap end_started_processes EXIT
+    for _ in $(seq 100); do
+        [[ -s display.txt ]] && break
+        sleep 0.1
+    done
+    [[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
+    export DISPLAY=":$(head -n 1 display.txt)"
+    xdotool getmouselocation >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY: $(cat xvfb.log)"
+}

@@ -17,20 +17,6 @@ socket="traxplot-e2e-session-$$"
 t() { tmux -u -L "$socket" -f /dev/null "$@"; }
 trap 't kill-server 2>/dev/null' EXIT
 
-child_pid() {
-    local stat fields parent
-    for stat in /proc/[0-9]*/stat; do
-        fields=$(cat "$stat" 2>/dev/null) || continue
-        fields=${fields##*) }
-        read -r _ parent _ <<<"$fields"
-        if [[ $parent == "$1" ]]; then
-            stat=${stat#/proc/}
-            echo "${stat%/stat}"
-            return 0
-        fi
-    done
-}
-
 # Starts traxplot --terminal --session FILE in a fresh 80 x 25 pane and waits for SCREEN_TEXT.
 start_pane() {
     local name=$1 file=$2 wanted=$3

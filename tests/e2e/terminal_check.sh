@@ -23,21 +23,6 @@ trap 't kill-server 2>/dev/null' EXIT
 "$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
     fail "the scripted run failed"
 
-# The first child process of a process, from /proc (field 4 of stat is the parent).
-child_pid() {
-    local stat fields parent
-    for stat in /proc/[0-9]*/stat; do
-        fields=$(cat "$stat" 2>/dev/null) || continue
-        fields=${fields##*) }
-        read -r _ parent _ <<<"$fields"
-        if [[ $parent == "$1" ]]; then
-            stat=${stat#/proc/}
-            echo "${stat%/stat}"
-            return 0
-        fi
-    done
-}
-
 # Starts traxplot --terminal (or the command given) in a fresh 80 x 25 pane, recording the
 # terminal settings before and after it and its exit status. No core files: crash signals are
 # among those sent.

@@ -33,21 +33,7 @@ for option in "" --window; do
     echo "unreachable display${option:+ with $option}: status 2, $(cat refused.err)"
 done
 
-# A display of our own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display.txt >xvfb.log 2>&1 &
-xvfb_pid=$!
-pids_to_end=("$xvfb_pid")
-cleanup() {
-    for pid in "${pids_to_end[@]}"; do kill "$pid" 2>/dev/null; done
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-    [[ -s display.txt ]] && break
-    sleep 0.1
-done
-[[ -s display.txt ]] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$(head -n 1 display.txt)"
-xdotool getmouselocation >/dev/null 2>&1 || fail "cannot reach Xvfb on $DISPLAY: $(cat xvfb.log)"
+start_xvfb
 
 # The expected screen.
 "$traxplot" --keys "$keys" --screen-image expected.png --screen-text expected.txt --state expected.json ||
