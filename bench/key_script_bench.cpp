@@ -7,8 +7,8 @@
 #include <string>
 #include <variant>
 
-#include "frontends/common/key_script.hpp"
-#include "frontends/common/scripted_keyboard.hpp"
+#include "app/key_script.hpp"
+#include "app/scripted_keyboard.hpp"
 
 namespace traxplot {
 namespace {

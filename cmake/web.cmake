@@ -10,13 +10,6 @@ target_compile_options(traxplot_options INTERFACE -fexceptions
                        "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/web_compat.hpp")
 target_link_options(traxplot_options INTERFACE -fexceptions)
 
-# The hosts' shared layer without its PNG encoder: the browser encodes the screenshot.
-file(GLOB TRAXPLOT_FRONTEND_COMMON_SOURCES CONFIGURE_DEPENDS src/frontends/common/*.cpp)
-list(FILTER TRAXPLOT_FRONTEND_COMMON_SOURCES EXCLUDE REGEX "png_encoder\\.cpp$")
-add_library(traxplot_frontend_common STATIC ${TRAXPLOT_FRONTEND_COMMON_SOURCES})
-target_include_directories(traxplot_frontend_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(traxplot_frontend_common PUBLIC traxplot_core)
-
 # The plan to scale, with nlohmann-json (header-only) from the system: the build sees only its
 # folder, through a link, never the rest of /usr/include.
 set(TRAXPLOT_JSON_INCLUDE ${CMAKE_BINARY_DIR}/json_include)
@@ -27,10 +20,24 @@ if(NOT EXISTS ${TRAXPLOT_JSON_INCLUDE}/nlohmann/json.hpp)
   file(MAKE_DIRECTORY ${TRAXPLOT_JSON_INCLUDE})
   file(CREATE_LINK /usr/include/nlohmann ${TRAXPLOT_JSON_INCLUDE}/nlohmann SYMBOLIC)
 endif()
-file(GLOB TRAXPLOT_PLAN_SOURCES CONFIGURE_DEPENDS src/frontends/plan/*.cpp)
+file(GLOB TRAXPLOT_PLAN_SOURCES CONFIGURE_DEPENDS src/plan/*.cpp)
 add_library(traxplot_plan STATIC ${TRAXPLOT_PLAN_SOURCES})
+target_include_directories(traxplot_plan PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_include_directories(traxplot_plan SYSTEM PRIVATE ${TRAXPLOT_JSON_INCLUDE})
-target_link_libraries(traxplot_plan PUBLIC traxplot_frontend_common)
+target_link_libraries(traxplot_plan PUBLIC traxplot_core)
+
+# The application without its PNG encoder (the browser encodes the screenshot), then the
+# graphical hosts' shared parts.
+file(GLOB TRAXPLOT_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER TRAXPLOT_APP_SOURCES EXCLUDE REGEX "png_encoder\\.cpp$")
+add_library(traxplot_app STATIC ${TRAXPLOT_APP_SOURCES})
+target_include_directories(traxplot_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(traxplot_app PUBLIC traxplot_core traxplot_plan)
+
+file(GLOB TRAXPLOT_FRONTEND_COMMON_SOURCES CONFIGURE_DEPENDS src/frontends/common/*.cpp)
+add_library(traxplot_frontend_common STATIC ${TRAXPLOT_FRONTEND_COMMON_SOURCES})
+target_include_directories(traxplot_frontend_common PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(traxplot_frontend_common PUBLIC traxplot_app)
 
 file(GLOB TRAXPLOT_WEB_SOURCES CONFIGURE_DEPENDS src/frontends/web/*.cpp)
 add_executable(traxplot ${TRAXPLOT_WEB_SOURCES})

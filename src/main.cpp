@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontends/common/session_file.hpp"
+#include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)

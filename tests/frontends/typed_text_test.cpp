@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "frontends/common/key_names.hpp"
-#include "frontends/common/utf8.hpp"
+#include "app/key_names.hpp"
+#include "app/utf8.hpp"
 
 namespace traxplot {
 namespace {

@@ -15,7 +15,7 @@ if(NOT core_files)
 endif()
 
 set(forbidden_patterns
-    "(^|/)frontends/"                                   # any front-end, also by a relative path
+    "(^|/)(frontends|app|plan)/"                        # the layers above, also by a relative path
     "^SDL" "^(libpng[0-9]*/)?png" "^zlib\\.h$" "^X11/"    # the window's and the picture's libraries
     "^(ncurses[a-z]*/)?(termios|termio|sgtty|curses|ncurses|term|unistd)\\.h$"  # terminals (ncursesw/ too)
     "^sys/(ioctl|select|poll)\\.h$"

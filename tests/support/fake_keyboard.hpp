@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontends/common/key_names.hpp"
+#include "app/key_names.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot::test {

@@ -1,6 +1,6 @@
 #include "frontends/common/typed_text.hpp"
 
-#include "frontends/common/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace traxplot {
 

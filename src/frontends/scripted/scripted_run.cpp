@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "flow/program.hpp"
-#include "frontends/common/key_script.hpp"
-#include "frontends/common/output_files.hpp"
-#include "frontends/common/png_encoder.hpp"
-#include "frontends/common/scripted_keyboard.hpp"
-#include "frontends/plan/plan.hpp"
-#include "frontends/plan/plan_output.hpp"
+#include "app/key_script.hpp"
+#include "app/output_files.hpp"
+#include "app/png_encoder.hpp"
+#include "app/scripted_keyboard.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 

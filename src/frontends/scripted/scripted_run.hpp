@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "frontends/common/key_script.hpp"
+#include "app/key_script.hpp"
 
 namespace traxplot {
 

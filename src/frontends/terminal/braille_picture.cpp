@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "frontends/common/utf8.hpp"
+#include "app/utf8.hpp"
 #include "screen/screen_picture.hpp"
 
 namespace traxplot {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "flow/program.hpp"
-#include "frontends/common/host_loop.hpp"
-#include "frontends/common/session_runner.hpp"
-#include "frontends/plan/plan_files.hpp"
+#include "app/host_loop.hpp"
+#include "app/session_runner.hpp"
+#include "app/plan_files.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_session.hpp"

@@ -2,7 +2,7 @@
 // The terminal front-end: mode 0 as text, modes 1 and 2 drawn in braille, keys read
 // in raw mode; the terminal is restored on every exit path.
 
-#include "frontends/common/session_file.hpp"
+#include "app/session_file.hpp"
 
 namespace traxplot {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "frontends/common/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace traxplot {
 namespace {

@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "flow/program.hpp"
-#include "frontends/common/beep_wave.hpp"
+#include "app/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
-#include "frontends/common/host_loop.hpp"
-#include "frontends/common/host_names.hpp"
-#include "frontends/common/key_script.hpp"
+#include "app/host_loop.hpp"
+#include "app/host_names.hpp"
+#include "app/key_script.hpp"
 #include "frontends/common/picture_fit.hpp"
-#include "frontends/common/session.hpp"
-#include "frontends/common/session_runner.hpp"
-#include "frontends/plan/plan.hpp"
-#include "frontends/plan/plan_output.hpp"
+#include "app/session.hpp"
+#include "app/session_runner.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
 #include "frontends/web/web_keys.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that

@@ -2,7 +2,7 @@
 // The desktop window front-end (SDL2): the canvas shown crisp at 4:3, keys from the window.
 
 #include <string>
-#include "frontends/common/session_file.hpp"
+#include "app/session_file.hpp"
 
 namespace traxplot {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <system_error>
 
-#include "frontends/common/output_files.hpp"
-#include "frontends/common/png_encoder.hpp"
+#include "app/output_files.hpp"
+#include "app/png_encoder.hpp"
 
 namespace traxplot {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/common/host_names.hpp"
+#include "app/host_names.hpp"
 #include "screen/screen_picture.hpp"
 
 namespace traxplot {

@@ -1,0 +1,75 @@
+#include "app/host_loop.hpp"
+
+#include <algorithm>
+
+namespace traxplot {
+
+void HostLoop::TogglePacing() {
+    m_pace.SetEnabled(!m_pace.Enabled());
+    m_pace.Reset(Clock::now());
+}
+
+Keystroke HostLoop::WaitKey() {
+    for (;;) {
+        if (!m_keys.Empty()) {
+            m_pace.Reset(Clock::now());
+            m_break_pending = false;
+            return Take();
+        }
+        m_platform.Present();
+        m_platform.WaitForEvents(m_platform.WakeWithin(Clock::now()));
+    }
+}
+
+std::optional<Keystroke> HostLoop::PollKey() {
+    Service();
+    if (m_keys.Empty()) return std::nullopt;
+    // A pending break is seen by a key poll (the demo stops for it as for any key) and still
+    // left for the line input that comes next, which ends the program.
+    if (m_break_pending) return Keystroke::Named(Key::CtrlBreak);
+    return Take();
+}
+
+void HostLoop::Worked(int work_units) {
+    const Clock::time_point now = Clock::now();
+    if (now - m_last_events >= m_timing.event_interval) Service();
+    if (now - m_last_frame >= m_timing.frame_interval) m_platform.Present();
+    if (m_break_pending) return;
+    WaitUntil(m_pace.AddWork(work_units, now));
+}
+
+void HostLoop::Paused(int passes) {
+    if (m_break_pending) return;
+    WaitUntil(m_pace.AddPause(passes, Clock::now()));
+}
+
+Keystroke HostLoop::Take() {
+    const Keystroke key = *m_keys.Take();
+    m_platform.KeyTaken();
+    return key;
+}
+
+void HostLoop::Service() {
+    m_last_events = Clock::now();
+    WaitWhileWorking(Clock::duration::zero());
+}
+
+void HostLoop::WaitWhileWorking(std::optional<Clock::duration> timeout) {
+    m_platform.WaitForEvents(timeout);
+    if (m_keys.CutToBreak()) m_break_pending = true;
+}
+
+void HostLoop::WaitUntil(Clock::time_point due) {
+    for (;;) {
+        if (due <= Clock::now()) return;
+        m_platform.Present();
+        const Clock::time_point now = Clock::now();
+        if (due <= now) return;
+        Clock::duration timeout = due - now;
+        if (const std::optional<Clock::duration> wake = m_platform.WakeWithin(now)) timeout = std::min(timeout, *wake);
+        WaitWhileWorking(timeout);
+        if (m_break_pending) return;
+    }
+}
+
+}  // namespace traxplot

@@ -1,0 +1,91 @@
+#pragma once
+// What every interactive host does the same way: it is the program's keyboard and screen
+// observer, keeps the keys in a queue, waits for them while showing the screen, looks for new
+// ones at a bounded rate while the program works, and paces the drawing like the original
+// machine. A Ctrl+Break that comes while the program works stops the pacing at once and stays
+// the next key, so the drawing finishes unpaced and the next line input ends the program, as a
+// break would have. The host's own part (its window system or terminal) is the platform, given when the
+// loop is made.
+#include <chrono>
+#include <optional>
+
+#include "app/drawing_pace.hpp"
+#include "app/key_queue.hpp"
+#include "screen/display_surface.hpp"
+#include "screen/keyboard.hpp"
+
+namespace traxplot {
+
+// The host's own part. Any of these may throw ProgramEnd (the window was closed, the terminal
+// went away); it reaches the program's run, which ends there.
+class HostPlatform {
+public:
+    using Clock = DrawingPace::Clock;
+
+    virtual ~HostPlatform() = default;
+    // Shows the screen, when anything shown changed since the last frame.
+    virtual void Present() = 0;
+    // Blocks until something comes or `timeout` passes (forever without one) and handles all
+    // that waits, pushing the keys it brings.
+    virtual void WaitForEvents(std::optional<Clock::duration> timeout) = 0;
+    // The longest the host may sleep from `now` on (a cursor blink, a held-back Esc, a sounding
+    // beep), or nothing for no limit of its own.
+    virtual std::optional<Clock::duration> WakeWithin(Clock::time_point now) const = 0;
+    virtual void Beep() = 0;
+    // Called for every key the program takes.
+    virtual void KeyTaken() {}
+};
+
+// How often a working program's host shows frames and looks for events.
+struct HostTiming {
+    std::chrono::milliseconds frame_interval{16};
+    std::chrono::milliseconds event_interval{8};
+};
+
+class HostLoop final : public Keyboard, public DisplayObserver {
+public:
+    using Clock = DrawingPace::Clock;
+
+    HostLoop(HostPlatform& platform, HostTiming timing) : m_platform(platform), m_timing(timing) {}
+    HostLoop(const HostLoop&) = delete;
+    HostLoop& operator=(const HostLoop&) = delete;
+
+    // Where the platform puts the keys it receives.
+    KeyQueue& Keys() { return m_keys; }
+    DrawingPace& Pace() { return m_pace; }
+    const DrawingPace& Pace() const { return m_pace; }
+    // Fast-forward on or off; either way the owed time is forgotten.
+    void TogglePacing();
+    // The platform reports that a frame was shown or events were handled, so that the working
+    // program does not do either again too soon.
+    void NoteFrame(Clock::time_point now) { m_last_frame = now; }
+    void NoteEvents(Clock::time_point now) { m_last_events = now; }
+    // A Ctrl+Break came while the program worked and has not been taken by a line input yet.
+    bool BreakPending() const { return m_break_pending; }
+
+    Keystroke WaitKey() override;
+    std::optional<Keystroke> PollKey() override;
+    void Beep() override { m_platform.Beep(); }
+    void Worked(int work_units) override;
+    void Paused(int passes) override;
+
+private:
+    Keystroke Take();
+    // Handles what waits, without waiting.
+    void Service();
+    // Events handled while the program works: a Ctrl+Break among their keys becomes pending.
+    void WaitWhileWorking(std::optional<Clock::duration> timeout);
+    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
+    // so that unpaced work is not slowed by a frame after every character.
+    void WaitUntil(Clock::time_point due);
+
+    HostPlatform& m_platform;
+    HostTiming m_timing;
+    KeyQueue m_keys;
+    DrawingPace m_pace;
+    Clock::time_point m_last_frame{};
+    Clock::time_point m_last_events{};
+    bool m_break_pending = false;
+};
+
+}  // namespace traxplot

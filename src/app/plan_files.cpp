@@ -1,0 +1,82 @@
+// The plan's two files, saved together: both names free, both written or neither.
+#include "app/plan_files.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "app/output_files.hpp"
+#include "plan/plan_output.hpp"
+
+namespace traxplot {
+namespace {
+
+// Far more saves of one second than anyone makes; only a folder that answers every name with
+// "taken" comes this far.
+constexpr int MaxSavesPerSecond = 1'000'000;
+
+bool NameTaken(const std::filesystem::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+std::string PlanFileStem(const std::tm& local_time, int counter) {
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time);
+    char name[64] = {};
+    if (counter > 1) {
+        std::snprintf(name, sizeof name, "traxplot-%s-%d", stamp, counter);
+    } else {
+        std::snprintf(name, sizeof name, "traxplot-%s", stamp);
+    }
+    return name;
+}
+
+PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time) {
+    PlanFilesSaved result;
+    const std::string svg = PlanSvg(plan);
+    const std::string json = PlanJson(plan);
+    std::error_code ignored;
+    std::filesystem::path where = std::filesystem::absolute(folder, ignored).lexically_normal();
+    if (where.empty()) where = folder;
+    OutputWriteOptions options;
+    options.existing = ExistingFiles::Keep;
+    for (int counter = 1; counter <= MaxSavesPerSecond; ++counter) {
+        const std::string stem = PlanFileStem(local_time, counter);
+        const std::filesystem::path svg_path = where / (stem + ".svg");
+        const std::filesystem::path json_path = where / (stem + ".json");
+        if (NameTaken(svg_path) || NameTaken(json_path)) continue;
+        const std::optional<std::string> problem =
+            WriteOutputFiles({OutputFile{svg_path.string(), svg}, OutputFile{json_path.string(), json}}, options);
+        if (!problem) {
+            result.saved = true;
+            result.svg_path = svg_path.string();
+            result.json_path = json_path.string();
+            return result;
+        }
+        // Taken between the look and the write: the next stem.
+        if (NameTaken(svg_path) || NameTaken(json_path)) continue;
+        result.problem = *problem;
+        return result;
+    }
+    result.problem = "no free plan file name in " + where.string();
+    return result;
+}
+
+std::string PlanSavedNotice(const PlanFilesSaved& saved) {
+    if (!saved.saved) return "plan not saved: " + saved.problem;
+    return "plan saved as " + saved.svg_path + " and .json";
+}
+
+std::string SavePlanNow(const Plan& plan) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return PlanSavedNotice(SavePlanFiles(plan, ".", local));
+}
+
+}  // namespace traxplot

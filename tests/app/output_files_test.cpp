@@ -1,0 +1,189 @@
+// Writing the outputs of a run: all of them land, or none of this call's files change or remain,
+// no temporary is ever left in the folder, a replaced file keeps its mode, and two outputs that
+// are one file (in any spelling) or an output that is an input are refused.
+#include "app/output_files.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.hpp"
+
+namespace traxplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFiles : public test::TempFolderTest {
+protected:
+    mode_t ModeOf(const std::string& path) const {
+        struct stat file {};
+        EXPECT_EQ(::stat(path.c_str(), &file), 0) << path;
+        return file.st_mode & 07777;
+    }
+};
+
+TEST_F(OutputFiles, WritesEveryFileAndLeavesNoTemporary) {
+    const std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);
+    EXPECT_EQ(WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {PathOf("s.png"), binary}}), std::nullopt);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"s.png", "s.txt"}));
+    EXPECT_EQ(Contents(PathOf("s.txt")), "screen\n");
+    EXPECT_EQ(Contents(PathOf("s.png")), binary);
+}
+
+TEST_F(OutputFiles, ReplacesAnEarlierFile) {
+    std::ofstream(PathOf("s.json")) << "an earlier run, longer than the new one";
+    EXPECT_EQ(WriteOutputFiles({{PathOf("s.json"), "{}\n"}}), std::nullopt);
+    EXPECT_EQ(Contents(PathOf("s.json")), "{}\n");
+}
+
+TEST_F(OutputFiles, AReplacedFileKeepsItsMode) {
+    for (const mode_t mode : {mode_t{0600}, mode_t{0444}, mode_t{0640}, mode_t{0755}}) {
+        const std::string path = PathOf("s.json");
+        std::ofstream(path) << "earlier";
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        EXPECT_EQ(WriteOutputFiles({{path, "{}\n"}, {PathOf("s.txt"), "screen\n"}}), std::nullopt);
+        EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+        EXPECT_EQ(Contents(path), "{}\n");
+        fs::remove(path);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"s.txt"}));
+}
+
+TEST_F(OutputFiles, AnUnwritableOneLeavesNoneOfThem) {
+    const std::string missing_folder = PathOf("missing/s.json");
+    const std::optional<std::string> problem =
+        WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {missing_folder, "{}\n"}});
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(missing_folder), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("No such file or directory"), std::string::npos) << *problem;
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(OutputFiles, AFolderIsRefusedAndNeverWrittenThrough) {
+    fs::create_directory(PathOf("taken"));
+    std::ofstream(PathOf("s.txt")) << "earlier";
+    for (const std::string& folder : {PathOf("taken"), PathOf("taken") + "/", PathOf("taken") + "/."}) {
+        const std::optional<std::string> problem = WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {folder, "{}\n"}});
+        ASSERT_TRUE(problem.has_value()) << folder;
+        EXPECT_NE(problem->find("it is a folder"), std::string::npos) << *problem;
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"s.txt", "taken"}));
+    EXPECT_TRUE(fs::is_empty(PathOf("taken")));
+    EXPECT_EQ(Contents(PathOf("s.txt")), "earlier");
+}
+
+// A rename that fails after others have landed (here the second target turns into a folder
+// between the check and the rename) takes the landed ones back: an earlier file gets its old
+// contents and mode again, a new one goes.
+TEST_F(OutputFiles, ARenameThatFailsTakesBackTheFilesAlreadyInPlace) {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "over an earlier file" : "a new file");
+        if (earlier) {
+            std::ofstream(PathOf("s.txt")) << "earlier";
+            ASSERT_EQ(::chmod(PathOf("s.txt").c_str(), 0640), 0);
+        }
+        OutputWriteOptions options;
+        options.before_landing = [&] { fs::create_directory(PathOf("s.json")); };
+        const std::optional<std::string> problem =
+            WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {PathOf("s.json"), "{}\n"}}, options);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find("s.json"), std::string::npos) << *problem;
+        if (earlier) {
+            EXPECT_EQ(Names(), (std::vector<std::string>{"s.json", "s.txt"}));
+            EXPECT_EQ(Contents(PathOf("s.txt")), "earlier");
+            EXPECT_EQ(ModeOf(PathOf("s.txt")), 0640u);
+        } else {
+            EXPECT_EQ(Names(), (std::vector<std::string>{"s.json"}));
+        }
+        fs::remove_all(PathOf("s.json"));
+        fs::remove_all(PathOf("s.txt"));
+    }
+}
+
+// For outputs that must never overwrite (screenshots): an existing file, or one that appears
+// while the outputs are written, stays as it is, and none of the set lands.
+TEST_F(OutputFiles, KeepingExistingFilesNeverOverwrites) {
+    OutputWriteOptions options;
+    options.existing = ExistingFiles::Keep;
+    std::ofstream(PathOf("shot-1.png")) << "earlier";
+    std::optional<std::string> problem = WriteOutputFiles({{PathOf("shot-1.png"), "new"}}, options);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("File exists"), std::string::npos) << *problem;
+    EXPECT_EQ(Contents(PathOf("shot-1.png")), "earlier");
+
+    options.before_landing = [&] { std::ofstream(PathOf("shot-3.png")) << "raced"; };
+    problem = WriteOutputFiles({{PathOf("shot-2.png"), "two"}, {PathOf("shot-3.png"), "three"}}, options);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("File exists"), std::string::npos) << *problem;
+    EXPECT_EQ(Contents(PathOf("shot-3.png")), "raced");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shot-1.png", "shot-3.png"}));
+
+    options.before_landing = nullptr;
+    EXPECT_EQ(WriteOutputFiles({{PathOf("shot-2.png"), "two"}}, options), std::nullopt);
+    EXPECT_EQ(Contents(PathOf("shot-2.png")), "two");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shot-1.png", "shot-2.png", "shot-3.png"}));
+}
+
+TEST_F(OutputFiles, APathWithoutAFileNameIsRefused) {
+    EXPECT_TRUE(WriteOutputFiles({{PathOf("") + "/", "x"}}).has_value());
+    EXPECT_TRUE(WriteOutputFiles({{"", "x"}}).has_value());
+    EXPECT_TRUE(WriteOutputFiles({{PathOf("x/.."), "x"}}).has_value());
+    EXPECT_TRUE(Names().empty());
+}
+
+// Runs the test's body from inside the folder, so relative spellings can be tried.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : m_before(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(m_before); }
+
+private:
+    fs::path m_before;
+};
+
+TEST_F(OutputFiles, OneFileInTwoSpellingsIsRefused) {
+    fs::create_directory(PathOf("sub"));
+    std::ofstream(PathOf("old.json")) << "earlier";
+    fs::create_symlink("old.json", PathOf("link.json"));
+    fs::create_hard_link(PathOf("old.json"), PathOf("hard.json"));
+    const InFolder here(m_folder);
+    const std::pair<std::string, std::string> spellings[] = {
+        {"s.json", "./s.json"},       {"s.json", PathOf("s.json")},        {"s.json", "sub/../s.json"},
+        {"s.json", ".//s.json"},      {"old.json", "link.json"},           {"old.json", "hard.json"},
+        {"link.json", "./hard.json"}, {PathOf("sub/../s.json"), "s.json"},
+    };
+    for (const auto& [a, b] : spellings) {
+        const std::optional<std::string> problem = WriteOutputFiles({{a, "one"}, {b, "two"}});
+        ASSERT_TRUE(problem.has_value()) << a << " " << b;
+        EXPECT_NE(problem->find("same file"), std::string::npos) << *problem;
+        EXPECT_EQ(CheckOutputPaths({a, b}), problem);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"hard.json", "link.json", "old.json", "sub"}));
+    EXPECT_EQ(Contents(PathOf("old.json")), "earlier");
+}
+
+TEST_F(OutputFiles, AnInputOfTheRunIsNeverAnOutput) {
+    std::ofstream(PathOf("k.keys")) << "1\n1\n";
+    fs::create_symlink("k.keys", PathOf("link.keys"));
+    const std::vector<OutputInput> inputs = {{PathOf("k.keys"), "the key script"}};
+    for (const std::string& path : {PathOf("k.keys"), PathOf("link.keys"), PathOf("./k.keys")}) {
+        OutputWriteOptions options;
+        options.inputs = inputs;
+        const std::optional<std::string> problem = WriteOutputFiles({{PathOf("s.txt"), "x"}, {path, "{}"}}, options);
+        ASSERT_TRUE(problem.has_value()) << path;
+        EXPECT_NE(problem->find("the key script"), std::string::npos) << *problem;
+        EXPECT_EQ(CheckOutputPaths({path}, inputs), problem);
+    }
+    EXPECT_EQ(Contents(PathOf("k.keys")), "1\n1\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys", "link.keys"}));
+}
+
+}  // namespace
+}  // namespace traxplot

@@ -1,0 +1,389 @@
+// The session engine: the key log as key-script text, the holds of the demo's polls, the undo
+// points at the keyboard's "TK" prompts, the redo tail, the ending key left out; and, with a
+// made-up host, that what a session leaves replays to the very screen the host showed.
+#include "app/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "flow/program.hpp"
+#include "app/scripted_keyboard.hpp"
+#include "app/session_runner.hpp"
+#include "frontends/scripted/screen_output.hpp"
+#include "screen/screen_picture.hpp"
+
+namespace traxplot {
+namespace {
+
+PackedScript Parsed(std::string_view text) {
+    auto parsed = ParsePackedKeyScript(text);
+    EXPECT_TRUE(std::holds_alternative<PackedScript>(parsed)) << text;
+    return std::holds_alternative<PackedScript>(parsed) ? std::get<PackedScript>(parsed) : PackedScript{};
+}
+
+// Keeps what the session hands over, as a file would.
+class MemorySink final : public SessionSink {
+public:
+    std::optional<std::string> Append(std::string_view text) override {
+        if (fail) return "disk full";
+        contents += text;
+        ++appends;
+        return std::nullopt;
+    }
+    std::optional<std::string> Replace(std::string_view text) override {
+        if (fail) return "disk full";
+        contents = text;
+        ++replaces;
+        return std::nullopt;
+    }
+    std::string contents;
+    int appends = 0;
+    int replaces = 0;
+    bool fail = false;
+};
+
+void Type(Session& session, std::string_view script) {
+    for (const PackedItem item : Parsed(script)) {
+        if (item.IsKey()) session.KeyQueued(item.Key());
+    }
+}
+
+TEST(SessionText, KeysAreWrittenAsTheKeyScriptThatTypesThem) {
+    struct Case {
+        std::string_view typed;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {"1\n40\n", "1\n40\n"},
+        {"{{}}{Esc}{Ctrl+Left}{Backspace}", "{{}}{Esc}{Ctrl+Left}{Backspace}"},
+        {"a\tb", "a{Tab}b"},
+        {"{F1}{F9}{F10}{Ctrl+C}{Ctrl+Break}", "{F1}{F9}{F10}{Ctrl+C}{Ctrl+Break}"},
+    };
+    for (const Case& c : cases) {
+        MemorySink sink;
+        Session session(&sink);
+        Type(session, c.typed);
+        EXPECT_EQ(session.Text(), c.text) << c.typed;
+        EXPECT_EQ(sink.contents, c.text) << c.typed;
+        // Written key by key, each at once.
+        EXPECT_EQ(sink.appends, static_cast<int>(Parsed(c.typed).size())) << c.typed;
+    }
+}
+
+TEST(SessionText, ThePollsBeforeAKeyAreAHoldWrittenWithIt) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "9\n");
+    for (int i = 0; i < 40; ++i) session.KeyPolled();
+    Type(session, "x");
+    Type(session, "y");
+    EXPECT_EQ(sink.contents, "9\n{Hold 40}xy");
+    // Polls after the last key are not written until a key follows them.
+    session.KeyPolled();
+    EXPECT_EQ(sink.contents, "9\n{Hold 40}xy");
+}
+
+TEST(SessionText, AResumedScriptKeepsItsTextAndAnEnterAfterALoneCrStaysOne) {
+    MemorySink sink;
+    Session session(&sink);
+    const std::string recorded = "{# my oval}\n1\n1\r";
+    session.Resume(recorded, Parsed(recorded));
+    Type(session, "\n");
+    EXPECT_EQ(sink.contents, "{Enter}");
+    EXPECT_EQ(session.Text(), recorded + "{Enter}");
+    EXPECT_EQ(Parsed(session.Text()).size(), Parsed(recorded).size() + 1);
+}
+
+TEST(SessionText, AStopInAResumedScriptIsDroppedAndTheFileWrittenWithout) {
+    MemorySink sink;
+    Session session(&sink);
+    session.Resume("9\n{Hold 3}{Stop}", Parsed("9\n{Hold 3}{Stop}"));
+    EXPECT_EQ(sink.contents, "9\n{Hold 3}");
+    EXPECT_EQ(session.Items().size(), 3u);
+}
+
+TEST(SessionText, AfterAFailedWriteTheWholeTextIsWrittenOnceItCanBe) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "1");
+    sink.fail = true;
+    Type(session, "\n");
+    EXPECT_EQ(session.Problem(), "disk full");
+    sink.fail = false;
+    Type(session, "1");
+    EXPECT_EQ(sink.contents, "1\n1");
+    EXPECT_FALSE(session.Problem().has_value());
+}
+
+TEST(SessionLog, UndoPointsAreTheKeyboardPromptsAndUndoCutsBackToTheLastBeforeTheTakenKeys) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "1\n1\n");
+    for (int i = 0; i < 4; ++i) session.KeyTakenFromQueue();
+    session.CommandPromptShown(CommandSourceKind::Keyboard);  // at position 4
+    session.CommandPromptShown(CommandSourceKind::Keyboard);  // the same point once
+    Type(session, "3\n2\n");
+    for (int i = 0; i < 4; ++i) session.KeyTakenFromQueue();
+    session.CommandPromptShown(CommandSourceKind::Keyboard);  // at 8
+    session.CommandPromptShown(CommandSourceKind::Demo);      // never a point
+    EXPECT_EQ(session.UndoPoints(), (std::vector<std::size_t>{4, 8}));
+
+    // Waiting at "TK", with a key typed ahead and not yet taken: back to the prompt before.
+    Type(session, "5");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Text(), "1\n1\n");
+    EXPECT_EQ(sink.contents, "1\n1\n");
+    EXPECT_EQ(session.RedoDepth(), 1u);
+    ASSERT_TRUE(session.Redo());
+    EXPECT_EQ(sink.contents, "1\n1\n3\n2\n5");
+    EXPECT_FALSE(session.Redo());
+}
+
+TEST(SessionLog, APartlyTypedCommandIsUndoneToItsOwnPromptAndANewKeyEndsRedo) {
+    Session session;
+    Type(session, "1\n1\n3");
+    for (int i = 0; i < 4; ++i) session.KeyTakenFromQueue();
+    session.CommandPromptShown(CommandSourceKind::Keyboard);
+    session.KeyTakenFromQueue();  // the 3, in the line input
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.Text(), "1\n1\n");
+    Type(session, "4");
+    EXPECT_EQ(session.RedoDepth(), 0u);
+    EXPECT_FALSE(session.Redo());
+}
+
+TEST(SessionLog, ABreakThatCutsTheQueueTakesTheKeysTypedAheadOutOfTheLog) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "9\n");
+    session.KeyTakenFromQueue();
+    session.KeyTakenFromQueue();
+    session.KeyPolled();
+    Type(session, "ab{Ctrl+Break}c");
+    session.QueueCutToBreak();
+    EXPECT_EQ(sink.contents, "9\n{Hold 1}{Ctrl+Break}");
+    // The break is the one key left, and taking it ends the program: it is not kept either.
+    session.KeyTakenFromQueue();
+    session.ProgramEnded();
+    EXPECT_EQ(sink.contents, "9\n{Hold 1}");
+}
+
+TEST(SessionLog, NoUndoBeforeTheFirstPrompt) {
+    Session session;
+    Type(session, "1\n1\n");
+    session.KeyTakenFromQueue();
+    EXPECT_FALSE(session.Undo());
+    EXPECT_EQ(session.Text(), "1\n1\n");
+}
+
+TEST(SessionLog, TheKeyThatEndsTheProgramAndWhatFollowsItAreNotKept) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "9\n");
+    session.KeyTakenFromQueue();
+    session.KeyTakenFromQueue();
+    for (int i = 0; i < 7; ++i) session.KeyPolled();
+    Type(session, "\n1");  // the Enter ends the program at the setup screen; the 1 is never read
+    session.KeyTakenFromQueue();
+    session.ProgramEnded();
+    EXPECT_EQ(session.Text(), "9\n{Hold 7}");
+    EXPECT_EQ(sink.contents, "9\n{Hold 7}");
+}
+
+// A host whose user does one thing at every wait for a key; keys come only then, except for the
+// key that interrupts the demo, which comes after some of its polls.
+class FakeHost final : public HostPlatform {
+public:
+    enum class Do { Type, Undo, Redo };
+    struct Step {
+        Do what = Do::Type;
+        std::string keys;
+    };
+
+    explicit FakeHost(std::vector<Step> steps, SessionSink* sink = nullptr, std::string_view resumed = {})
+        : m_steps(std::move(steps)), session(Resumed(sink, resumed)), runner(loop, *session, [](Program&) {}) {
+        loop.TogglePacing();  // no real time in a test
+    }
+
+    void Present() override {}
+    void WaitForEvents(std::optional<Clock::duration> timeout) override {
+        if (timeout && *timeout == Clock::duration::zero()) {
+            if (runner.Planner().Command().CommandSource == CommandSourceKind::Demo &&
+                ++demo_looks == interrupt_after) {
+                if (undo_in_demo && runner.Undo() == SessionStep::Refused) ++beeps;
+                Push(interrupt_keys);
+            }
+            return;
+        }
+        if (m_next >= m_steps.size()) throw ProgramEnd{close_as_end};
+        const Step step = m_steps[m_next++];
+        if (step.what == Do::Type) {
+            Push(step.keys);
+        } else if ((step.what == Do::Undo ? runner.Undo() : runner.Redo()) == SessionStep::Refused) {
+            ++beeps;
+        }
+    }
+    std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return std::nullopt; }
+    void Beep() override {}
+
+    void Push(std::string_view script) {
+        for (const PackedItem item : Parsed(script)) loop.Keys().Push(item.Key());
+    }
+
+    static std::unique_ptr<Session> Resumed(SessionSink* sink, std::string_view text) {
+        auto made = std::make_unique<Session>(sink);
+        if (!text.empty()) made->Resume(text, Parsed(text));
+        return made;
+    }
+
+    int interrupt_after = 0;
+    std::string interrupt_keys;
+    bool undo_in_demo = false;
+    // Ends as a closed window does, with the program's end tag, rather than as keys run out.
+    bool close_as_end = false;
+    int demo_looks = 0;
+    int beeps = 0;
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+
+public:
+    HostLoop loop{*this, HostTiming{}};
+    std::unique_ptr<Session> session;
+    SessionRunner runner;
+};
+
+// The screen and the state a scripted run of `text` ends with.
+struct Replayed {
+    explicit Replayed(std::string_view text) : keyboard(Parsed(text)), program(keyboard) { program.Run(); }
+    ScriptedKeyboard keyboard;
+    Program program;
+};
+
+void ExpectSameScreen(const Program& live, const Program& replayed) {
+    EXPECT_EQ(ScreenText(live.Surface()), ScreenText(replayed.Surface()));
+    const RgbImage a = ScreenPicture(live.Surface());
+    const RgbImage b = ScreenPicture(replayed.Surface());
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) differing += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(live.Plot().Heading, replayed.Plot().Heading);
+    EXPECT_EQ(live.Plot().Counters.FC, replayed.Plot().Counters.FC);
+    EXPECT_EQ(live.Plot().CenterPoint.x, replayed.Plot().CenterPoint.x);
+    EXPECT_EQ(live.Plot().CenterPoint.y, replayed.Plot().CenterPoint.y);
+}
+
+constexpr std::string_view SetUpKeys = "1\n1\n0\n0\n0\ncw\n";
+
+TEST(SessionRunner, UndoReturnsToThePromptBeforeTheLastCommandAndRedoBringsItBack) {
+    MemorySink sink;
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"},
+                   {FakeHost::Do::Type, "1\n3\n"},
+                   {FakeHost::Do::Undo, ""},
+                   {FakeHost::Do::Undo, ""},
+                   {FakeHost::Do::Redo, ""}},
+                  &sink);
+    EXPECT_FALSE(host.runner.Run());
+    EXPECT_EQ(host.beeps, 0);
+    EXPECT_EQ(host.session->Text(), std::string(SetUpKeys) + "3\n2\n");
+    EXPECT_EQ(sink.contents, host.session->Text());
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FC, 2);
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FS, 0);
+    const Replayed replayed(sink.contents);
+    ExpectSameScreen(host.runner.Planner(), replayed.program);
+}
+
+TEST(SessionRunner, RepeatedUndoStopsAtTheFirstPromptWithABeep) {
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"},
+                   {FakeHost::Do::Undo, ""},
+                   {FakeHost::Do::Undo, ""},
+                   {FakeHost::Do::Type, "4\n"}});
+    host.runner.Run();
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(host.session->Text(), std::string(SetUpKeys) + "4\n");
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.HC, 1);
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FC, 0);
+}
+
+TEST(SessionRunner, AKeyThatInterruptsTheDemoIsKeptBehindItsHoldAndReplaysToTheSameScreen) {
+    FakeHost host({{FakeHost::Do::Type, "9\n"}, {FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"}});
+    host.interrupt_after = 57;
+    host.interrupt_keys = "x";
+    host.runner.Run();
+    const std::string text = host.session->Text();
+    EXPECT_NE(text.find("{Hold "), std::string::npos) << text;
+    EXPECT_NE(text.find("}x"), std::string::npos) << text;
+    const Replayed replayed(text);
+    ExpectSameScreen(host.runner.Planner(), replayed.program);
+    // The demo's counters carry over into the layout, as they always did.
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FC, replayed.program.Plot().Counters.FC);
+}
+
+TEST(SessionRunner, UndoDuringTheDemoIsRefusedAndTheDemoGoesOn) {
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n0\ny\n9\n"}});
+    host.interrupt_after = 30;
+    host.interrupt_keys = "x";
+    host.undo_in_demo = true;
+    host.runner.Run();
+    EXPECT_EQ(host.beeps, 1);
+    const std::string text = host.session->Text();
+    const std::string typed = std::string(SetUpKeys) + "3\n2\n0\ny\n9\n";
+    EXPECT_EQ(text.substr(0, typed.size()), typed) << text;
+    EXPECT_NE(text.find("}x"), std::string::npos) << text;
+    const Replayed replayed(text);
+    ExpectSameScreen(host.runner.Planner(), replayed.program);
+}
+
+TEST(SessionRunner, AResumedSessionReplaysAndUndoReachesBackIntoIt) {
+    MemorySink sink;
+    const std::string recorded = "{# the first curves}" + std::string(SetUpKeys) + "3\n2\n";
+    sink.contents = recorded;
+    FakeHost host({{FakeHost::Do::Type, "1\n2\n"}, {FakeHost::Do::Undo, ""}, {FakeHost::Do::Undo, ""}}, &sink,
+                  recorded);
+    host.runner.Run();
+    // The file's own prompts are found again by the replay.
+    EXPECT_EQ(sink.contents, std::string(SetUpKeys));
+    EXPECT_EQ(host.beeps, 0);
+    const Replayed replayed{std::string(SetUpKeys)};
+    ExpectSameScreen(host.runner.Planner(), replayed.program);
+}
+
+TEST(SessionRunner, AResumedSessionKeepsItsTextAndAppendsToIt) {
+    MemorySink sink;
+    const std::string recorded = "{# the first curves}" + std::string(SetUpKeys) + "3\n2\n";
+    sink.contents = recorded;
+    FakeHost host({{FakeHost::Do::Type, "1\n2\n"}}, &sink, recorded);
+    host.runner.Run();
+    EXPECT_EQ(sink.contents, recorded + "1\n2\n");
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FS, 2);
+    EXPECT_EQ(host.runner.Planner().Plot().Counters.FC, 2);
+}
+
+TEST(SessionRunner, TheEndingKeyIsLeftOutSoTheSessionResumesAtTheSetupScreen) {
+    MemorySink sink;
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n0\ny\n"}, {FakeHost::Do::Type, "\n"}}, &sink);
+    EXPECT_TRUE(host.runner.Run());
+    EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n0\ny\n");
+    const Replayed replayed(sink.contents);
+    EXPECT_EQ(replayed.program.Surface().Mode(), 0);
+}
+
+TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
+    MemorySink sink;
+    FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"}}, &sink);
+    host.close_as_end = true;
+    EXPECT_TRUE(host.runner.Run());
+    EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
+}
+
+}  // namespace
+}  // namespace traxplot

@@ -1,0 +1,223 @@
+// The plan's JSON and SVG: the JSON's members and their order, nulls before anything is placed;
+// the SVG is well-formed XML sized in inches, escapes its texts, names the parts with their
+// dimensions, gives the extent in feet and inches, and renders in librsvg at true scale.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
+#include "support/program_run.hpp"
+#include "support/temp_folder.hpp"
+
+namespace traxplot {
+namespace {
+
+Plan PlanAfter(std::string_view keys) {
+    test::ProgramRun run(keys);
+    PlanRecorder recorder;
+    run.program.SetLayoutObserver(&recorder);
+    run.Go();
+    return recorder.CurrentPlan();
+}
+
+// The oval of the manual with a half straight and a half curve added after it.
+constexpr const char* OvalKeys = "1\n1\n0.5\n0.5\n90\ncw\n1\n3\n3\n6\n1\n3\n3\n6\n2\n4\n";
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
+
+TEST(PlanJson, MembersInOrderWithCurvesCarryingTheirCircle) {
+    const auto json = nlohmann::ordered_json::parse(PlanJson(PlanAfter(OvalKeys)));
+    EXPECT_EQ(Keys(json),
+              (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End", "Closure"}));
+    EXPECT_EQ(json["Gauge"], "S");
+    EXPECT_EQ(json["Unit"], "in");
+    ASSERT_EQ(json["Sections"].size(), 20U);
+    EXPECT_EQ(Keys(json["Sections"][0]), (std::vector<std::string>{"Kind", "From", "To"}));
+    EXPECT_EQ(json["Sections"][0]["Kind"], "full straight");
+    EXPECT_EQ(json["Sections"][0]["From"], nlohmann::ordered_json::array({27.5, 7.5}));
+    EXPECT_EQ(json["Sections"][0]["To"], nlohmann::ordered_json::array({37.5, 7.5}));
+    EXPECT_EQ(Keys(json["Sections"][3]), (std::vector<std::string>{"Kind", "From", "To", "Center", "Radius", "Turn"}));
+    EXPECT_EQ(json["Sections"][3]["Kind"], "full curve");
+    EXPECT_EQ(json["Sections"][3]["Center"], nlohmann::ordered_json::array({57.5, 27.5}));
+    EXPECT_EQ(json["Sections"][3]["Radius"], 20.0);
+    EXPECT_EQ(json["Sections"][3]["Turn"], -30.0);
+    EXPECT_EQ(json["Sections"][18]["Kind"], "half straight");
+    EXPECT_EQ(json["Sections"][19]["Kind"], "half curve");
+    EXPECT_EQ(json["Sections"][19]["Turn"], -15.0);
+    EXPECT_EQ(json["Parts"], nlohmann::ordered_json::parse(
+                                 R"({"full straight": 6, "half straight": 1, "full curve": 12, "half curve": 1})"));
+    EXPECT_EQ(Keys(json["Extent"]), (std::vector<std::string>{"Left", "Top", "Width", "Height"}));
+    EXPECT_EQ(json["Start"]["Point"], nlohmann::ordered_json::array({27.5, 7.5}));
+    EXPECT_EQ(json["Start"]["Heading"], 0.0);
+    EXPECT_EQ(Keys(json["Closure"]), (std::vector<std::string>{"Gap", "Angle", "Closed"}));
+    EXPECT_EQ(json["Closure"]["Closed"], false);
+    EXPECT_EQ(json["Closure"]["Angle"], 15.0);
+}
+
+TEST(PlanJson, BeforeAnyLayoutAndBeforeThePlacement) {
+    const auto none = nlohmann::ordered_json::parse(PlanJson(PlanAfter("")));
+    EXPECT_TRUE(none["Gauge"].is_null());
+    EXPECT_TRUE(none["Sections"].empty());
+    EXPECT_TRUE(none["Start"].is_null());
+    EXPECT_TRUE(none["End"].is_null());
+    EXPECT_TRUE(none["Closure"].is_null());
+    const auto unplaced = nlohmann::ordered_json::parse(PlanJson(PlanAfter("2\n3\n1\n")));
+    EXPECT_EQ(unplaced["Gauge"], "O");
+    EXPECT_TRUE(unplaced["Start"].is_null());
+    EXPECT_EQ(unplaced["Parts"]["full curve"], 0);
+}
+
+// A small well-formedness check: every tag closes in order, attributes are quoted, and every
+// '&' starts one of the five entities. Returns the problem, or "" when there is none.
+std::string XmlProblem(const std::string& xml) {
+    std::vector<std::string> open;
+    auto name_char = [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == ':' || ch == '.';
+    };
+    for (std::size_t at = 0; at < xml.size();) {
+        if (xml[at] == '&') {
+            bool known = false;
+            for (const char* entity : {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"}) {
+                known = known || xml.compare(at, std::strlen(entity), entity) == 0;
+            }
+            if (!known) return "bad entity at " + std::to_string(at);
+            ++at;
+            continue;
+        }
+        if (xml[at] != '<') {
+            if (xml[at] == '>') return "stray > at " + std::to_string(at);
+            ++at;
+            continue;
+        }
+        const std::size_t end = xml.find('>', at);
+        if (end == std::string::npos) return "unclosed tag";
+        const std::string tag = xml.substr(at + 1, end - at - 1);
+        at = end + 1;
+        if (tag.empty()) return "empty tag";
+        if (tag.front() == '?') continue;
+        if (tag.front() == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return "mismatched </" + tag.substr(1) + ">";
+            open.pop_back();
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < tag.size() && name_char(tag[i])) ++i;
+        const std::string name = tag.substr(0, i);
+        if (name.empty()) return "tag without a name";
+        // Attributes: blanks, a name, '=', a quoted value without '<'.
+        for (;;) {
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i == tag.size() || (tag[i] == '/' && i + 1 == tag.size())) break;
+            const std::size_t name_start = i;
+            while (i < tag.size() && name_char(tag[i])) ++i;
+            if (i == name_start || i + 1 >= tag.size() || tag[i] != '=' || tag[i + 1] != '"') {
+                return "bad attributes in <" + name + ">";
+            }
+            const std::size_t close = tag.find('"', i + 2);
+            if (close == std::string::npos || tag.find('<', i + 2) < close) return "bad value in <" + name + ">";
+            i = close + 1;
+        }
+        if (tag.back() != '/') open.push_back(name);
+    }
+    return open.empty() ? "" : "unclosed <" + open.back() + ">";
+}
+
+// An attribute of the root element.
+std::string Attribute(const std::string& svg, const std::string& name) {
+    const std::size_t root = svg.find("<svg ");
+    const std::size_t root_end = svg.find('>', root);
+    const std::size_t at = svg.find(" " + name + "=\"", root);
+    if (root == std::string::npos || at == std::string::npos || at > root_end) return "";
+    const std::size_t value = at + name.size() + 3;
+    return svg.substr(value, svg.find('"', value) - value);
+}
+
+TEST(PlanSvg, IsWellFormedAndSizedInInches) {
+    const std::string svg = PlanSvg(PlanAfter(OvalKeys));
+    EXPECT_EQ(XmlProblem(svg), "");
+    const std::string width = Attribute(svg, "width");
+    const std::string height = Attribute(svg, "height");
+    ASSERT_TRUE(width.ends_with("in")) << width;
+    ASSERT_TRUE(height.ends_with("in")) << height;
+    // One user unit is one inch: the view box is the page's size in inches.
+    EXPECT_EQ(Attribute(svg, "viewBox"),
+              "0 0 " + width.substr(0, width.size() - 2) + " " + height.substr(0, height.size() - 2));
+    // The oval (70 x 40 in from (7.5, 7.5)) and its ticks lie in a drawing of whole feet, 0 to 84
+    // across and 0 to 60 down.
+    EXPECT_EQ(width, "86in");
+    for (const char* text :
+         {"full straight, 10 in long", "half straight, 5 in long", "full curve, 30 degrees, 20 in radius",
+          "half curve, 15 degrees, 20 in radius", "5 ft 10 in wide, 3 ft 4 in deep", "Closure: gap"}) {
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
+    }
+    // The grid: a line every foot, 8 one way and 6 the other.
+    const std::string grid = svg.substr(svg.find("<g id=\"grid\""),
+                                        svg.find("</g>", svg.find("<g id=\"grid\"")) - svg.find("<g id=\"grid\""));
+    std::size_t lines = 0;
+    for (std::size_t at = grid.find("<line"); at != std::string::npos; at = grid.find("<line", at + 1)) ++lines;
+    EXPECT_EQ(lines, 8U + 6U);
+}
+
+TEST(PlanSvg, EscapesEveryText) {
+    Plan plan = PlanAfter(OvalKeys);
+    plan.gauge = "<O&\"'>\x01";
+    const std::string svg = PlanSvg(plan);
+    EXPECT_EQ(XmlProblem(svg), "");
+    EXPECT_NE(svg.find("gauge &lt;O&amp;&quot;&apos;&gt; "), std::string::npos);
+}
+
+TEST(PlanSvg, FarOffTrackGetsNoGridButStillADrawing) {
+    const std::string svg = PlanSvg(PlanAfter("1\n1\n0\n0\n0\ncw\n1\n1\n6\n1E6\n0\n0\ncw\n1\n1\n"));
+    EXPECT_EQ(XmlProblem(svg), "");
+    const std::size_t grid = svg.find("<g id=\"grid\"");
+    EXPECT_EQ(svg.substr(svg.find('>', grid) + 1, 5), "\n</g>");
+}
+
+TEST(FeetAndInches, ToATenthOfAnInch) {
+    struct Case {
+        double inches;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0 in"}, Case{9.5, "9.5 in"}, Case{12, "1 ft 0 in"}, Case{11.96, "1 ft 0 in"},
+                          Case{40, "3 ft 4 in"}, Case{70.25, "5 ft 10.3 in"}, Case{-13, "-1 ft 1 in"}}) {
+        EXPECT_EQ(FeetAndInches(c.inches), c.text) << c.inches;
+    }
+}
+
+class PlanSvgRendering : public test::TempFolderTest {};
+
+TEST_F(PlanSvgRendering, LibrsvgRendersItAtTrueScale) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "rsvg-convert (Debian package librsvg2-bin) is not installed";
+    }
+    std::ofstream(PathOf("plan.svg")) << PlanSvg(PlanAfter(OvalKeys));
+    // At 10 dots per inch the picture has ten pixels per inch of the page.
+    const std::string command = "rsvg-convert --dpi-x 10 --dpi-y 10 -o '" + PathOf("plan.png") + "' '" +
+                                PathOf("plan.svg") + "' 2>'" + PathOf("err") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Contents(PathOf("err"));
+    const std::string png = Contents(PathOf("plan.png"));
+    ASSERT_GE(png.size(), 24U);
+    ASSERT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+    auto big_endian = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(big_endian(16), 860U);
+    const std::string svg = Contents(PathOf("plan.svg"));
+    const std::string height = Attribute(svg, "height");
+    EXPECT_NEAR(big_endian(20), std::stod(height) * 10, 1);
+}
+
+}  // namespace
+}  // namespace traxplot
