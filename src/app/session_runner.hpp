@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "flow/program.hpp"
 #include "app/host_loop.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "app/session.hpp"
+#include "flow/program.hpp"
 
 namespace traxplot {
 

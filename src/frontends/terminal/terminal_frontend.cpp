@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/host_loop.hpp"
-#include "app/session_runner.hpp"
 #include "app/plan_files.hpp"
+#include "app/session_runner.hpp"
+#include "flow/program.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_session.hpp"

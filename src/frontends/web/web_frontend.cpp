@@ -19,19 +19,19 @@
 #include <variant>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/beep_wave.hpp"
-#include "frontends/common/cursor_blink.hpp"
-#include "frontends/common/frame_presenter.hpp"
 #include "app/host_loop.hpp"
 #include "app/host_names.hpp"
 #include "app/key_script.hpp"
-#include "frontends/common/picture_fit.hpp"
 #include "app/session.hpp"
 #include "app/session_runner.hpp"
+#include "flow/program.hpp"
+#include "frontends/common/cursor_blink.hpp"
+#include "frontends/common/frame_presenter.hpp"
+#include "frontends/common/picture_fit.hpp"
+#include "frontends/web/web_keys.hpp"
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
-#include "frontends/web/web_keys.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.

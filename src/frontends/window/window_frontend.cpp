@@ -20,17 +20,17 @@
 #include <utility>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/beep_wave.hpp"
+#include "app/host_loop.hpp"
+#include "app/host_names.hpp"
+#include "app/plan_files.hpp"
+#include "app/session_runner.hpp"
+#include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_keys.hpp"
-#include "app/host_loop.hpp"
-#include "app/host_names.hpp"
 #include "frontends/common/picture_fit.hpp"
-#include "app/session_runner.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "app/plan_files.hpp"
 #include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
