@@ -326,6 +326,14 @@ std::optional<std::string> ReadKeyScriptTextBy(const std::string& path, std::chr
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return fail("cannot read key script " + path);
         opened.fd = fd;
+        // A folder opens, but is no key script: refused at once, whatever the deadline, as the
+        // read without one refuses it.
+        struct stat kind {};
+        if (::fstat(fd, &kind) != 0) return fail("cannot read key script " + path);
+        if (S_ISDIR(kind.st_mode)) {
+            errno = EISDIR;
+            return fail("cannot read key script " + path);
+        }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail("cannot read key script " + path);
     }

@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"TerminalWithoutATerminal", "--terminal", "terminal"},
         MisuseCase{"UnreadableScript", "--keys FOLDER/missing.keys --state FOLDER/s.json", "cannot read key script"},
         MisuseCase{"ScriptIsAFolder", "--keys FOLDER --state FOLDER/s.json", "cannot read key script"},
+        MisuseCase{"ScriptIsAFolderWhateverTheDeadline", "--keys FOLDER --state FOLDER/s.json --max-seconds 1e-9",
+                   "cannot read key script"},
         MisuseCase{"OutputInAMissingFolder",
                    "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER/missing/s.json", "cannot write"},
         MisuseCase{"OutputOverAFolder", "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER",
