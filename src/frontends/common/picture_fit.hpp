@@ -51,4 +51,12 @@ AxisMap MapAxis(int source_length, int output_length);
 void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& down, int first_row, int last_row,
                RgbImage& output);
 
+// A place with no room to show anything (a minimised window, a page not laid out yet) is saved
+// as if it were this big.
+inline constexpr PictureRect UnshownPlace{0, 0, 800, 600};
+
+// The picture as a host shows it in `place` (as FitPicture gives it): scaled whole to that size,
+// pixel for pixel what the window draws, for a screenshot of what the user saw.
+RgbImage PictureAsShown(const RgbImage& picture, const PictureRect& place);
+
 }  // namespace traxplot
