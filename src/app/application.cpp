@@ -123,8 +123,8 @@ std::string Application::Closure() const {
 }
 
 std::string Application::Title(TitleClosure closure, Clock::time_point now) const {
-    std::string title = HostTitle(Planner(), closure == TitleClosure::Shown ? Closure() : std::string(),
-                                  SpeedName(m_speed));
+    std::string title =
+        HostTitle(Planner(), closure == TitleClosure::Shown ? Closure() : std::string(), SpeedName(m_speed));
     if (const std::optional<std::string_view> notice = Notice(now)) title += " - " + std::string(*notice);
     if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
     return title;

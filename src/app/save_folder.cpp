@@ -38,8 +38,7 @@ bool WritableFolder(const fs::path& path) {
 // writes it; a value that is the home folder itself means the user turned the folder off.
 std::optional<fs::path> UserDirsPictures(const SaveFolderContext& context, const fs::path& home) {
     const std::optional<std::string> config = Variable(context, "XDG_CONFIG_HOME");
-    const fs::path config_folder =
-        config && fs::path(*config).is_absolute() ? fs::path(*config) : home / ".config";
+    const fs::path config_folder = config && fs::path(*config).is_absolute() ? fs::path(*config) : home / ".config";
     std::ifstream file(config_folder / "user-dirs.dirs");
     std::string line;
     constexpr std::string_view Key = "XDG_PICTURES_DIR=\"";

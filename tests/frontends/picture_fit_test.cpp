@@ -187,11 +187,8 @@ TEST(PictureAsShown, IsThePictureAtTheSizeAndMappingTheWindowGivesIt) {
         int width;
         int height;
     } cases[] = {
-        {1600, 1200, 1600, 1200},
-        {1700, 1250, 1600, 1200},
-        {1400, 900, 1067, 800},
-        {400, 300, 267, 200},
-        {0, 0, 800, 600},  // a minimised window
+        {1600, 1200, 1600, 1200}, {1700, 1250, 1600, 1200}, {1400, 900, 1067, 800},
+        {400, 300, 267, 200},     {0, 0, 800, 600},  // a minimised window
     };
     RgbImage picture(320, 200);
     picture.Set(0, 0, 0xffffff);
