@@ -392,7 +392,7 @@ try {
     return compared > 0 ? '' : 'no pixel to compare';
   }, [shotUrl, `${baseUrl}/expected.png`]);
   if (shotDiff !== '') fail(`the screenshot ${name} differs from the scripted run: ${shotDiff}`);
-  console.log(`the screenshot ${name} matches the scripted run`);
+  console.log(`the screenshot ${name} is the canvas's size on the page and the scripted run's picture scaled to it`);
 
   // Ctrl+C ends the planner (through the waits the page returns from); the page says so, and the
   // next key starts it again at its first screen.
