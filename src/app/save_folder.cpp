@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -13,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// user-dirs.dirs is a few short lines; anything longer is not one.
-constexpr std::size_t MaxUserDirsLine = 4096;
+// user-dirs.dirs is a few short lines: no more than this much of it is read.
+constexpr std::streamsize MaxUserDirsBytes = 64 * 1024;
 
 std::optional<std::string> Variable(const SaveFolderContext& context, const char* name) {
     if (!context.environment) return std::nullopt;
@@ -39,11 +40,18 @@ bool WritableFolder(const fs::path& path) {
 std::optional<fs::path> UserDirsPictures(const SaveFolderContext& context, const fs::path& home) {
     const std::optional<std::string> config = Variable(context, "XDG_CONFIG_HOME");
     const fs::path config_folder = config && fs::path(*config).is_absolute() ? fs::path(*config) : home / ".config";
-    std::ifstream file(config_folder / "user-dirs.dirs");
+    const fs::path dirs = config_folder / "user-dirs.dirs";
+    // Only a regular file: a FIFO there would hold the start for ever.
+    std::error_code error;
+    if (!fs::is_regular_file(dirs, error)) return std::nullopt;
+    std::ifstream file(dirs, std::ios::binary);
+    std::string text(static_cast<std::size_t>(MaxUserDirsBytes), '\0');
+    file.read(text.data(), MaxUserDirsBytes);
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::istringstream lines(text);
     std::string line;
     constexpr std::string_view Key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(file, line)) {
-        if (line.size() > MaxUserDirsLine) return std::nullopt;
+    while (std::getline(lines, line)) {
         if (line.rfind(Key, 0) != 0) continue;
         const std::size_t end = line.find('"', Key.size());
         if (end == std::string::npos) return std::nullopt;

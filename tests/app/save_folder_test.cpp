@@ -3,6 +3,8 @@
 // the pictures folder's traxplot subfolder. And --save-dir itself: a folder that is there.
 #include "app/save_folder.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,15 +28,17 @@ protected:
         variables["HOME"] = home.string();
     }
 
-    SaveFolder Chosen(const fs::path& current) const {
+    // The made-up environment, with `current` as the current folder.
+    SaveFolderContext Context(const fs::path& current = {}) const {
         SaveFolderContext context;
         context.environment = [this](const char* name) -> const char* {
             const auto found = variables.find(name);
             return found == variables.end() ? nullptr : found->second.c_str();
         };
         context.current_folder = current;
-        return DefaultSaveFolder(context);
+        return context;
     }
+    SaveFolder Chosen(const fs::path& current) const { return DefaultSaveFolder(Context(current)); }
 
     void WriteUserDirs(const std::string& line) const {
         fs::create_directories(home / ".config");
@@ -93,14 +97,16 @@ TEST_F(SaveFolderChoice, UserDirsThatTurnThePicturesFolderOffOrAreNotUnderstoodA
     };
     for (const auto& one : cases) {
         WriteUserDirs(one.line);
-        SaveFolderContext context;
-        context.environment = [this](const char* name) -> const char* {
-            const auto found = variables.find(name);
-            return found == variables.end() ? nullptr : found->second.c_str();
-        };
         const fs::path expected = one.expected.is_absolute() ? one.expected : home / one.expected;
-        EXPECT_EQ(PicturesFolder(context), expected) << one.line;
+        EXPECT_EQ(PicturesFolder(Context()), expected) << one.line;
     }
+}
+
+TEST_F(SaveFolderChoice, AUserDirsThatIsNoRegularFileIsNotRead) {
+    // A FIFO would hold the start for ever if it were opened.
+    fs::create_directories(home / ".config");
+    ASSERT_EQ(::mkfifo((home / ".config" / "user-dirs.dirs").c_str(), 0600), 0);
+    EXPECT_EQ(PicturesFolder(Context()), home / "Pictures");
 }
 
 TEST_F(SaveFolderChoice, AGivenFolderMustBeThere) {
