@@ -1,6 +1,5 @@
 // The web front-end: it turns the page's events into the application's calls and hands its frames
-// to the page's canvas. The picture is composed
-// by the shared frame presenter at one pixel per canvas pixel and handed to the page's canvas,
+// to the page's canvas, composed by the shared frame presenter at one pixel per canvas pixel,
 // which the browser scales (crisp, 4:3). The page's script (page/traxplot-page.js) queues key
 // events and button presses; waits go through the browser's event loop (ASYNCIFY), and a working
 // program yields to the browser once a frame so that the canvas is shown and keys come in.
