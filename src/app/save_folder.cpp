@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // user-dirs.dirs is a few short lines: no more than this much of it is read.
-constexpr std::streamsize MaxUserDirsBytes = 64 * 1024;
+constexpr std::streamsize MaxUserDirsBytes = 65536;
 
 std::optional<std::string> Variable(const SaveFolderContext& context, const char* name) {
     if (!context.environment) return std::nullopt;
