@@ -17,14 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/program.hpp"
 #include "app/key_script.hpp"
 #include "app/png_encoder.hpp"
 #include "app/scripted_keyboard.hpp"
-#include "plan/plan.hpp"
-#include "plan/plan_output.hpp"
+#include "flow/program.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/screen_picture.hpp"
 

@@ -17,10 +17,10 @@
 #include <variant>
 #include <vector>
 
-#include "data/text_to_number.hpp"
-#include "flow/program.hpp"
 #include "app/key_script.hpp"
 #include "app/scripted_keyboard.hpp"
+#include "data/text_to_number.hpp"
+#include "flow/program.hpp"
 #include "screen/number_text.hpp"
 
 namespace traxplot {
