@@ -5,7 +5,6 @@
 // translates: it turns its events into these calls and shows the frames and the text it is given.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
