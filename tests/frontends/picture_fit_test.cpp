@@ -204,6 +204,9 @@ TEST(PictureAsShown, IsThePictureAtTheSizeAndMappingTheWindowGivesIt) {
         ScaleRows(picture, MapAxis(320, place.width), MapAxis(200, place.height), 0, 199, scaled);
         EXPECT_EQ(shot.Pixels(), scaled.Pixels()) << one.output_width << " x " << one.output_height;
     }
+    // A place far beyond any screen (a page may claim one) is saved at most 4800 lines tall.
+    EXPECT_EQ(ShotPlace(FitPicture(1 << 20, 1 << 20)), (PictureRect{0, 0, 6400, 4800}));
+    EXPECT_EQ(ShotPlace(PictureRect{10, 20, 1067, 800}), (PictureRect{10, 20, 1067, 800}));
     // At 1600 x 1200 each canvas pixel is a block of 5 x 6.
     const RgbImage shot = PictureAsShown(picture, PictureRect{0, 0, 1600, 1200});
     EXPECT_EQ(shot.At(4, 5), 0xffffffu);

@@ -100,8 +100,14 @@ void ScaleAcross(const RgbImage& source, int row, const AxisMap& across, std::ui
 
 }  // namespace
 
+PictureRect ShotPlace(const PictureRect& place) {
+    if (place.width <= 0 || place.height <= 0) return UnshownPlace;
+    if (place.height > MaxShownLines) return FitPicture((MaxShownLines * 4 + 1) / 3, MaxShownLines);
+    return place;
+}
+
 RgbImage PictureAsShown(const RgbImage& picture, const PictureRect& place) {
-    const PictureRect& shown = place.width > 0 && place.height > 0 ? place : UnshownPlace;
+    const PictureRect shown = ShotPlace(place);
     RgbImage output(shown.width, shown.height);
     if (picture.Width() <= 0 || picture.Height() <= 0) return output;
     ScaleRows(picture, MapAxis(picture.Width(), shown.width), MapAxis(picture.Height(), shown.height), 0,
