@@ -26,10 +26,10 @@ target_include_directories(traxplot_plan PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_include_directories(traxplot_plan SYSTEM PRIVATE ${TRAXPLOT_JSON_INCLUDE})
 target_link_libraries(traxplot_plan PUBLIC traxplot_core)
 
-# The application without its PNG encoder (the browser encodes the screenshot), then the
-# graphical hosts' shared parts.
+# The application without its PNG encoder and the saves that use it (the page downloads its files
+# and the browser encodes the screenshot), then the graphical hosts' shared parts.
 file(GLOB TRAXPLOT_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER TRAXPLOT_APP_SOURCES EXCLUDE REGEX "png_encoder\\.cpp$")
+list(FILTER TRAXPLOT_APP_SOURCES EXCLUDE REGEX "(png_encoder|screenshot_files|application_saves)\\.cpp$")
 add_library(traxplot_app STATIC ${TRAXPLOT_APP_SOURCES})
 target_include_directories(traxplot_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(traxplot_app PUBLIC traxplot_core traxplot_plan)

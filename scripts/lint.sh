@@ -17,7 +17,7 @@ echo "lint: clang-format over ${#files[@]} files"
 echo "lint: clang-tidy over the sources"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! "$tidy" -p "$build" -j "$(nproc)" -quiet "$PWD/src/(data|screen|plot|flow|plan|app|frontends/(common|scripted|terminal|window|window_module))/" \
+if ! "$tidy" -p "$build" -j "$(nproc)" -quiet "$PWD/src/(data|screen|plot|flow|app|plan|frontends/(common|scripted|terminal|window|window_module))/" \
       >"$log" 2>&1 || grep -q -E '(warning|error): ' "$log"; then
   grep -E -A3 '(warning|error): ' "$log" | head -n 200 >&2
   echo "lint: clang-tidy found the above" >&2

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/save_folder.hpp"
 #include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
@@ -59,7 +60,7 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 
 void PrintHelp() {
     std::string text =
-        "Usage: traxplot [--window | --terminal] [--session FILE]\n"
+        "Usage: traxplot [--window | --terminal] [--session FILE] [--save-dir DIR]\n"
         "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
         "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
         "       traxplot --help | --version\n"
@@ -78,6 +79,11 @@ void PrintHelp() {
         "  --session FILE       keep the session in FILE, a key script: what it holds is typed\n"
         "                       first, then every key typed is added to it at once; the key\n"
         "                       that ends the program is not kept (--keys FILE shows the screen)\n"
+        "  --save-dir DIR       save F2's plans and F12's screenshots in the folder DIR; without\n"
+        "                       it, in the current folder when it can be written, else in the\n"
+        "                       pictures folder (XDG_PICTURES_DIR, else ~/Pictures), else in the\n"
+        "                       home folder; started by ./run, in the pictures folder's traxplot\n"
+        "                       subfolder\n"
         "  --keys FILE          scripted run: type the key script FILE (\"-\": standard input)\n"
         "                       without showing the screen; the run ends when the program ends,\n"
         "                       when it waits for a key and the script has none left, or at {Stop}\n"
@@ -103,18 +109,18 @@ void PrintHelp() {
     text += WindowBuilt;
     text +=
         ":\n"
-        "  F10                  fast-forward on or off\n"
+        "  F10                  the next speed: the screen's pace, four times that, unpaced\n"
         "  F11, Alt+Enter       fullscreen on or off\n"
-        "  F12                  save a screenshot\n"
-        "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        "  F12                  save a screenshot, as big as the window shows it\n"
+        "  F2                   save the plan to scale (SVG and JSON)\n"
         "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         "Terminal keys";
     text += TerminalBuilt;
     text +=
         ":\n"
-        "  F10                  fast-forward on or off\n"
+        "  F10                  the next speed: the screen's pace, four times that, unpaced\n"
         "  Ctrl+\\               Ctrl+Break\n"
-        "  F2                   save the plan to scale (SVG and JSON) in the current folder\n"
+        "  F2                   save the plan to scale (SVG and JSON)\n"
         "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         "\n"
         "Key script (UTF-8): every character types its key, a line break is Enter, a tab is Tab.\n"
@@ -181,6 +187,7 @@ struct CommandLine {
     Frontend frontend = Frontend::Automatic;
     ScriptedRunRequest request;
     std::optional<std::string> session_path;
+    std::optional<std::string> save_dir;
     bool keys_given = false;
     bool help = false;
     bool version = false;
@@ -215,6 +222,12 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             if (line.session_path) return fail("--session given twice");
             line.session_path = arguments[++i];
             if (line.session_path->empty()) return fail("--session needs a file name, not an empty one");
+            continue;
+        } else if (option == "--save-dir") {
+            if (i + 1 >= arguments.size()) return fail("--save-dir needs a folder");
+            if (line.save_dir) return fail("--save-dir given twice");
+            line.save_dir = arguments[++i];
+            if (line.save_dir->empty()) return fail("--save-dir needs a folder, not an empty name");
             continue;
         } else if (option == "--keys") {
             if (line.keys_given) return fail("--keys given twice");
@@ -259,6 +272,9 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     if (line.session_path && line.keys_given) {
         return fail("--session is for the window and the terminal; a scripted run types its key script with --keys");
     }
+    if (line.save_dir && line.keys_given) {
+        return fail("--save-dir is for F2 and F12 of the window and the terminal; a scripted run names each output");
+    }
     if (any_output && !line.keys_given) {
         return fail("output options and --max-seconds need a scripted run: " + std::string(ScriptedUsage));
     }
@@ -298,14 +314,15 @@ std::string NoWindowProblem() {
 
 // A window module that is missing or does not load is said once; the planner then plays in the
 // terminal when there is one.
-int FallBackToTerminal(const std::string& problem, const SessionStart& session) {
+int FallBackToTerminal(const std::string& problem, const SessionStart& session, const SaveFolder& saves) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (InATerminal()) {
         std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", problem.c_str());
-        return RunTerminalFrontend(session);
+        return RunTerminalFrontend(session, saves);
     }
 #else
     (void)session;
+    (void)saves;
 #endif
     return Fail(problem + ", and there is no terminal to play in instead");
 }
@@ -314,42 +331,42 @@ int FallBackToTerminal(const std::string& problem, const SessionStart& session) 
 const char* SessionPath(const SessionStart& session) { return session.file ? session.file->Path().c_str() : nullptr; }
 #endif
 
-int RunWindow([[maybe_unused]] const SessionStart& session) {
+int RunWindow([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!DisplayNamed()) return Fail("no display is available for the window");
-    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session));
+    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), saves);
     switch (window.kind) {
         case WindowModuleOutcome::Kind::Ran: return window.status;
         case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
         case WindowModuleOutcome::Kind::Unavailable: break;
     }
-    return FallBackToTerminal(window.problem, session);
+    return FallBackToTerminal(window.problem, session, saves);
 #else
     return Fail("this traxplot was built without the window front-end");
 #endif
 }
 
-int RunTerminal([[maybe_unused]] const SessionStart& session) {
+int RunTerminal([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (!InATerminal()) return Fail("--terminal needs standard input and output to be a terminal");
-    return RunTerminalFrontend(session);
+    return RunTerminalFrontend(session, saves);
 #else
     return Fail("this traxplot was built without the terminal front-end");
 #endif
 }
 
-int RunAutomatic([[maybe_unused]] const SessionStart& session) {
+int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
-        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session));
+        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), saves);
         switch (window.kind) {
             case WindowModuleOutcome::Kind::Ran: return window.status;
             case WindowModuleOutcome::Kind::NoDisplay:
                 // A display named and not reached is said, also when the terminal takes over.
                 window_problem = NoWindowProblem();
                 break;
-            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem, session);
+            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem, session, saves);
         }
     }
 #endif
@@ -358,7 +375,7 @@ int RunAutomatic([[maybe_unused]] const SessionStart& session) {
         if (!window_problem.empty()) {
             std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", window_problem.c_str());
         }
-        return RunTerminalFrontend(session);
+        return RunTerminalFrontend(session, saves);
     }
 #endif
     if (!window_problem.empty()) return Fail(window_problem + ", and there is no terminal to play in");
@@ -392,6 +409,11 @@ int Main(std::span<char*> arguments) {
         return FinishStandardOutput("the version");
     }
     if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);
+    // Where F2 and F12 save: chosen once, before anything starts.
+    SaveFolder saves = DefaultSaveFolder(ProcessSaveFolderContext());
+    if (line.save_dir) {
+        if (std::optional<std::string> problem = GivenSaveFolder(*line.save_dir, saves)) return Fail(*problem);
+    }
     // The session file is read and checked before anything starts; a file that is no key script
     // is refused and left as it is.
     SessionStart session;
@@ -400,10 +422,10 @@ int Main(std::span<char*> arguments) {
     }
     int status = Done;
     switch (line.frontend) {
-        case Frontend::Window: status = RunWindow(session); break;
-        case Frontend::Terminal: status = RunTerminal(session); break;
+        case Frontend::Window: status = RunWindow(session, saves); break;
+        case Frontend::Terminal: status = RunTerminal(session, saves); break;
         case Frontend::Scripted:
-        case Frontend::Automatic: status = RunAutomatic(session); break;
+        case Frontend::Automatic: status = RunAutomatic(session, saves); break;
     }
     // A session file made for a run that never started is not left behind.
     if (status != Done) session.ForgetIfUnused();

@@ -1,5 +1,5 @@
 #pragma once
-// The pace of the original machine, shared by every interactive front-end: every unit of work the
+// The pace of the screen, shared by every interactive front-end: every unit of work the
 // screen reports takes a fixed time, and the counting pause after "ERROR" a fixed time per pass.
 // It only says until when the caller should wait; it never sleeps, so it is worked with made-up
 // clocks in tests.
@@ -28,6 +28,10 @@ public:
 
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // How many times faster than the screen's pace the work is due (1 or more); the limits on
+    // lag and lead stay what they are.
+    int Speedup() const { return m_speedup; }
+    void SetSpeedup(int times) { m_speedup = std::max(times, 1); }
 
     // Forgets the owed time, e.g. after the program waited for a key.
     void Reset(Clock::time_point now) { m_due = now; }
@@ -49,11 +53,13 @@ private:
             m_due = now;
             return now;
         }
+        owed /= m_speedup;
         m_due = std::min(std::max(m_due, now - MaxLag) + owed, now + Clock::duration(MaxAhead));
         return m_due - now > step ? m_due : now;
     }
 
     bool m_enabled = true;
+    int m_speedup = 1;
     Clock::time_point m_due{};
 };
 

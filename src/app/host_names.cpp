@@ -5,14 +5,14 @@
 
 namespace traxplot {
 
-std::string HostTitle(const Program& program, std::string_view closure, bool fast_forward) {
+std::string HostTitle(const Program& program, std::string_view closure, std::string_view speed) {
     std::string title = "traxplot";
     const std::string& gauge = program.Plot().GaugeName;
     if (program.Surface().Mode() != 0 && !gauge.empty()) {
         title += " - " + gauge;
         if (!closure.empty()) title += " - " + std::string(closure);
     }
-    if (fast_forward) title += " (fast-forward)";
+    if (!speed.empty()) title += " (" + std::string(speed) + ")";
     return title;
 }
 

@@ -10,9 +10,9 @@
 namespace traxplot {
 
 // "traxplot", then " - HO" once a layout's gauge is chosen (and " - " with `closure`, whether
-// the ends meet, when the host shows it there and it is not empty), then " (fast-forward)" while
-// the drawing is not paced.
-std::string HostTitle(const Program& program, std::string_view closure, bool fast_forward);
+// the ends meet, when the host shows it there and it is not empty), then the speed in brackets
+// when it is not the screen's own (" (unpaced)").
+std::string HostTitle(const Program& program, std::string_view closure, std::string_view speed);
 
 // "traxplot-YYYYMMDD-HHMMSS.png" for the given local time; `counter` above 1 adds "-N" for a
 // second screenshot within the same second.

@@ -72,11 +72,4 @@ std::string PlanSavedNotice(const PlanFilesSaved& saved) {
     return "plan saved as " + saved.svg_path + " and .json";
 }
 
-std::string SavePlanNow(const Plan& plan) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return PlanSavedNotice(SavePlanFiles(plan, ".", local));
-}
-
 }  // namespace traxplot

@@ -27,7 +27,4 @@ PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& fold
 // What a host's title or status line says of a save: "plan saved as NAME.svg and .json", or why not.
 std::string PlanSavedNotice(const PlanFilesSaved& saved);
 
-// F2 in a host: both files in the current folder, named by the local time now; returns the notice.
-std::string SavePlanNow(const Plan& plan);
-
 }  // namespace traxplot

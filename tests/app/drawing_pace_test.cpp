@@ -46,6 +46,18 @@ TEST_F(DrawingPaceTest, FastForwardNeverWaits) {
     EXPECT_EQ(pace.AddWork(25, start), start);
 }
 
+TEST_F(DrawingPaceTest, FourTimesThePaceOwesAQuarterOfTheTime) {
+    pace.SetSpeedup(4);
+    // 100 units owe 40 ms at the screen's pace, 10 ms at four times it: not yet a wait step.
+    EXPECT_EQ(pace.AddWork(100, start), start);
+    EXPECT_EQ(pace.AddWork(4, start), start + microseconds(104 * 100));
+    pace.Reset(start);
+    EXPECT_EQ(pace.AddPause(500, start), start + milliseconds(125));
+    // A speedup below one is the screen's pace, never a division by zero.
+    pace.SetSpeedup(0);
+    EXPECT_EQ(pace.Speedup(), 1);
+}
+
 TEST_F(DrawingPaceTest, NoCatchingUpAfterFallingBehind) {
     pace.AddWork(20, start);
     // A second later (a slow frame), the debt reaches back 40 ms at most: 30 units (12 ms) from

@@ -101,6 +101,18 @@ expect_pane_is_replay_of s.keys "after the undo"
 # The row below the picture says whether the ends meet, when there is one to spare.
 t resize-window -t main -x 80 -y 26
 wait_for_pane_text "gap 31.7 in, 105 deg"
+# F10 steps through the speeds, and the status line says which is on.
+t send-keys -t main F10
+wait_for_pane_text "gap 31.7 in, 105 deg - 4x speed"
+t send-keys -t main F10
+wait_for_pane_text "gap 31.7 in, 105 deg - unpaced"
+t send-keys -t main F10
+for _ in $(seq 50); do
+    t capture-pane -p -t main | grep -qE "4x speed|unpaced" || break
+    sleep 0.1
+done
+t capture-pane -p -t main | grep -qE "4x speed|unpaced" && fail "a third F10 leaves the speed in the status line"
+echo "F10 in the terminal: 4x speed, unpaced, the screen's pace again, each said in the status line"
 t resize-window -t main -x 80 -y 25
 # Ctrl+C ends the program; it is not kept.
 cp s.keys before-end.keys

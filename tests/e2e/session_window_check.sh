@@ -3,7 +3,7 @@
 # xdotool, with a demo interruption and an undo, then closed, is replayed by the scripted run of
 # its file to the window's last picture, pixel for pixel; resumed, the window shows that picture
 # and the session goes on; F2 saves the plan beside it; SIGKILL in the middle of a layout loses no
-# key typed. Skips (77) only when Xvfb or xdotool is missing.
+# key typed; from the checkout (./run) F2 and F12 save in the pictures folder, and --save-dir wins. Skips (77) only when Xvfb or xdotool is missing.
 #   session_window_check.sh TRAXPLOT WINDOW_TOOL WORKDIR
 set -u
 traxplot=$1 tool=$2 work=$3
@@ -108,5 +108,43 @@ kill -KILL "$window_pid"
 wait "$window_pid" 2>/dev/null
 [[ $(cat k.keys; printf x) == $'1\n1\n0\n0\n0\ncw\n3\n12\nx' ]] || fail "after SIGKILL the session file holds $(cat -A k.keys)"
 echo "after SIGKILL the session file holds every key typed"
+
+# 4. Started by ./run from the checkout, F2 and F12 save in the pictures folder's traxplot
+# subfolder, made at the first save, and the title gives the whole path; --save-dir wins.
+mkdir -p home checkout && cd checkout || fail "cannot make $work/checkout"
+start_saves() {
+    env -u XDG_PICTURES_DIR HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TRAXPLOT_FROM_CHECKOUT=1 \
+        "$traxplot" --window "$@" >"$work/window-saves.log" 2>&1 &
+    window_pid=$!
+    pids_to_end+=("$window_pid")
+    window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n 1)
+    [[ -n $window ]] || fail "saves: no window appeared ($(cat "$work/window-saves.log"))"
+    xdotool windowfocus "$window"
+    sleep 0.5
+}
+start_saves
+xdotool key F12
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot - screenshot saved as $work/home/Pictures/traxplot/traxplot-"*.png ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot - screenshot saved as $work/home/Pictures/traxplot/traxplot-"*.png ]] ||
+    fail "from the checkout, F12's title is '$(title_of)'"
+xdotool key F2
+sleep 0.5
+[[ $(title_of) == "traxplot - plan saved as $work/home/Pictures/traxplot/traxplot-"*".svg and .json" ]] ||
+    fail "from the checkout, F2's title is '$(title_of)'"
+[[ -z $(ls -A) ]] || fail "the checkout got files: $(ls -A)"
+echo "from the checkout: $(title_of)"
+close_window "from the checkout"
+mkdir -p "$work/chosen"
+start_saves --save-dir "$work/chosen"
+xdotool key F2
+sleep 0.5
+[[ $(title_of) == "traxplot - plan saved as $work/chosen/traxplot-"*".svg and .json" ]] ||
+    fail "with --save-dir, F2's title is '$(title_of)'"
+close_window "with --save-dir"
+cd "$work" || fail "cannot go back to $work"
+echo "--save-dir: $(ls chosen | tr '\n' ' ')"
 
 echo "window session check passed"

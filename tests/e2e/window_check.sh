@@ -154,6 +154,15 @@ shot_name=$(title_of)
 shot_name=${shot_name#*saved as }
 [[ -s $shot_name ]] || fail "F12 saved no screenshot as $shot_name"
 echo "F12: the title says '$(title_of)'"
+# The screenshot is the picture as the window shows it: the first window is its picture, 4:3.
+read -r shot_width shot_height < <(od -An -tu1 -j16 -N8 "$shot_name" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+window_size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
+[[ "${shot_width}x${shot_height}" == "$window_size" ]] ||
+    fail "F12 saved a ${shot_width} x ${shot_height} picture; the window shows it at $window_size"
+((shot_height % 200 == 0 && shot_width == (shot_height * 4 + 1) / 3)) ||
+    fail "F12 saved a ${shot_width} x ${shot_height} picture, not 4:3 in whole multiples of 200 lines"
+echo "F12: the screenshot is ${shot_width} x ${shot_height}, as the window shows it"
 for _ in $(seq 60); do
     [[ $(title_of) == "traxplot - S"* && $(title_of) != *screenshot* ]] && break
     sleep 0.1
@@ -199,19 +208,34 @@ wait "$window_pid" || status=$?
 [[ $status -eq 0 ]] || fail "Ctrl+Break during the demo: exit status $status"
 echo "Ctrl+Break during the demo ended the program with status 0"
 
-# 3. F10 fast-forwards: the paced demo takes half a minute, fast-forwarded it is over at once.
+# 3. F10 steps through the speeds: four times the pace, then unpaced, when the paced demo
+# (half a minute) is over at once; the title says which is on.
 start_window fast
 xdotool type -- 9
 xdotool key Return
 sleep 1
 xdotool key F10
-for _ in $(seq 100); do
-    [[ $(title_of) == "traxplot (fast-forward)" ]] && break
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot - S"*" (4x speed)" ]] && break
     sleep 0.1
 done
-[[ $(title_of) == "traxplot (fast-forward)" ]] ||
-    fail "10 s after F10 the demo (half a minute when paced) should be over (title '$(title_of)')"
-close_and_expect_exit "window after fast-forward"
+[[ $(title_of) == "traxplot - S"*" (4x speed)" ]] || fail "after one F10 the title does not say '(4x speed)': '$(title_of)'"
+echo "F10 once: the title says '$(title_of)'"
+xdotool key F10
+for _ in $(seq 100); do
+    [[ $(title_of) == "traxplot (unpaced)" ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot (unpaced)" ]] ||
+    fail "10 s after the second F10 the unpaced demo should be over (title '$(title_of)')"
+xdotool key F10
+for _ in $(seq 20); do
+    [[ $(title_of) == "traxplot" ]] && break
+    sleep 0.1
+done
+[[ $(title_of) == "traxplot" ]] || fail "a third F10 does not bring back the screen's pace (title '$(title_of)')"
+echo "F10 three times: unpaced, then the screen's pace again"
+close_and_expect_exit "window after the speeds"
 
 # 4. SIGTERM ends the window by the signal, status 128 + 15, not as a close with status 0.
 start_window term

@@ -129,7 +129,7 @@ TEST_F(CommandLine, HelpNamesEveryOptionAndTheWindowKeys) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(outcome.err.empty()) << outcome.err;
     for (const char* part : {"--keys", "--screen-text", "--screen-image", "--state", "--window", "--terminal", "--help",
-                             "--version", "F10", "F11", "Alt+Enter", "F12", "{Hold N}", "{Stop}"}) {
+                             "--version", "--save-dir", "F10", "F11", "Alt+Enter", "F12", "{Hold N}", "{Stop}"}) {
         EXPECT_NE(outcome.out.find(part), std::string::npos) << part;
     }
 }
@@ -203,7 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"OutputInAMissingFolder",
                    "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER/missing/s.json", "cannot write"},
         MisuseCase{"OutputOverAFolder", "--keys FOLDER/k.keys --screen-text FOLDER/s.txt --state FOLDER",
-                   "cannot write"}),
+                   "cannot write"},
+        MisuseCase{"SaveDirWithoutFolder", "--save-dir", "--save-dir needs a folder"},
+        MisuseCase{"SaveDirEmpty", "--save-dir ''", "--save-dir needs a folder, not an empty name"},
+        MisuseCase{"SaveDirTwice", "--save-dir FOLDER --save-dir FOLDER", "--save-dir given twice"},
+        MisuseCase{"SaveDirInAScriptedRun", "--keys FOLDER/k.keys --save-dir FOLDER", "--save-dir is for F2 and F12"},
+        MisuseCase{"SaveDirNotThere", "--save-dir FOLDER/none", "/none: no such folder"},
+        MisuseCase{"SaveDirAFile", "--terminal --save-dir FOLDER/k.keys", "is not a folder"}),
     [](const auto& case_info) { return case_info.param.name; });
 
 struct MalformedCase {

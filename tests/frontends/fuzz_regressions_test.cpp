@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 
 const fs::path RegressionRoot = fs::path(TRAXPLOT_SOURCE_DIR) / "fuzz" / "regressions";
 const std::vector<std::string> Harnesses = {"numbers", "line_input", "whole_program", "terminal_keys"};
+// Runs the whole of main(), which only the fuzz build links: fuzz/ci-fuzz.sh replays its inputs.
+const std::vector<std::string> FuzzBuildOnly = {"command_line"};
 
 struct RegressionInput {
     std::string harness;
@@ -96,7 +98,9 @@ TEST(FuzzRegressionFolders, EachNamesAHarness) {
     ASSERT_TRUE(fs::is_directory(RegressionRoot)) << RegressionRoot;
     for (const auto& entry : fs::directory_iterator(RegressionRoot)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(std::find(Harnesses.begin(), Harnesses.end(), name) != Harnesses.end()) << name;
+        EXPECT_TRUE(std::find(Harnesses.begin(), Harnesses.end(), name) != Harnesses.end() ||
+                    std::find(FuzzBuildOnly.begin(), FuzzBuildOnly.end(), name) != FuzzBuildOnly.end())
+            << name;
     }
 }
 

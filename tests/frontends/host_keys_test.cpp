@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F3", WindowKey::F3, None, Keystroke::F(3), std::nullopt},
                       KeyCase{"F9", WindowKey::F9, None, Keystroke::F(9), std::nullopt},
                       // The front-end's own keys never reach the program.
-                      KeyCase{"F10", WindowKey::F10, None, std::nullopt, FrontendCommand::TogglePacing},
+                      KeyCase{"F10", WindowKey::F10, None, std::nullopt, FrontendCommand::NextPace},
                       KeyCase{"F11", WindowKey::F11, None, std::nullopt, FrontendCommand::ToggleFullscreen},
                       KeyCase{"AltEnter", WindowKey::Enter, Alt, std::nullopt, FrontendCommand::ToggleFullscreen},
                       KeyCase{"F12", WindowKey::F12, None, std::nullopt, FrontendCommand::SaveScreenshot},
@@ -90,20 +90,28 @@ TEST(WindowRequests, ACloseFirstAndTogglesCoalesced) {
     for (int i = 0; i < 100; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
     requests.Note(FrontendCommand::SaveScreenshot);
     requests.NoteClose();
-    EXPECT_EQ(requests.Take(), (Actions{true, false, false, 0}));
+    EXPECT_EQ(requests.Take(), (Actions{true, false, 0, 0}));
     EXPECT_EQ(requests.Take(), Actions{}) << "taken requests are forgotten";
 
     for (int i = 0; i < 100; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
     EXPECT_EQ(requests.Take(), Actions{}) << "a hundred toggles are none";
     for (int i = 0; i < 3; ++i) requests.Note(FrontendCommand::ToggleFullscreen);
-    requests.Note(FrontendCommand::TogglePacing);
+    requests.Note(FrontendCommand::NextPace);
     requests.Note(FrontendCommand::SaveScreenshot);
     requests.Note(FrontendCommand::SaveScreenshot);
     requests.Note(FrontendCommand::SavePlan);
     // Undo and redo are the host's to act on at once.
     requests.Note(FrontendCommand::Undo);
     requests.Note(FrontendCommand::Redo);
-    EXPECT_EQ(requests.Take(), (Actions{false, true, true, 2, 1}));
+    EXPECT_EQ(requests.Take(), (Actions{false, true, 1, 2, 1}));
+
+    // F10 steps through three speeds: four presses in one batch are one step, three are none.
+    for (int i = 0; i < 4; ++i) requests.Note(FrontendCommand::NextPace);
+    EXPECT_EQ(requests.Take().pace_steps, 1);
+    for (int i = 0; i < 3; ++i) requests.Note(FrontendCommand::NextPace);
+    EXPECT_EQ(requests.Take().pace_steps, 0);
+    for (int i = 0; i < 5; ++i) requests.Note(FrontendCommand::NextPace);
+    EXPECT_EQ(requests.Take().pace_steps, 2);
 }
 
 }  // namespace

@@ -178,6 +178,43 @@ TEST(RowsReached, AreTheOutputRowsThatTakeAChangedSourceRow) {
     EXPECT_GT(none.top, none.bottom);
 }
 
+// A screenshot is the picture as the window shows it: the window's own placement (4:3, whole
+// multiples of 200 lines) and its own mapping of rows and columns.
+TEST(PictureAsShown, IsThePictureAtTheSizeAndMappingTheWindowGivesIt) {
+    const struct {
+        int output_width;
+        int output_height;
+        int width;
+        int height;
+    } cases[] = {
+        {1600, 1200, 1600, 1200}, {1700, 1250, 1600, 1200}, {1400, 900, 1067, 800},
+        {400, 300, 267, 200},     {0, 0, 800, 600},  // a minimised window
+    };
+    RgbImage picture(320, 200);
+    picture.Set(0, 0, 0xffffff);
+    picture.Set(319, 199, 0x00ff00);
+    for (const auto& one : cases) {
+        const PictureRect place = FitPicture(one.output_width, one.output_height);
+        const RgbImage shot = PictureAsShown(picture, place);
+        EXPECT_EQ(shot.Width(), one.width) << one.output_width << " x " << one.output_height;
+        EXPECT_EQ(shot.Height(), one.height) << one.output_width << " x " << one.output_height;
+        if (one.output_width == 0) continue;
+        // Pixel for pixel what the window scales into its texture.
+        RgbImage scaled(place.width, place.height);
+        ScaleRows(picture, MapAxis(320, place.width), MapAxis(200, place.height), 0, 199, scaled);
+        EXPECT_EQ(shot.Pixels(), scaled.Pixels()) << one.output_width << " x " << one.output_height;
+    }
+    // A place far beyond any screen (a page may claim one) is saved at most 4800 lines tall.
+    EXPECT_EQ(ShotPlace(FitPicture(1 << 20, 1 << 20)), (PictureRect{0, 0, 6400, 4800}));
+    EXPECT_EQ(ShotPlace(PictureRect{10, 20, 1067, 800}), (PictureRect{10, 20, 1067, 800}));
+    // At 1600 x 1200 each canvas pixel is a block of 5 x 6.
+    const RgbImage shot = PictureAsShown(picture, PictureRect{0, 0, 1600, 1200});
+    EXPECT_EQ(shot.At(4, 5), 0xffffffu);
+    EXPECT_EQ(shot.At(5, 5), 0u);
+    EXPECT_EQ(shot.At(4, 6), 0u);
+    EXPECT_EQ(shot.At(1595, 1194), 0x00ff00u);
+}
+
 }  // namespace
 }  // namespace traxplot
 #endif

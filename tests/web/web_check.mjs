@@ -1,6 +1,6 @@
 // Drives the web page in the system's Chromium: types the key steps (from key_steps in
 // tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
-// screen image; checks the controls, the crisp 4:3 placement, the fast-forward toggle, the
+// screen image; checks the controls, the crisp 4:3 placement, the speeds of fast forward, the
 // screenshot download, the closure beside the canvas and the plan downloads, the end by Ctrl+C
 // and the start again, and the message shown when WebAssembly is missing.
 //   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR TRAXPLOT LAYOUT_KEYS
@@ -321,19 +321,23 @@ try {
   console.log(`canvas on the page: ${place.width} x ${place.height} device pixels, ${place.rendering}`);
   if (place.title !== 'traxplot - HO') fail(`the title is "${place.title}"`);
 
-  // Fast forward is a toggle the title and the button show.
-  await page.getByRole('button', { name: 'Fast forward' }).click();
-  await page.waitForFunction(() => document.title.endsWith('(fast-forward)'), null, { timeout: 5000 });
-  if (await page.getByRole('button', { name: 'Fast forward' }).getAttribute('aria-pressed') !== 'true') {
-    fail('the Fast forward button does not show that it is on');
+  // Fast forward steps through four times the pace, unpaced and back; the title and the button
+  // say which is on.
+  const speedButton = page.locator('#fast-forward');
+  for (const [title, label] of [['traxplot - HO (4x speed)', 'Fast forward: 4x speed'],
+                                ['traxplot - HO (unpaced)', 'Fast forward: unpaced'],
+                                ['traxplot - HO', 'Fast forward']]) {
+    await speedButton.click();
+    await page.waitForFunction((expected) => document.title === expected, title, { timeout: 5000 });
+    if (await speedButton.textContent() !== label) fail(`the speed button says "${await speedButton.textContent()}"`);
+    const pressed = await speedButton.getAttribute('aria-pressed');
+    if (pressed !== (label === 'Fast forward' ? 'false' : 'true')) fail(`the speed button is pressed: ${pressed}`);
   }
-  await page.getByRole('button', { name: 'Fast forward' }).click();
-  await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
-  // F10 is the same toggle, as in the window; it never reaches the planner.
-  await page.keyboard.press('F10');
-  await page.waitForFunction(() => document.title.endsWith('(fast-forward)'), null, { timeout: 5000 });
-  await page.keyboard.press('F10');
-  await page.waitForFunction(() => document.title === 'traxplot - HO', null, { timeout: 5000 });
+  // F10 steps the same way, as in the window; it never reaches the planner.
+  for (const title of ['traxplot - HO (4x speed)', 'traxplot - HO (unpaced)', 'traxplot - HO']) {
+    await page.keyboard.press('F10');
+    await page.waitForFunction((expected) => document.title === expected, title, { timeout: 5000 });
+  }
   await waitForMatch(page, `${baseUrl}/expected.png`, 'after fast forward');
 
   // Full screen takes the whole page, buttons and all, and the button leaves it again.
@@ -342,7 +346,8 @@ try {
   await page.getByRole('button', { name: 'Full screen' }).click();
   await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
 
-  // The screenshot is a PNG download of the screen without the cursor.
+  // The screenshot is a PNG download of the screen without the cursor, as big as the canvas is
+  // on the page: every pixel of it that takes one canvas pixel alone is that pixel.
   const [download] = await Promise.all([page.waitForEvent('download', { timeout: 10000 }),
                                         page.getByRole('button', { name: 'Screenshot' }).click()]);
   const name = download.suggestedFilename();
@@ -351,6 +356,8 @@ try {
   await download.saveAs(shot);
   const shotUrl = `data:image/png;base64,${fs.readFileSync(shot).toString('base64')}`;
   const shotDiff = await page.evaluate(async ([shotSource, expectedSource]) => {
+    const box = document.querySelector('canvas').getBoundingClientRect();
+    const [width, height] = [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)];
     const load = async (source) => {
       const image = new Image();
       image.src = source;
@@ -363,11 +370,29 @@ try {
       return context.getImageData(0, 0, image.width, image.height);
     };
     const [a, b] = [await load(shotSource), await load(expectedSource)];
-    if (a.width !== b.width || a.height !== b.height) return `${a.width}x${a.height} against ${b.width}x${b.height}`;
-    return a.data.every((value, i) => value === b.data[i]) ? '' : 'pixels differ';
+    if (a.width !== width || a.height !== height) return `${a.width}x${a.height}, the canvas ${width}x${height}`;
+    // The canvas pixel an output pixel lies wholly inside, or -1 when it spans two.
+    const inside = (i, source, output) => {
+      const first = Math.floor(i * source / output);
+      return first === Math.floor(((i + 1) * source - 1) / output) ? first : -1;
+    };
+    let compared = 0;
+    for (let y = 0; y < a.height; ++y) {
+      const sy = inside(y, b.height, a.height);
+      if (sy < 0) continue;
+      for (let x = 0; x < a.width; ++x) {
+        const sx = inside(x, b.width, a.width);
+        if (sx < 0) continue;
+        const i = (y * a.width + x) * 4;
+        const j = (sy * b.width + sx) * 4;
+        for (let c = 0; c < 3; ++c) if (a.data[i + c] !== b.data[j + c]) return `pixel ${x},${y} differs`;
+        ++compared;
+      }
+    }
+    return compared > 0 ? '' : 'no pixel to compare';
   }, [shotUrl, `${baseUrl}/expected.png`]);
   if (shotDiff !== '') fail(`the screenshot ${name} differs from the scripted run: ${shotDiff}`);
-  console.log(`the screenshot ${name} matches the scripted run`);
+  console.log(`the screenshot ${name} is the canvas's size on the page and the scripted run's picture scaled to it`);
 
   // Ctrl+C ends the planner (through the waits the page returns from); the page says so, and the
   // next key starts it again at its first screen.

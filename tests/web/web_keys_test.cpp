@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserKeyCase{"CtrlCancel", {"Cancel", "Pause", true}, Named(Key::CtrlBreak), std::nullopt},
         BrowserKeyCase{"PauseAlone", {"Pause", "Pause"}, {}, std::nullopt},
         // The front-end's own keys.
-        BrowserKeyCase{"F10", {"F10", "F10"}, {}, FrontendCommand::TogglePacing},
+        BrowserKeyCase{"F10", {"F10", "F10"}, {}, FrontendCommand::NextPace},
         BrowserKeyCase{"AltEnter", {"Enter", "Enter", false, true}, {}, FrontendCommand::ToggleFullscreen},
         BrowserKeyCase{"Unknown", {"Shift", "ShiftLeft"}, {}, std::nullopt},
         // Undo and redo by the letter shown (QWERTZ swaps the places), by the place without Latin

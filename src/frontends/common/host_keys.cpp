@@ -57,7 +57,7 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
         case WindowKey::LetterZ: return ctrl && !modifiers.alt ? Command(FrontendCommand::Undo) : KeyMeaning{};
         case WindowKey::LetterY: return ctrl && !modifiers.alt ? Command(FrontendCommand::Redo) : KeyMeaning{};
         case WindowKey::F2: return Command(FrontendCommand::SavePlan);
-        case WindowKey::F10: return Command(FrontendCommand::TogglePacing);
+        case WindowKey::F10: return Command(FrontendCommand::NextPace);
         case WindowKey::F11: return Command(FrontendCommand::ToggleFullscreen);
         case WindowKey::F12: return Command(FrontendCommand::SaveScreenshot);
         default: break;
@@ -71,7 +71,7 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
 void WindowRequests::Note(FrontendCommand command) {
     switch (command) {
         case FrontendCommand::ToggleFullscreen: m_fullscreen_toggles = (m_fullscreen_toggles + 1) % 2; break;
-        case FrontendCommand::TogglePacing: m_pacing_toggles = (m_pacing_toggles + 1) % 2; break;
+        case FrontendCommand::NextPace: m_pace_steps = (m_pace_steps + 1) % 3; break;
         case FrontendCommand::SaveScreenshot:
             if (m_screenshots < std::numeric_limits<int>::max()) ++m_screenshots;
             break;
@@ -89,7 +89,7 @@ WindowRequests::Actions WindowRequests::Take() {
         actions.close = true;
     } else {
         actions.toggle_fullscreen = m_fullscreen_toggles != 0;
-        actions.toggle_pacing = m_pacing_toggles != 0;
+        actions.pace_steps = m_pace_steps;
         actions.screenshots = m_screenshots;
         actions.plans = m_plans;
     }

@@ -59,7 +59,7 @@ struct KeyModifiers {
     bool num_lock = false;
 };
 
-enum class FrontendCommand { ToggleFullscreen, TogglePacing, SaveScreenshot, SavePlan, Undo, Redo };
+enum class FrontendCommand { ToggleFullscreen, NextPace, SaveScreenshot, SavePlan, Undo, Redo };
 
 struct KeyMeaning {
     std::optional<Keystroke> keystroke;
@@ -70,8 +70,9 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers);
 
 // The front-end's own requests gathered from one batch of events, and what is done about them
 // once the batch is in: a close first and alone, however much came before it; fullscreen toggles
-// by their parity (each is a round trip to the window manager, and a hundred make none); every
-// screenshot and every plan asked for. Undo and redo are not gathered: the host acts on them at
+// by their parity (each is a round trip to the window manager, and a hundred make none); the
+// steps through F10's three speeds by their count modulo three; every screenshot and every plan
+// asked for. Undo and redo are not gathered: the host acts on them at
 // once, in order with the keys.
 class WindowRequests {
 public:
@@ -82,7 +83,7 @@ public:
     struct Actions {
         bool close = false;
         bool toggle_fullscreen = false;
-        bool toggle_pacing = false;
+        int pace_steps = 0;  // 0, 1 or 2
         int screenshots = 0;
         int plans = 0;
         friend bool operator==(const Actions&, const Actions&) = default;
@@ -93,7 +94,7 @@ public:
 private:
     bool m_close = false;
     int m_fullscreen_toggles = 0;
-    int m_pacing_toggles = 0;
+    int m_pace_steps = 0;
     int m_screenshots = 0;
     int m_plans = 0;
 };

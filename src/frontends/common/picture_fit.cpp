@@ -100,6 +100,21 @@ void ScaleAcross(const RgbImage& source, int row, const AxisMap& across, std::ui
 
 }  // namespace
 
+PictureRect ShotPlace(const PictureRect& place) {
+    if (place.width <= 0 || place.height <= 0) return UnshownPlace;
+    if (place.height > MaxShownLines) return FitPicture((MaxShownLines * 4 + 1) / 3, MaxShownLines);
+    return place;
+}
+
+RgbImage PictureAsShown(const RgbImage& picture, const PictureRect& place) {
+    const PictureRect shown = ShotPlace(place);
+    RgbImage output(shown.width, shown.height);
+    if (picture.Width() <= 0 || picture.Height() <= 0) return output;
+    ScaleRows(picture, MapAxis(picture.Width(), shown.width), MapAxis(picture.Height(), shown.height), 0,
+              picture.Height() - 1, output);
+    return output;
+}
+
 void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& down, int first_row, int last_row,
                RgbImage& output) {
     const int width = across.OutputLength();

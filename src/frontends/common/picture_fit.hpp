@@ -51,4 +51,19 @@ AxisMap MapAxis(int source_length, int output_length);
 void ScaleRows(const RgbImage& source, const AxisMap& across, const AxisMap& down, int first_row, int last_row,
                RgbImage& output);
 
+// A place with no room to show anything (a minimised window, a page not laid out yet) is saved
+// as if it were this big.
+inline constexpr PictureRect UnshownPlace{0, 0, 800, 600};
+// The tallest screenshot: more than any screen shows (an 8K screen shows 4200 lines), so that a
+// page that claims a canvas of a million pixels does not make a picture of terabytes.
+inline constexpr int MaxShownLines = 4800;
+
+// The size a screenshot of the picture shown in `place` gets: that of the place, UnshownPlace for
+// an empty one, and at most MaxShownLines tall (still 4:3, in whole multiples of 200 lines).
+PictureRect ShotPlace(const PictureRect& place);
+
+// The picture as a host shows it in `place` (as FitPicture gives it): scaled whole to the size
+// ShotPlace gives, pixel for pixel what the window draws, for a screenshot of what the user saw.
+RgbImage PictureAsShown(const RgbImage& picture, const PictureRect& place);
+
 }  // namespace traxplot

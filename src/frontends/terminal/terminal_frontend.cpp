@@ -1,18 +1,15 @@
-// The terminal front-end: the platform of the shared host loop over a raw terminal. Frames are
-// drawn only when the screen changed, by rewriting the rows that differ, and not while the terminal
-// still has a frame to take; F10 switches the pacing off and on. When the program ends the last screen is left behind
-// in the terminal.
+// The terminal front-end: it turns the raw terminal's bytes into the application's calls and
+// draws its frames. Frames are drawn only when the screen changed, by rewriting the rows that
+// differ, and not while the terminal still has a frame to take. When the program ends the last
+// screen is left behind in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/host_loop.hpp"
-#include "app/plan_files.hpp"
-#include "app/session_runner.hpp"
+#include "app/application.hpp"
 #include "flow/program.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
@@ -29,25 +26,24 @@ constexpr milliseconds EscapeWait{60};
 // While the program works, frames are drawn and keys looked for at most this often.
 constexpr milliseconds FrameInterval{16};
 constexpr milliseconds InputInterval{10};
-// How long the status line says where the plan went, or why it did not.
-constexpr std::chrono::seconds PlanNoticeTime{4};
 
 class TerminalHost final : public HostPlatform {
 public:
-    // The planner's session goes on from `start` (what its file held) and is kept in its file.
-    TerminalHost(TerminalSession& session, const SessionStart& start)
-        : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_keys(start.file.get()),
-          m_runner(m_loop, BeginSession(m_keys, start), [this](Program& program) { Prepare(program); }) {}
+    // The planner's session goes on from `start` (what its file held) and is kept in its file; F2
+    // saves in `saves`.
+    TerminalHost(TerminalSession& session, const SessionStart& start, const SaveFolder& saves)
+        : m_session(session), m_app(*this, ApplicationSetup{HostTiming{FrameInterval, InputInterval}, start.file.get(),
+                                                            start.text, start.items, saves, NoticeEcho::ShownOnly}) {}
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
     ~TerminalHost() override = default;
 
-    SessionRunner& Runner() { return m_runner; }
+    Application& App() { return m_app; }
 
     // The screen as it stands, as plain text rows without trailing blanks, for the terminal's
     // normal screen once the session has ended.
     std::string LastScreen() const {
-        const DisplaySurface& surface = m_runner.Planner().Surface();
+        const DisplaySurface& surface = m_app.Planner().Surface();
         const BrailleFrame frame = RenderBraille(surface, BaseLayout(surface));
         std::vector<std::string> rows;
         for (int row = 0; row < frame.rows; ++row) {
@@ -74,8 +70,7 @@ public:
     // A lone Esc is held back only so long; the status line's notice goes when its time is up.
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
         if (m_decoder.Pending()) return EscapeWait;
-        if (now < m_plan_notice_until) return m_plan_notice_until - now;
-        return std::nullopt;
+        return m_app.WakeWithin(now);
     }
 
     void Beep() override {
@@ -107,64 +102,37 @@ private:
                 // after it are kept for the fresh one.
                 m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
                 if (key.ch == CtrlZCharacter) {
-                    m_runner.Undo();
+                    m_app.Undo();
                 } else {
-                    m_runner.Redo();
+                    m_app.Redo();
                 }
-                // Refused: this program goes on, and so do its keys.
+                // Refused (and beeped): this program goes on, and so do its keys.
                 m_decoded.clear();
-                Beep();
                 continue;
             }
             Queue(key);
         }
     }
 
-    // Every fresh program records its plan anew (the replay lays the same track again).
-    void Prepare(Program& program) {
-        m_plan = PlanRecorder{};
-        program.SetLayoutObserver(&m_plan);
-    }
-
-    void SavePlan() {
-        m_plan_notice = SavePlanNow(m_plan.CurrentPlan());
-        m_plan_notice_until = Clock::now() + PlanNoticeTime;
-    }
-
-    // The status line: whether the layout's ends meet, the pacing, the last save, the session.
-    std::string StatusText() const {
-        const Program& program = m_runner.Planner();
-        std::string status;
-        auto add = [&status](const std::string& part) {
-            if (part.empty()) return;
-            if (!status.empty()) status += " - ";
-            status += part;
-        };
-        if (program.Surface().Mode() != 0) add(ClosureText(m_plan.Closure()));
-        if (!m_loop.Pace().Enabled()) add("fast-forward");
-        if (Clock::now() < m_plan_notice_until) add(m_plan_notice);
-        if (m_keys.Problem()) add("session not saved: " + *m_keys.Problem());
-        return status;
-    }
-
     void Queue(const Keystroke& key) {
         if (key.key == Key::Function && key.function_number == 10) {
-            m_loop.TogglePacing();
+            m_app.NextPace(Clock::now());
             return;
         }
         if (key.key == Key::Function && key.function_number == 2) {
-            SavePlan();
+            m_app.SavePlan(Clock::now());
             return;
         }
         // F11 and F12 are the window's; here they do nothing.
         if (key.key == Key::Function && key.function_number > 10) return;
-        m_loop.Keys().Push(key);
+        m_app.Keys().Push(key);
     }
 
     void Draw() {
-        const DisplaySurface& surface = m_runner.Planner().Surface();
+        const DisplaySurface& surface = m_app.Planner().Surface();
         const auto [columns, rows] = m_session.Size();
-        const std::string status = StatusText();
+        // The status line: whether the layout's ends meet, the speed, the last save, the session.
+        const std::string status = m_app.StatusLine(Clock::now());
         if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows &&
             status == m_status_shown) {
             return;
@@ -172,7 +140,7 @@ private:
         // The terminal has not taken the last frame yet: this one is dropped, and the next frame
         // after it has drains shows everything that changed meanwhile.
         if (m_session.Backlogged()) return;
-        m_loop.NoteFrame(Clock::now());
+        m_app.Loop().NoteFrame(Clock::now());
         std::string out;
         if (m_redraw_all || columns != m_columns || rows != m_rows) {
             out += "\x1b[0m\x1b[2J";
@@ -234,12 +202,7 @@ private:
     }
 
     TerminalSession& m_session;
-    HostLoop m_loop;
-    Session m_keys;
-    PlanRecorder m_plan;
-    SessionRunner m_runner;
-    std::string m_plan_notice;
-    Clock::time_point m_plan_notice_until{};
+    Application m_app;
     std::string m_status_shown;
     bool m_status_drawn = false;
     TerminalKeyDecoder m_decoder;
@@ -254,20 +217,20 @@ private:
 
 }  // namespace
 
-int RunTerminalFrontend(const SessionStart& start) {
+int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves) {
     std::string error;
     std::optional<TerminalSession> session = TerminalSession::Open(error);
     if (!session) {
         std::fprintf(stderr, "traxplot: %s\n", error.c_str());
         return 1;
     }
-    TerminalHost host(*session, start);
+    TerminalHost host(*session, start, saves);
     // Ended by the program or from the host (a signal, a lost terminal): the run returns either way.
-    host.Runner().Run();
+    host.App().Run();
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();
-    // Like the original, the program leaves its last screen behind (not to a terminal that
+    // The program leaves its last screen behind (not to a terminal that
     // stopped taking output, where the write would wait for ever).
     if (!by_signal && !session->Stuck()) std::fputs(last_screen.c_str(), stdout);
     std::fflush(stdout);

@@ -1,5 +1,5 @@
-// The web front-end: the platform of the shared host loop in the page. The picture is composed
-// by the shared frame presenter at one pixel per canvas pixel and handed to the page's canvas,
+// The web front-end: it turns the page's events into the application's calls and hands its frames
+// to the page's canvas, composed by the shared frame presenter at one pixel per canvas pixel,
 // which the browser scales (crisp, 4:3). The page's script (page/traxplot-page.js) queues key
 // events and button presses; waits go through the browser's event loop (ASYNCIFY), and a working
 // program yields to the browser once a frame so that the canvas is shown and keys come in.
@@ -19,12 +19,9 @@
 #include <variant>
 #include <vector>
 
+#include "app/application.hpp"
 #include "app/beep_wave.hpp"
-#include "app/host_loop.hpp"
-#include "app/host_names.hpp"
 #include "app/key_script.hpp"
-#include "app/session.hpp"
-#include "app/session_runner.hpp"
 #include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -40,8 +37,8 @@ EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await TraxplotPage.wait(timeo
 EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height),
       { TraxplotPage.present(rgba, width, height); });
 EM_JS(void, PagePlaceCanvas, (int width, int height), { TraxplotPage.placeCanvas(width, height); });
-EM_JS(void, PageSetTitle, (const char* title, int fast_forward),
-      { TraxplotPage.setTitle(UTF8ToString(title), fast_forward != 0); });
+EM_JS(void, PageSetTitle, (const char* title, const char* speed),
+      { TraxplotPage.setTitle(UTF8ToString(title), UTF8ToString(speed)); });
 EM_JS(int, PageAudioRate, (), { return TraxplotPage.audioRate(); });
 EM_JS(void, PageBeep, (const std::int16_t* samples, int count, int rate), { TraxplotPage.beep(samples, count, rate); });
 EM_JS(void, PageToggleFullscreen, (), { TraxplotPage.toggleFullscreen(); });
@@ -105,35 +102,6 @@ void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
     }
 }
 
-// The plan as the track commands build it, and whether it changed since the page last showed it.
-class PlanWatch final : public LayoutObserver {
-public:
-    void LayoutStarted(const LayoutGauge& gauge) override {
-        m_recorder.LayoutStarted(gauge);
-        m_started = true;
-        m_changed = true;
-    }
-    void TrackEndPlaced(const TrackEndRecord& end) override {
-        m_recorder.TrackEndPlaced(end);
-        m_changed = true;
-    }
-    void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
-                     const TrackEndRecord& to) override {
-        m_recorder.SectionDone(kind, action, from, to);
-        m_changed = true;
-    }
-
-    const PlanRecorder& Recorder() const { return m_recorder; }
-    bool Started() const { return m_started; }
-    // True once after each change.
-    bool TakeChange() { return std::exchange(m_changed, false); }
-
-private:
-    PlanRecorder m_recorder;
-    bool m_started = false;
-    bool m_changed = true;
-};
-
 // "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
 std::string StampedName(const char* stem) {
     const std::time_t now = std::time(nullptr);
@@ -195,10 +163,7 @@ SessionOpening StoredSession() {
 // log after an undo or redo, until the planner ends or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    explicit WebHost(const SessionOpening& opening) : m_loop(*this, HostTiming{}), m_session(&m_storage) {
-        if (opening.store) m_storage.Replace(opening.text);
-        if (!opening.text.empty()) m_session.Resume(opening.text, opening.items);
-        m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
+    explicit WebHost(const SessionOpening& opening) : m_app(*this, Setup(opening, m_storage)) {
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
@@ -209,14 +174,14 @@ public:
     // stays, without the cursor, and the page says so until a key starts a new session. Returns
     // what the next run starts from.
     SessionOpening Run() {
-        const bool ended = m_runner->Run();
+        const bool ended = m_app.Run();
         if (m_opening) return std::move(*m_opening);
         // The key that starts again belongs to no session.
-        m_loop.Keys().SetListener(nullptr);
+        m_app.Keys().SetListener(nullptr);
         m_ended = true;
         Show(CursorPhase::Off);
         PageShowEnded(ended ? 1 : 0);
-        while (m_loop.Keys().Empty() && !m_opening) WaitForEvents(std::nullopt);
+        while (m_app.Keys().Empty() && !m_opening) WaitForEvents(std::nullopt);
         PageShowEnded(-1);
         if (m_opening) return std::move(*m_opening);
         SessionOpening fresh;
@@ -225,7 +190,7 @@ public:
     }
 
     void Present() override {
-        if (!m_ended && !m_runner->Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (!m_ended && !m_app.Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
     // The page's events come in only while the browser runs its own tasks: a wait returns to it,
@@ -242,7 +207,7 @@ public:
             m_last_yield = Clock::now();
         }
         TakeEvents();
-        m_loop.NoteEvents(Clock::now());
+        m_app.Loop().NoteEvents(Clock::now());
     }
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
@@ -262,37 +227,43 @@ public:
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
 
 private:
-    const Program& Planner() const { return m_runner->Planner(); }
-
-    // Every fresh program, before it runs: a plan of its own, and its picture shown anew.
-    void Prepare(Program& program) {
-        m_plan = std::make_unique<PlanWatch>();
-        program.SetLayoutObserver(m_plan.get());
-        m_again = true;
+    // The storage is given the opened session before the application resumes it.
+    static ApplicationSetup Setup(const SessionOpening& opening, PageStorage& storage) {
+        if (opening.store) storage.Replace(opening.text);
+        ApplicationSetup setup;
+        setup.sink = &storage;
+        setup.resume_text = opening.text;
+        setup.resume_items = opening.items;
+        return setup;
     }
+
+    const Program& Planner() const { return m_app.Planner(); }
 
     bool CursorShown() const { return !m_ended && Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
 
     // Hands the canvas a new picture when the screen or the cursor's phase changed.
     void Show(CursorPhase phase) {
-        const bool fast = !m_loop.Pace().Enabled();
-        // The closure is beside the canvas, not in the title.
-        const std::string title = HostTitle(Planner(), {}, fast);
-        if (title != m_title || fast != m_title_fast) {
+        // The closure is beside the canvas, not in the title; the speed also on its button.
+        const std::string title = m_app.Title(TitleClosure::Left, Clock::now());
+        if (title != m_title) {
             m_title = title;
-            m_title_fast = fast;
-            PageSetTitle(m_title.c_str(), fast ? 1 : 0);
+            PageSetTitle(m_title.c_str(), std::string(SpeedName(m_app.Speed())).c_str());
         }
+        // A fresh program (after an undo, a redo, a session opened) is shown anew, plan and all.
+        const bool again = m_app.ProgramsMade() != m_programs_shown;
+        m_programs_shown = m_app.ProgramsMade();
         // The closure beside the canvas, as the layout grows.
-        if (m_plan->TakeChange()) {
-            const std::string closure = ClosureText(m_plan->Recorder().Closure());
-            PageShowPlan(closure.c_str(), m_plan->Started() ? 1 : 0);
+        const PlanWatch& plan = m_app.Plan();
+        if (again || plan.Changes() != m_plan_changes_shown) {
+            m_plan_changes_shown = plan.Changes();
+            const std::string closure = ClosureText(plan.Recorder().Closure());
+            PageShowPlan(closure.c_str(), plan.Started() ? 1 : 0);
         }
         ShowUndo();
-        const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, m_again);
+        const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, again || m_again);
         if (!changed) return;
         m_again = false;
-        m_loop.NoteFrame(Clock::now());
+        m_app.Loop().NoteFrame(Clock::now());
         const RgbImage& picture = m_frames.Picture();
         ToRgba(picture, m_rgba);
         PagePresent(m_rgba.data(), picture.Width(), picture.Height());
@@ -300,11 +271,8 @@ private:
 
     // The undo and redo buttons offer what the session can do now (nothing during the demo).
     void ShowUndo() {
-        const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
-        const std::vector<std::size_t>& points = m_session.UndoPoints();
-        const bool can_undo =
-            !m_ended && !demo && std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
-        const bool can_redo = !m_ended && !demo && m_session.RedoDepth() > 0;
+        const bool can_undo = !m_ended && m_app.CanUndo();
+        const bool can_redo = !m_ended && m_app.CanRedo();
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
         m_undo_state = state;
@@ -328,7 +296,7 @@ private:
                 const BrowserKeyMeaning meaning = MeaningOfBrowserKey(BrowserKeyEvent{
                     fields[0], fields[1], mods.find('c') != std::string_view::npos,
                     mods.find('a') != std::string_view::npos, mods.find('m') != std::string_view::npos});
-                for (const Keystroke& key : meaning.keystrokes) m_loop.Keys().Push(key);
+                for (const Keystroke& key : meaning.keystrokes) m_app.Keys().Push(key);
                 // A held key repeats its keystroke, never the front-end's command or an undo.
                 if (mods.find('r') != std::string_view::npos) break;
                 if (meaning.command) Run(*meaning.command);
@@ -337,24 +305,25 @@ private:
             }
             case PageEvent::Command:
                 if (fields.empty()) return;
-                if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
+                if (fields[0] == "fast-forward") Run(FrontendCommand::NextPace);
                 if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
                 if (fields[0] == "plan-svg")
-                    DownloadText(PlanSvg(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
+                    DownloadText(PlanSvg(m_app.Plan().Recorder().CurrentPlan()), "traxplot-plan", "svg",
+                                 "image/svg+xml");
                 if (fields[0] == "plan-json")
-                    DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json",
+                    DownloadText(PlanJson(m_app.Plan().Recorder().CurrentPlan()), "traxplot-plan", "json",
                                  "application/json");
                 if (fields[0] == "undo") Step(SessionCommand::Undo);
                 if (fields[0] == "redo") Step(SessionCommand::Redo);
                 if (fields[0] == "download-session")
-                    DownloadText(m_session.Text(), "traxplot-session", "keys", "text/plain");
+                    DownloadText(m_app.Log().Text(), "traxplot-session", "keys", "text/plain");
                 if (fields[0] == "open-session") OpenSession();
                 break;
             case PageEvent::Resize: {
                 if (fields.size() < 2) return;
                 // The canvas's size on the page, in device pixels, for the room the page gives it.
-                const PictureRect rect = FitPicture(ToInt(fields[0]), ToInt(fields[1]));
-                PagePlaceCanvas(rect.width, rect.height);
+                m_place = FitPicture(ToInt(fields[0]), ToInt(fields[1]));
+                PagePlaceCanvas(m_place.width, m_place.height);
                 break;
             }
             case PageEvent::None: break;
@@ -369,8 +338,11 @@ private:
             Beep();
             return;
         }
-        const SessionStep step = command == SessionCommand::Undo ? m_runner->Undo() : m_runner->Redo();
-        if (step == SessionStep::Refused) Beep();
+        if (command == SessionCommand::Undo) {
+            m_app.Undo();
+        } else {
+            m_app.Redo();
+        }
     }
 
     // A key script chosen with Open session: checked whole first; a file that is no key script
@@ -406,8 +378,8 @@ private:
     void Run(FrontendCommand command) {
         switch (command) {
             case FrontendCommand::ToggleFullscreen: PageToggleFullscreen(); break;
-            case FrontendCommand::TogglePacing:
-                m_loop.TogglePacing();
+            case FrontendCommand::NextPace:
+                m_app.NextPace(Clock::now());
                 Present();
                 break;
             case FrontendCommand::SaveScreenshot: SaveScreenshot(); break;
@@ -416,14 +388,12 @@ private:
         }
     }
 
+    // The picture as the page shows it, 4:3 at the canvas's size on the page, under the window's
+    // name for a screenshot; a browser numbers a second one of the same second.
     void SaveScreenshot() {
-        const RgbImage picture = ScreenPicture(Planner().Surface());
+        const RgbImage picture = PictureAsShown(ScreenPicture(Planner().Surface()), m_place);
         ToRgba(picture, m_shot_rgba);
-        // The window's name for a screenshot; a browser numbers a second one of the same second.
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const std::string name = ScreenshotName(local, 1);
+        const std::string name = Application::ScreenshotNameNow();
         PageDownloadPng(m_shot_rgba.data(), picture.Width(), picture.Height(), name.c_str());
     }
 
@@ -433,12 +403,8 @@ private:
         PageDownloadText(text.data(), static_cast<int>(text.size()), name.c_str(), type);
     }
 
-    HostLoop m_loop;
     PageStorage m_storage;
-    Session m_session;
-    std::unique_ptr<PlanWatch> m_plan;
-    // Made last and gone first: its program uses the loop, the session and the plan.
-    std::unique_ptr<SessionRunner> m_runner;
+    Application m_app;
     std::optional<SessionOpening> m_opening;
     bool m_ended = false;
     FramePresenter m_frames;
@@ -446,8 +412,10 @@ private:
     std::vector<std::uint8_t> m_rgba;
     std::vector<std::uint8_t> m_shot_rgba;
     std::string m_title;
-    bool m_title_fast = false;
     bool m_again = true;
+    std::uint64_t m_programs_shown = 0;
+    std::uint64_t m_plan_changes_shown = ~std::uint64_t{0};
+    PictureRect m_place;
     int m_undo_state = -1;
     Clock::time_point m_last_yield{};
 };

@@ -1,6 +1,7 @@
-// The window front-end on SDL2, the one file that talks to SDL: the platform of the shared host
-// loop. The picture is scaled on the CPU and copied one to one, presented only when it changed or
-// the cursor blinks; waits block in SDL, and closing the window ends the run.
+// The window front-end on SDL2, the one file that talks to SDL: it turns SDL's events into the
+// application's calls and shows its frames. The picture is scaled on the CPU and copied one to
+// one, presented only when it changed or the cursor blinks; waits block in SDL, and closing the
+// window ends the run.
 #include "frontends/window/window_frontend.hpp"
 
 #define SDL_MAIN_HANDLED
@@ -13,25 +14,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "app/application.hpp"
 #include "app/beep_wave.hpp"
-#include "app/host_loop.hpp"
-#include "app/host_names.hpp"
-#include "app/plan_files.hpp"
-#include "app/session_runner.hpp"
 #include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_keys.hpp"
 #include "frontends/common/picture_fit.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
 
@@ -46,8 +42,6 @@ constexpr milliseconds FrameInterval{16};
 constexpr milliseconds EventInterval{8};
 // While a beep sounds, the wait is cut short so that the device rests soon after it.
 constexpr milliseconds BeepCheck{50};
-// How long the title says where a screenshot went, or why it did not.
-constexpr std::chrono::seconds NoticeTime{4};
 // Tries at reaching the display before the window is given up, and the pause between them.
 constexpr int DisplayAttempts = 3;
 constexpr Uint32 DisplayRetryMs = 150;
@@ -106,10 +100,10 @@ int CeilMs(Clock::duration duration) {
 class WindowHost final : public HostPlatform {
 public:
     // Opens the window; Opened() tells whether it worked, and why not. The session goes on from
-    // `start` (what its file held) and is kept in its file.
-    explicit WindowHost(const SessionStart& start)
-        : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_session(start.file.get()),
-          m_runner(m_loop, BeginSession(m_session, start), [this](Program& program) { Prepare(program); }) {
+    // `start` (what its file held) and is kept in its file; F2 and F12 save in `saves`.
+    WindowHost(const SessionStart& start, const SaveFolder& saves)
+        : m_app(*this, ApplicationSetup{HostTiming{FrameInterval, EventInterval}, start.file.get(), start.text,
+                                        start.items, saves, NoticeEcho::AlsoToStandardError}) {
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -124,13 +118,13 @@ public:
 
     bool Opened() const { return m_renderer != nullptr; }
     const std::string& OpenError() const { return m_open_error; }
-    SessionRunner& Runner() { return m_runner; }
+    Application& App() { return m_app; }
 
     void Present() override {
-        const DisplaySurface& surface = m_runner.Planner().Surface();
+        const DisplaySurface& surface = m_app.Planner().Surface();
         const Clock::time_point now = Clock::now();
         const CursorPhase phase = CursorShown() ? m_blink.PhaseAt(now) : CursorPhase::Off;
-        const std::string title = Title(now);
+        const std::string title = m_app.Title(TitleClosure::Shown, now);
         if (title != m_title) {
             m_title = title;
             SDL_SetWindowTitle(m_window, m_title.c_str());
@@ -143,7 +137,7 @@ public:
         }
         const std::optional<ChangedRows> changed = m_frames.Compose(surface, phase, m_layout_dirty || m_expose);
         if (!changed) return;
-        m_loop.NoteFrame(now);
+        m_app.Loop().NoteFrame(now);
         m_expose = false;
         const RgbImage& picture = m_frames.Picture();
         ChangedRows rows = *changed;
@@ -189,8 +183,8 @@ public:
         std::optional<Clock::duration> wake;
         if (CursorShown()) wake = m_blink.NextChange(now) - now;
         // The title's notice goes when its time is up, also while the program waits.
-        if (now < m_notice_until)
-            wake = std::min<Clock::duration>(wake.value_or(m_notice_until - now), m_notice_until - now);
+        if (const std::optional<Clock::duration> notice = m_app.WakeWithin(now))
+            wake = std::min<Clock::duration>(wake.value_or(*notice), *notice);
         if (m_audio_playing) wake = std::min<Clock::duration>(wake.value_or(BeepCheck), BeepCheck);
         return wake;
     }
@@ -251,21 +245,21 @@ private:
         if (m_audio != 0) m_audio_rate = obtained.freq;
     }
 
-    bool CursorShown() const { return m_runner.Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
+    bool CursorShown() const { return m_app.Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
 
     // Takes every event that waits, then acts on the front-end's own requests: a close first,
     // however many keys are queued before it; the fullscreen toggles as one (a hundred presses of
     // F11 are one slow round trip to the window manager or none, not a hundred).
     void PumpEvents() {
-        m_loop.NoteEvents(Clock::now());
+        m_app.Loop().NoteEvents(Clock::now());
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) Handle(event);
         const WindowRequests::Actions actions = m_requests.Take();
         if (actions.close) throw ProgramEnd{true};
         if (actions.toggle_fullscreen) ToggleFullscreen();
-        if (actions.toggle_pacing) m_loop.TogglePacing();
+        for (int i = 0; i < actions.pace_steps; ++i) m_app.NextPace(Clock::now());
         for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
-        for (int i = 0; i < actions.plans; ++i) SavePlan();
+        for (int i = 0; i < actions.plans; ++i) m_app.SavePlan(Clock::now());
     }
 
     void Handle(const SDL_Event& event) {
@@ -282,14 +276,14 @@ private:
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET: m_layout_dirty = true; break;
             case SDL_TEXTINPUT:
-                for (const Keystroke& key : KeystrokesOfText(event.text.text)) m_loop.Keys().Push(key);
+                for (const Keystroke& key : KeystrokesOfText(event.text.text)) m_app.Keys().Push(key);
                 break;
             case SDL_KEYDOWN: {
                 const Uint16 mod = event.key.keysym.mod;
                 const KeyMeaning meaning =
                     MeaningOf(WindowKeyOf(event.key.keysym.sym),
                               KeyModifiers{(mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_NUM) != 0});
-                if (meaning.keystroke) m_loop.Keys().Push(*meaning.keystroke);
+                if (meaning.keystroke) m_app.Keys().Push(*meaning.keystroke);
                 if (meaning.command && event.key.repeat == 0) {
                     if (*meaning.command == FrontendCommand::Undo || *meaning.command == FrontendCommand::Redo) {
                         StepSession(*meaning.command);
@@ -314,47 +308,17 @@ private:
     // before them wins.
     void StepSession(FrontendCommand command) {
         if (m_requests.CloseNoted()) return;
-        const SessionStep step = command == FrontendCommand::Undo ? m_runner.Undo() : m_runner.Redo();
-        if (step == SessionStep::Refused) Beep();
-    }
-
-    // Every fresh program records its plan anew (the replay lays the same track again).
-    void Prepare(Program& program) {
-        m_plan = PlanRecorder{};
-        program.SetLayoutObserver(&m_plan);
-    }
-
-    // Both files in the current folder; the title says where, or why not, for a few seconds, and
-    // standard error says it too.
-    void SavePlan() {
-        m_notice = SavePlanNow(m_plan.CurrentPlan());
-        std::fprintf(stderr, "traxplot: %s\n", m_notice.c_str());
-        m_notice_until = Clock::now() + NoticeTime;
-    }
-
-    // Saved in the current folder; the title says where, or why not, for a few seconds (a window
-    // started from the desktop has no standard error anyone reads), and standard error says it too.
-    void SaveScreenshot() {
-        const RgbImage picture = ScreenPicture(m_runner.Planner().Surface());
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        const ScreenshotSaved saved = traxplot::SaveScreenshot(picture, ".", local);
-        if (saved.saved) {
-            m_notice = "screenshot saved as " + saved.path;
+        if (command == FrontendCommand::Undo) {
+            m_app.Undo();
         } else {
-            m_notice = "screenshot not saved: " + saved.problem;
+            m_app.Redo();
         }
-        std::fprintf(stderr, "traxplot: %s\n", m_notice.c_str());
-        m_notice_until = Clock::now() + NoticeTime;
     }
 
-    std::string Title(Clock::time_point now) const {
-        // Whether the layout's ends meet, once it has a track end.
-        std::string title = HostTitle(m_runner.Planner(), ClosureText(m_plan.Closure()), !m_loop.Pace().Enabled());
-        if (now < m_notice_until) title += " - " + m_notice;
-        if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
-        return title;
+    // The picture as the window shows it now, 4:3 in the window's own rows and columns.
+    void SaveScreenshot() {
+        const RgbImage picture = ScreenPicture(m_app.Planner().Surface());
+        m_app.SaveScreenshot(PictureAsShown(picture, m_rect), Clock::now());
     }
 
     // The window's drawable size in pixels as it really is: on X asked of the server, since SDL
@@ -394,10 +358,7 @@ private:
         }
     }
 
-    HostLoop m_loop;
-    Session m_session;
-    PlanRecorder m_plan;
-    SessionRunner m_runner;
+    Application m_app;
     std::string m_open_error;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -413,8 +374,6 @@ private:
     AxisMap m_down;
     PictureRect m_rect;
     std::string m_title;
-    std::string m_notice;
-    Clock::time_point m_notice_until{};
     std::pair<int, int> m_drawable{0, 0};
     WindowRequests m_requests;
     bool m_layout_dirty = true;
@@ -511,7 +470,7 @@ std::string DisplayName() {
     return "";
 }
 
-int RunWindowFrontend(const SessionStart& session) {
+int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves) {
     EndBySignals();
     PrepareSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -525,10 +484,10 @@ int RunWindowFrontend(const SessionStart& session) {
     }
     int status = 0;
     {
-        WindowHost host(session);
+        WindowHost host(session, saves);
         if (host.Opened()) {
             // Closing the window ends the run from wherever the program was.
-            host.Runner().Run();
+            host.App().Run();
         } else {
             std::fprintf(stderr, "traxplot: cannot open a window: %s\n", host.OpenError().c_str());
             status = 1;

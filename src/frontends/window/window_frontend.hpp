@@ -2,6 +2,8 @@
 // The desktop window front-end (SDL2): the canvas shown crisp at 4:3, keys from the window.
 
 #include <string>
+
+#include "app/save_folder.hpp"
 #include "app/session_file.hpp"
 
 namespace traxplot {
@@ -15,8 +17,8 @@ bool WindowDisplayAvailable();
 std::string DisplayName();
 
 // Runs the planner in a window until the program ends or the window is closed, over the session
-// `session` starts from; returns the process exit status. SIGINT, SIGTERM, SIGHUP and SIGQUIT end
-// it by the signal.
-int RunWindowFrontend(const SessionStart& session);
+// `session` starts from, saving F2's and F12's files in `saves`; returns the process exit status.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end it by the signal.
+int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves);
 
 }  // namespace traxplot

@@ -11,8 +11,9 @@
 #include "frontends/window_module/window_module.h"
 #include "version.hpp"
 
-extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(const char* program_version,
-                                                                            const char* session_path) {
+extern "C" __attribute__((visibility("default"))) int traxplot_window_run_3(const char* program_version,
+                                                                            const char* session_path,
+                                                                            const char* save_dir, int make_save_dir) {
     if (program_version == nullptr || std::strcmp(program_version, traxplot::ProgramVersion) != 0) {
         return TRAXPLOT_WINDOW_OTHER_VERSION;
     }
@@ -25,7 +26,14 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(cons
                 return 2;
             }
         }
-        return traxplot::RunWindowFrontend(session);
+        traxplot::SaveFolder saves;
+        if (save_dir != nullptr) {
+            saves.path = save_dir;
+            saves.missing = make_save_dir != 0 ? traxplot::MissingFolder::Make : traxplot::MissingFolder::Refuse;
+        } else {
+            saves = traxplot::DefaultSaveFolder(traxplot::ProcessSaveFolderContext());
+        }
+        return traxplot::RunWindowFrontend(session, saves);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "traxplot: stopped by an unexpected failure: %s\n", failure.what());
     } catch (...) {
@@ -35,4 +43,4 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(cons
 }
 
 // The entry point has the type the program looks it up by.
-[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_2;
+[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_3;

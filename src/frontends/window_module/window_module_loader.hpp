@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/save_folder.hpp"
+
 namespace traxplot {
 
 // The module's file name, beside the program in the build tree and in the installed module folder.
@@ -24,11 +26,12 @@ struct WindowModuleOutcome {
 };
 
 // Loads the module from the first of `places` that exists and runs the window through it, with
-// the session file `session_path` (null: the session is kept in memory only).
+// the session file `session_path` (null: the session is kept in memory only), saving in `saves`
+// (no path: the module chooses).
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places,
-                                    const char* session_path = nullptr);
+                                    const char* session_path = nullptr, const SaveFolder& saves = {});
 
 // The same from the places of the running program (/proc/self/exe).
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path);
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, const SaveFolder& saves);
 
 }  // namespace traxplot

@@ -201,9 +201,11 @@
       canvas.style.width = `${width / ratio}px`;
       canvas.style.height = `${height / ratio}px`;
     },
-    setTitle(title, fast) {
+    // The title, and the speed F10 or the button stepped to ('' for the screen's pace).
+    setTitle(title, speed) {
       document.title = title;
-      fastForward.setAttribute('aria-pressed', fast ? 'true' : 'false');
+      fastForward.setAttribute('aria-pressed', speed ? 'true' : 'false');
+      fastForward.textContent = speed ? `Fast forward: ${speed}` : 'Fast forward';
     },
     beeps: 0,
     // The sample rate the beep is to be made for, or 0 while there is no sound (browsers start

@@ -1,5 +1,5 @@
 #pragma once
-// Saving the window's picture as a screenshot under the hosts' name for it (ScreenshotName), the
+// Saving a host's picture as a screenshot (F12) under the hosts' name for it (ScreenshotName), the
 // file written through the one output writer, never over an existing file.
 #include <ctime>
 #include <filesystem>

@@ -1,7 +1,6 @@
 // Screenshots: the file name with date and time, a PNG that reads back as written, never an
 // existing file written over, and no file at all when it cannot be written, with the reason.
-#if defined(TRAXPLOT_HAVE_WINDOW)
-#include "frontends/window/window_png.hpp"
+#include "app/screenshot_files.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -110,4 +109,3 @@ TEST_F(SaveScreenshotTest, AnUnwritableFolderSaysWhyAndLeavesNoFile) {
 
 }  // namespace
 }  // namespace traxplot
-#endif

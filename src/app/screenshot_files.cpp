@@ -1,6 +1,6 @@
 // Screenshot files: the PNG bytes from the common encoder, written by the one output writer in its
 // mode that keeps existing files, under the next name that is free.
-#include "frontends/window/window_png.hpp"
+#include "app/screenshot_files.hpp"
 
 #include <sys/stat.h>
 

@@ -1,0 +1,147 @@
+// The application over the session runner: speeds, undo with its beep, notices and the title's
+// text. Its saves (F2, F12) are in application_saves.cpp, which the web build leaves out: a page
+// downloads its files instead.
+#include "app/application.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "app/host_names.hpp"
+
+namespace traxplot {
+
+PaceSpeed NextSpeed(PaceSpeed speed) {
+    switch (speed) {
+        case PaceSpeed::Screen: return PaceSpeed::Fourfold;
+        case PaceSpeed::Fourfold: return PaceSpeed::Unpaced;
+        case PaceSpeed::Unpaced: break;
+    }
+    return PaceSpeed::Screen;
+}
+
+std::string_view SpeedName(PaceSpeed speed) {
+    switch (speed) {
+        case PaceSpeed::Screen: break;
+        case PaceSpeed::Fourfold: return "4x speed";
+        case PaceSpeed::Unpaced: return "unpaced";
+    }
+    return {};
+}
+
+void PlanWatch::LayoutStarted(const LayoutGauge& gauge) {
+    m_recorder.LayoutStarted(gauge);
+    m_started = true;
+    ++m_changes;
+}
+
+void PlanWatch::TrackEndPlaced(const TrackEndRecord& end) {
+    m_recorder.TrackEndPlaced(end);
+    ++m_changes;
+}
+
+void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) {
+    m_recorder.SectionDone(kind, action, from, to);
+    ++m_changes;
+}
+
+Application::Application(HostPlatform& platform, ApplicationSetup setup)
+    : m_platform(platform), m_loop(platform, setup.timing), m_session(setup.sink),
+      m_plan(std::make_unique<PlanWatch>()), m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo) {
+    if (!setup.resume_items.empty() || !setup.resume_text.empty()) {
+        m_session.Resume(setup.resume_text, setup.resume_items);
+    }
+    m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
+}
+
+Application::~Application() = default;
+
+bool Application::Run() { return m_runner->Run(); }
+
+// Every fresh program records its plan anew (the replay lays the same track again).
+void Application::Prepare(Program& program) {
+    m_plan = std::make_unique<PlanWatch>();
+    program.SetLayoutObserver(m_plan.get());
+    ++m_programs_made;
+}
+
+void Application::Undo() {
+    if (m_runner->Undo() == SessionStep::Refused) m_platform.Beep();
+}
+
+void Application::Redo() {
+    if (m_runner->Redo() == SessionStep::Refused) m_platform.Beep();
+}
+
+bool Application::CanUndo() const {
+    if (Replaying() || Planner().Command().CommandSource == CommandSourceKind::Demo) return false;
+    const std::vector<std::size_t>& points = m_session.UndoPoints();
+    return std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
+}
+
+bool Application::CanRedo() const {
+    if (Replaying() || Planner().Command().CommandSource == CommandSourceKind::Demo) return false;
+    return m_session.RedoDepth() > 0;
+}
+
+void Application::NextPace(Clock::time_point now) {
+    m_speed = NextSpeed(m_speed);
+    DrawingPace& pace = m_loop.Pace();
+    pace.SetEnabled(m_speed != PaceSpeed::Unpaced);
+    pace.SetSpeedup(m_speed == PaceSpeed::Fourfold ? 4 : 1);
+    // The time owed at the old speed is not paid at the new one.
+    pace.Reset(now);
+}
+
+std::string Application::ScreenshotNameNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return ScreenshotName(local, 1);
+}
+
+void Application::Notify(std::string text, Clock::time_point now) {
+    m_notice = std::move(text);
+    m_notice_until = now + NoticeTime;
+    if (m_echo == NoticeEcho::AlsoToStandardError) std::fprintf(stderr, "traxplot: %s\n", m_notice.c_str());
+}
+
+std::optional<std::string_view> Application::Notice(Clock::time_point now) const {
+    if (now >= m_notice_until || m_notice.empty()) return std::nullopt;
+    return std::string_view(m_notice);
+}
+
+std::optional<Application::Clock::duration> Application::WakeWithin(Clock::time_point now) const {
+    if (!Notice(now)) return std::nullopt;
+    return m_notice_until - now;
+}
+
+std::string Application::Closure() const {
+    if (Planner().Surface().Mode() == 0) return {};
+    return ClosureText(m_plan->Recorder().Closure());
+}
+
+std::string Application::Title(TitleClosure closure, Clock::time_point now) const {
+    std::string title =
+        HostTitle(Planner(), closure == TitleClosure::Shown ? Closure() : std::string(), SpeedName(m_speed));
+    if (const std::optional<std::string_view> notice = Notice(now)) title += " - " + std::string(*notice);
+    if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
+    return title;
+}
+
+std::string Application::StatusLine(Clock::time_point now) const {
+    std::string status;
+    auto add = [&status](std::string_view part) {
+        if (part.empty()) return;
+        if (!status.empty()) status += " - ";
+        status += part;
+    };
+    add(Closure());
+    add(SpeedName(m_speed));
+    if (const std::optional<std::string_view> notice = Notice(now)) add(*notice);
+    if (m_session.Problem()) add("session not saved: " + *m_session.Problem());
+    return status;
+}
+
+}  // namespace traxplot

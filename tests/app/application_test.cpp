@@ -1,0 +1,198 @@
+// The application with a made-up host: F10's three speeds and what the title and the status line
+// say of them, notices that go when their time is up, F2 and F12 into the save folder with the
+// whole path in the notice, and undo with its beep.
+#include "app/application.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "flow/program.hpp"
+#include "support/temp_folder.hpp"
+
+namespace traxplot {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = Application::Clock;
+using std::chrono::seconds;
+
+PackedScript Parsed(std::string_view text) {
+    auto parsed = ParsePackedKeyScript(text);
+    EXPECT_TRUE(std::holds_alternative<PackedScript>(parsed)) << text;
+    return std::holds_alternative<PackedScript>(parsed) ? std::get<PackedScript>(parsed) : PackedScript{};
+}
+
+// A host whose user does one thing at every wait for a key: types keys or calls the application
+// (F2, F12, Ctrl+Z...). When the steps run out the window is closed.
+class MadeUpHost final : public HostPlatform {
+public:
+    using Step = std::function<void(MadeUpHost&)>;
+
+    explicit MadeUpHost(SaveFolder saves = {}, std::vector<Step> steps = {})
+        : m_steps(std::move(steps)), app(*this, Setup(std::move(saves))) {}
+
+    static Step Type(std::string keys) {
+        return [keys](MadeUpHost& host) {
+            for (const PackedItem item : Parsed(keys)) host.app.Keys().Push(item.Key());
+        };
+    }
+
+    void Present() override {}
+    void WaitForEvents(std::optional<Clock::duration> timeout) override {
+        if (timeout && *timeout == Clock::duration::zero()) return;
+        if (m_next >= m_steps.size()) throw ProgramEnd{false};
+        m_steps[m_next++](*this);
+    }
+    std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return std::nullopt; }
+    void Beep() override { ++beeps; }
+
+    int beeps = 0;
+
+private:
+    static ApplicationSetup Setup(SaveFolder saves) {
+        ApplicationSetup setup;
+        setup.save_folder = std::move(saves);
+        return setup;
+    }
+
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+
+public:
+    Application app;
+};
+
+// Unpaced, so that a test spends no real time on the screen's pace.
+void Unpace(Application& app) {
+    while (app.Speed() != PaceSpeed::Unpaced) app.NextPace(Clock::now());
+}
+
+constexpr std::string_view SetUpKeys = "1\n1\n0\n0\n0\ncw\n";
+
+TEST(Application, F10StepsThroughThreeSpeedsAndTheTitleAndStatusLineSaySo) {
+    MadeUpHost host;
+    Application& app = host.app;
+    const Clock::time_point now = Clock::now();
+    struct Expected {
+        PaceSpeed speed;
+        bool paced;
+        int speedup;
+        const char* title;
+        const char* status;
+    };
+    const Expected cycle[] = {
+        {PaceSpeed::Fourfold, true, 4, "traxplot (4x speed)", "4x speed"},
+        {PaceSpeed::Unpaced, false, 1, "traxplot (unpaced)", "unpaced"},
+        {PaceSpeed::Screen, true, 1, "traxplot", ""},
+        {PaceSpeed::Fourfold, true, 4, "traxplot (4x speed)", "4x speed"},
+    };
+    EXPECT_EQ(app.Speed(), PaceSpeed::Screen);
+    EXPECT_EQ(app.Title(TitleClosure::Shown, now), "traxplot");
+    for (const Expected& expected : cycle) {
+        app.NextPace(now);
+        EXPECT_EQ(app.Speed(), expected.speed);
+        EXPECT_EQ(app.Loop().Pace().Enabled(), expected.paced);
+        EXPECT_EQ(app.Loop().Pace().Speedup(), expected.speedup);
+        EXPECT_EQ(app.Title(TitleClosure::Shown, now), expected.title);
+        EXPECT_EQ(app.StatusLine(now), expected.status);
+    }
+}
+
+TEST(Application, ANoticeStandsForFourSecondsInTheTitleAndTheStatusLine) {
+    MadeUpHost host;
+    Application& app = host.app;
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(app.WakeWithin(start));
+    app.Notify("plan saved as /tmp/x.svg and .json", start);
+    EXPECT_EQ(app.Title(TitleClosure::Shown, start + seconds(3)), "traxplot - plan saved as /tmp/x.svg and .json");
+    EXPECT_EQ(app.StatusLine(start + seconds(3)), "plan saved as /tmp/x.svg and .json");
+    EXPECT_EQ(app.WakeWithin(start + seconds(1)), Clock::duration(seconds(3)));
+    EXPECT_EQ(app.Title(TitleClosure::Shown, start + seconds(4)), "traxplot");
+    EXPECT_EQ(app.StatusLine(start + seconds(4)), "");
+    EXPECT_FALSE(app.WakeWithin(start + seconds(4)));
+}
+
+class ApplicationSaves : public test::TempFolderTest {};
+
+TEST_F(ApplicationSaves, F2AndF12SaveInTheSaveFolderAndTheNoticeGivesTheWholePath) {
+    const fs::path folder = m_folder / "Pictures" / "traxplot";
+    std::string plan_notice;
+    std::string shot_notice;
+    MadeUpHost host(SaveFolder{folder, MissingFolder::Make},
+                    {MadeUpHost::Type(std::string(SetUpKeys) + "3\n2\n"), [&](MadeUpHost& made) {
+                         made.app.SavePlan(Clock::now());
+                         plan_notice = std::string(made.app.Notice(Clock::now()).value_or(""));
+                         made.app.SaveScreenshot(RgbImage(800, 600), Clock::now());
+                         shot_notice = std::string(made.app.Notice(Clock::now()).value_or(""));
+                     }});
+    Unpace(host.app);
+    host.app.Run();
+    ASSERT_TRUE(fs::is_directory(folder)) << "the folder is made at the first save";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 3u);
+    const std::string stem = plan_notice.substr(plan_notice.rfind("traxplot-"), 24);
+    EXPECT_EQ(plan_notice, "plan saved as " + (folder / stem).string() + ".svg and .json");
+    EXPECT_EQ(shot_notice.rfind("screenshot saved as " + folder.string() + "/traxplot-", 0), 0u) << shot_notice;
+    EXPECT_TRUE(fs::exists(shot_notice.substr(std::string("screenshot saved as ").size())));
+    // The layout's closure stands in the title before the notice.
+    EXPECT_EQ(host.app.Title(TitleClosure::Shown, Clock::now()),
+              "traxplot - S - gap 20.0 in, 60 deg (unpaced) - " + shot_notice);
+    EXPECT_EQ(host.app.Title(TitleClosure::Left, Clock::now()), "traxplot - S (unpaced) - " + shot_notice);
+    EXPECT_EQ(host.app.StatusLine(Clock::now()), "gap 20.0 in, 60 deg - unpaced - " + shot_notice);
+}
+
+TEST_F(ApplicationSaves, AFolderThatIsNotThereIsNotMadeUnlessChosenSo) {
+    const fs::path folder = m_folder / "gone";
+    MadeUpHost host(SaveFolder{folder, MissingFolder::Refuse});
+    host.app.SavePlan(Clock::now());
+    const std::string notice(host.app.Notice(Clock::now()).value_or(""));
+    EXPECT_EQ(notice.rfind("plan not saved: ", 0), 0u) << notice;
+    EXPECT_NE(notice.find(folder.string()), std::string::npos) << notice;
+    host.app.SaveScreenshot(RgbImage(800, 600), Clock::now());
+    EXPECT_EQ(std::string(host.app.Notice(Clock::now()).value_or("")).rfind("screenshot not saved: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST_F(ApplicationSaves, AFolderThatCannotBeMadeSaysWhy) {
+    // A file stands where the folder would be made.
+    std::ofstream(m_folder / "file") << "x";
+    MadeUpHost host(SaveFolder{m_folder / "file" / "traxplot", MissingFolder::Make});
+    host.app.SavePlan(Clock::now());
+    const std::string notice(host.app.Notice(Clock::now()).value_or(""));
+    EXPECT_EQ(notice.rfind("plan not saved: cannot make the folder " + (m_folder / "file" / "traxplot").string(), 0),
+              0u)
+        << notice;
+}
+
+TEST(Application, UndoGoesBackAndAnUndoWithNothingToTakeBackBeeps) {
+    bool could_undo = false;
+    bool could_redo = false;
+    std::uint64_t programs_before = 0;
+    MadeUpHost host({}, {
+                            [](MadeUpHost& made) { made.app.Undo(); },  // nothing typed yet: a beep
+                            MadeUpHost::Type(std::string(SetUpKeys) + "3\n2\n"),
+                            [&](MadeUpHost& made) {
+                                could_undo = made.app.CanUndo();
+                                programs_before = made.app.ProgramsMade();
+                                made.app.Undo();
+                            },
+                            [&](MadeUpHost& made) { could_redo = made.app.CanRedo(); },
+                        });
+    Unpace(host.app);
+    EXPECT_FALSE(host.app.Run());
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_TRUE(could_undo);
+    EXPECT_TRUE(could_redo);
+    EXPECT_EQ(host.app.ProgramsMade(), programs_before + 1) << "the undo replays the log in a fresh program";
+    EXPECT_EQ(host.app.Log().Text(), std::string(SetUpKeys));
+    EXPECT_EQ(host.app.Planner().Plot().Counters.FC, 0);
+}
+
+}  // namespace
+}  // namespace traxplot
