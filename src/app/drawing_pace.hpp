@@ -1,5 +1,5 @@
 #pragma once
-// The pace of the original machine, shared by every interactive front-end: every unit of work the
+// The pace of the drawing, shared by every interactive front-end: every unit of work the
 // screen reports takes a fixed time, and the counting pause after "ERROR" a fixed time per pass.
 // It only says until when the caller should wait; it never sleeps, so it is worked with made-up
 // clocks in tests.
@@ -12,7 +12,7 @@ class DrawingPace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // A character written or a pixel drawn on a 1980s PC running the planner: the demo (about
+    // A character written or a pixel drawn, slow enough to follow by eye: the demo (about
     // 7000 units a plan, nearly all of it text) then takes about three seconds a plan.
     static constexpr std::chrono::microseconds WorkUnitTime{400};
     // One empty pass of the counting loop: 501 passes make about half a second.

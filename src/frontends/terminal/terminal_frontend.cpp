@@ -267,7 +267,7 @@ int RunTerminalFrontend(const SessionStart& start) {
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();
-    // Like the original, the program leaves its last screen behind (not to a terminal that
+    // The program leaves its last screen behind, to be read after it ends (not to a terminal that
     // stopped taking output, where the write would wait for ever).
     if (!by_signal && !session->Stuck()) std::fputs(last_screen.c_str(), stdout);
     std::fflush(stdout);
