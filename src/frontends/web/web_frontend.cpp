@@ -65,6 +65,7 @@ EM_JS(void, PageTakeUpload, (char* buffer), { TraxplotPage.takeUpload(buffer); }
 EM_JS(void, PageUploadName, (char* buffer, int size), { stringToUTF8(TraxplotPage.uploadName(), buffer, size); });
 EM_JS(void, PageShowUndo, (int can_undo, int can_redo), { TraxplotPage.showUndo(can_undo != 0, can_redo != 0); });
 EM_JS(void, PageSay, (const char* text), { TraxplotPage.say(UTF8ToString(text)); });
+EM_JS(int, PageConfirm, (const char* question), { return TraxplotPage.confirm(UTF8ToString(question)) ? 1 : 0; });
 
 namespace traxplot {
 namespace {
@@ -121,10 +122,13 @@ public:
                      const TrackEndRecord& to) override {
         m_recorder.SectionDone(kind, action, from, to);
         m_changed = true;
+        m_any_track = true;
     }
 
     const PlanRecorder& Recorder() const { return m_recorder; }
     bool Started() const { return m_started; }
+    // Whether the program laid any track, in any layout of the session so far.
+    bool AnyTrack() const { return m_any_track; }
     // True once after each change.
     bool TakeChange() { return std::exchange(m_changed, false); }
 
@@ -132,6 +136,7 @@ private:
     PlanRecorder m_recorder;
     bool m_started = false;
     bool m_changed = true;
+    bool m_any_track = false;
 };
 
 // "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
@@ -191,11 +196,34 @@ SessionOpening StoredSession() {
     return opening;
 }
 
+// The sessions that Open session replaced, while the page is open: undo past the first undo point
+// of an opened session goes back to the one before it, and redo forward again while nothing new
+// was typed. A reload forgets them, as it forgets redo.
+struct OpenedSessions {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+// A session text this page kept earlier, to run again. It is a session's own text, so it parses;
+// were it ever not to, a new session begins rather than a log that does not match its text.
+SessionOpening KeptSession(std::string text) {
+    SessionOpening opening;
+    opening.store = true;
+    std::variant<PackedScript, ScriptError> parsed = ParsePackedKeyScript(text);
+    if (PackedScript* items = std::get_if<PackedScript>(&parsed)) {
+        opening.items = std::move(*items);
+        opening.text = std::move(text);
+    }
+    return opening;
+}
+
 // One session of the planner in the page: its program, replaced by a fresh one that replays the
 // log after an undo or redo, until the planner ends or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    explicit WebHost(const SessionOpening& opening) : m_loop(*this, HostTiming{}), m_session(&m_storage) {
+    WebHost(const SessionOpening& opening, OpenedSessions& opened)
+        : m_loop(*this, HostTiming{}), m_session(&m_storage), m_opened(opened), m_start_text(opening.text),
+          m_start_items(opening.items.size()) {
         if (opening.store) m_storage.Replace(opening.text);
         if (!opening.text.empty()) m_session.Resume(opening.text, opening.items);
         m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
@@ -225,7 +253,8 @@ public:
     }
 
     void Present() override {
-        if (!m_ended && !m_runner->Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (m_ended || m_runner->Replaying() || FinishingDemo()) return;
+        Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
     // The page's events come in only while the browser runs its own tasks: a wait returns to it,
@@ -243,10 +272,11 @@ public:
         }
         TakeEvents();
         m_loop.NoteEvents(Clock::now());
+        FinishingDemo();
     }
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
-        if (!CursorShown()) return std::nullopt;
+        if (!CursorShown() || m_finishing_demo) return std::nullopt;
         return m_blink.NextChange(now) - now;
     }
 
@@ -269,6 +299,32 @@ private:
         m_plan = std::make_unique<PlanWatch>();
         program.SetLayoutObserver(m_plan.get());
         m_again = true;
+        m_live_seen = false;
+    }
+
+    // A replay that runs out inside the demo (the page was reloaded during it or after it ended,
+    // or a redo reached it) would play the rest of it paced, as if it were new: it finishes
+    // instead, unpaced and unseen, so the page stands where the demo left it, at the setup screen.
+    // Checked at the first look for events or frame of the live program, before any paced wait,
+    // and at every one after it. True while that demo runs on.
+    bool FinishingDemo() {
+        if (m_runner->Replaying()) return false;
+        const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
+        if (!m_live_seen) {
+            m_live_seen = true;
+            if (demo && !m_finishing_demo) {
+                m_finishing_demo = true;
+                m_pacing_before_demo = m_loop.Pace().Enabled();
+                m_loop.Pace().SetEnabled(false);
+            }
+        }
+        if (m_finishing_demo && !demo) {
+            m_finishing_demo = false;
+            m_loop.Pace().SetEnabled(m_pacing_before_demo);
+            m_loop.Pace().Reset(Clock::now());
+            m_again = true;
+        }
+        return m_finishing_demo;
     }
 
     bool CursorShown() const { return !m_ended && Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
@@ -283,9 +339,12 @@ private:
             m_title_fast = fast;
             PageSetTitle(m_title.c_str(), fast ? 1 : 0);
         }
-        // The closure beside the canvas, as the layout grows.
-        if (m_plan->TakeChange()) {
-            const std::string closure = ClosureText(m_plan->Recorder().Closure());
+        // The closure beside the canvas, as the layout grows; none on the setup screen (after the
+        // demo, or a layout quit), where no layout is being laid.
+        const bool at_setup = Planner().Surface().Mode() == 0;
+        if (m_plan->TakeChange() || at_setup != m_plan_at_setup) {
+            m_plan_at_setup = at_setup;
+            const std::string closure = at_setup ? std::string() : ClosureText(m_plan->Recorder().Closure());
             PageShowPlan(closure.c_str(), m_plan->Started() ? 1 : 0);
         }
         ShowUndo();
@@ -302,9 +361,14 @@ private:
     void ShowUndo() {
         const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
         const std::vector<std::size_t>& points = m_session.UndoPoints();
-        const bool can_undo =
-            !m_ended && !demo && std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin();
-        const bool can_redo = !m_ended && !demo && m_session.RedoDepth() > 0;
+        const bool can_undo = !m_ended && !demo &&
+                              (std::lower_bound(points.begin(), points.end(), m_session.Consumed()) != points.begin() ||
+                               !m_opened.before.empty());
+        // Redo to a session opened after this one: offered while this one is as long as it began
+        // (a count, cheap for every frame); Step compares the text itself before it goes.
+        const bool can_redo =
+            !m_ended && !demo &&
+            (m_session.RedoDepth() > 0 || (!m_opened.after.empty() && m_session.Items().size() == m_start_items));
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
         m_undo_state = state;
@@ -364,13 +428,40 @@ private:
     // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
     // demo, or once the planner has ended; otherwise they do not return (the runner ends the
     // program and replays the log in a fresh one).
+    // Past the session's own first undo point, undo goes back to the session that Open session
+    // replaced; past its own redo, redo goes forward to the one opened after it.
     void Step(SessionCommand command) {
         if (m_ended) {
             Beep();
             return;
         }
+        // The whole session before a run of undos, for a redo that comes back to it from the
+        // session before: the session's own redo tail goes with this session's program.
+        if (command == SessionCommand::Undo && m_session.RedoDepth() == 0) m_before_undos = m_session.Text();
         const SessionStep step = command == SessionCommand::Undo ? m_runner->Undo() : m_runner->Redo();
-        if (step == SessionStep::Refused) Beep();
+        if (step != SessionStep::Refused) return;
+        const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
+        if (!demo && command == SessionCommand::Undo && !m_opened.before.empty()) {
+            m_opened.after.push_back(m_session.RedoDepth() > 0 ? m_before_undos : m_session.Text());
+            SwitchTo(m_opened.before);
+        }
+        if (!demo && command == SessionCommand::Redo && !m_opened.after.empty()) {
+            // Typed into since it was brought back: what was opened after it is gone, as redo is.
+            if (m_session.Text() != m_start_text) {
+                m_opened.after.clear();
+            } else {
+                m_opened.before.push_back(m_session.Text());
+                SwitchTo(m_opened.after);
+            }
+        }
+        Beep();
+    }
+
+    // Ends the running program; the session taken from the back of `from` runs next.
+    [[noreturn]] void SwitchTo(std::vector<std::string>& from) {
+        m_opening = KeptSession(std::move(from.back()));
+        from.pop_back();
+        throw ProgramEnd{false};
     }
 
     // A key script chosen with Open session: checked whole first; a file that is no key script
@@ -398,7 +489,21 @@ private:
             PageSay(message.c_str());
             return;
         }
+        // A session with track is replaced only when the user says so; undo brings it back.
+        if (m_plan->AnyTrack()) {
+            const std::string question = "Open " + name +
+                                         " in place of this session? Its track goes from the page; Undo brings "
+                                         "it back.";
+            if (PageConfirm(question.c_str()) == 0) {
+                const std::string message = name + " was not opened; the session goes on as it was.";
+                PageSay(message.c_str());
+                return;
+            }
+        }
         PageSay("");
+        const std::string replaced = m_session.Text();
+        if (!replaced.empty()) m_opened.before.push_back(replaced);
+        m_opened.after.clear();
         m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
         if (!m_ended) throw ProgramEnd{false};
     }
@@ -440,7 +545,16 @@ private:
     // Made last and gone first: its program uses the loop, the session and the plan.
     std::unique_ptr<SessionRunner> m_runner;
     std::optional<SessionOpening> m_opening;
+    OpenedSessions& m_opened;
+    // What this session began from, to tell whether it was typed into since.
+    std::string m_start_text;
+    std::size_t m_start_items = 0;
+    std::string m_before_undos;
     bool m_ended = false;
+    bool m_live_seen = false;
+    bool m_finishing_demo = false;
+    bool m_pacing_before_demo = true;
+    bool m_plan_at_setup = false;
     FramePresenter m_frames;
     CursorBlink m_blink;
     std::vector<std::uint8_t> m_rgba;
@@ -456,8 +570,9 @@ private:
 
 int RunWebFrontend() {
     SessionOpening opening = StoredSession();
+    OpenedSessions opened;
     for (;;) {
-        WebHost host(opening);
+        WebHost host(opening, opened);
         opening = host.Run();
     }
 }
