@@ -1,6 +1,7 @@
 // The example layouts in examples/: each key script still plays to its end as a scripted run, and
 // the picture committed beside it is, pixel for pixel, the screen the program draws from it (run
-// examples/make.sh when a change to the program moves a pixel on purpose).
+// examples/make.sh when a change to the program moves a pixel on purpose). Also the README's worked
+// example of command 6, in inches.
 #include <png.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -51,10 +54,15 @@ protected:
         return scripts;
     }
 
-    // The exit status of a scripted run of `keys` that writes its screen to `picture`.
-    static int Play(const fs::path& keys, const std::string& picture) {
-        const std::string command = "'" + std::string(TRAXPLOT_BINARY) + "' --keys '" + keys.string() +
-                                    "' --screen-image '" + picture + "' </dev/null >/dev/null 2>&1";
+    // The exit status of a scripted run of `keys` with the output options `outputs`.
+    static int Play(const fs::path& keys, const std::string& outputs) {
+        std::string command = "'";
+        command += TRAXPLOT_BINARY;
+        command += "' --keys '";
+        command += keys.string();
+        command += "' ";
+        command += outputs;
+        command += " </dev/null >/dev/null 2>&1";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -73,7 +81,7 @@ TEST_F(Examples, EachPlaysAndDrawsItsCommittedPicture) {
         const std::string name = keys.stem().string();
         SCOPED_TRACE(name);
         const std::string drawn = PathOf(name + ".png");
-        ASSERT_EQ(Play(keys, drawn), 0);
+        ASSERT_EQ(Play(keys, "--screen-image '" + drawn + "'"), 0);
         const Picture committed = ReadPng(fs::path(keys).replace_extension(".png").string());
         ASSERT_FALSE(committed.rgb.empty()) << "no picture beside " << keys << ": run examples/make.sh";
         EXPECT_TRUE(ReadPng(drawn) == committed)
@@ -81,6 +89,24 @@ TEST_F(Examples, EachPlaysAndDrawsItsCommittedPicture) {
         for (const char* plan : {".svg", ".json"}) {
             EXPECT_TRUE(fs::exists(fs::path(keys).replace_extension(plan))) << name << plan;
         }
+    }
+}
+
+// HO from X 0, Y 0: the curve circle's centre at (20.25, 20.25) in, and the first track end one
+// radius from it at the angle D, the track running at right angles to D.
+TEST_F(Examples, TheReadmesCommandSixExampleHolds) {
+    struct Case {
+        const char* angle;
+        double x, y, heading;
+    };
+    for (const Case& c : {Case{"90", 20.25, 2.25, 0}, Case{"0", 38.25, 20.25, 270}}) {
+        SCOPED_TRACE(c.angle);
+        std::ofstream(PathOf("start.keys")) << "1\n6\n0\n0\n" << c.angle << "\ncw\n";
+        ASSERT_EQ(Play(PathOf("start.keys"), "--plan-json '" + PathOf("start.json") + "'"), 0);
+        const nlohmann::json start = nlohmann::json::parse(Contents(PathOf("start.json")))["Start"];
+        EXPECT_EQ(start["Point"][0].get<double>(), c.x);
+        EXPECT_EQ(start["Point"][1].get<double>(), c.y);
+        EXPECT_EQ(start["Heading"].get<double>(), c.heading);
     }
 }
 
