@@ -427,9 +427,9 @@ private:
 
     // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
     // demo, or once the planner has ended; otherwise they do not return (the runner ends the
-    // program and replays the log in a fresh one).
-    // Past the session's own first undo point, undo goes back to the session that Open session
-    // replaced; past its own redo, redo goes forward to the one opened after it.
+    // program and replays the log in a fresh one). Past the session's own first undo point, undo
+    // goes back to the session that Open session replaced; past its own redo, redo goes forward
+    // to the one opened after it.
     void Step(SessionCommand command) {
         if (m_ended) {
             Beep();
@@ -512,6 +512,11 @@ private:
         switch (command) {
             case FrontendCommand::ToggleFullscreen: PageToggleFullscreen(); break;
             case FrontendCommand::TogglePacing:
+                // While a replayed demo finishes unseen it stays unpaced; the toggle is for after it.
+                if (m_finishing_demo) {
+                    m_pacing_before_demo = !m_pacing_before_demo;
+                    break;
+                }
                 m_loop.TogglePacing();
                 Present();
                 break;
