@@ -40,14 +40,59 @@ WEB_PACKAGES=(emscripten chromium python3)
 command -v node >/dev/null 2>&1 || WEB_PACKAGES+=(nodejs)
 command -v npm >/dev/null 2>&1 || WEB_PACKAGES+=(npm)
 
-# Configure (once) and build one preset quietly; prints the compiler's output only on failure.
+# Says what a step is doing, on standard error so that a program's own output stays its own.
+say_phase() {
+  echo "traxplot: $*" >&2
+}
+
+# How many compilers run at once: all the processors unless TRAXPLOT_JOBS says otherwise.
+build_jobs() {
+  echo "${TRAXPLOT_JOBS:-$(nproc)}"
+}
+
+# Shows the build's own percentage as it goes: one line rewritten in place on a terminal, a line
+# for every tenth otherwise (a log, CI). Reads the build's output on standard input.
+show_build_progress() {
+  local line percent shown=-1
+  while IFS= read -r line; do
+    [[ $line =~ ^\[\ *([0-9]+)%\] ]] || continue
+    percent=${BASH_REMATCH[1]}
+    if [ -t 2 ]; then
+      printf '\r  %3d%%' "$percent" >&2
+    elif (( percent / 10 > shown / 10 )); then
+      printf '  %3d%%\n' "$percent" >&2
+    fi
+    shown=$percent
+  done
+  if [ -t 2 ] && (( shown >= 0 )); then printf '\n' >&2; fi
+}
+
+# Configures a preset once, then builds it (or only TARGET...), with a line for each phase and the
+# build's percentage; the compiler's output is printed only on failure.
+# Usage: build_preset PRESET [TARGET...]
 build_preset() {
+  local -
+  set -o pipefail
   local preset=$1
+  shift
   local log
   log=$(mktemp)
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    say_phase "configuring build/$preset (once)"
     cmake --preset "$preset" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; return 1; }
   fi
-  cmake --build --preset "$preset" -j "$(nproc)" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; return 1; }
+  local what="everything"
+  local target_options=()
+  if [ $# -gt 0 ]; then
+    what="$*"
+    target_options=(--target "$@")
+  fi
+  say_phase "building $what in build/$preset"
+  if ! cmake --build --preset "$preset" -j "$(build_jobs)" "${target_options[@]}" 2>&1 | tee "$log" |
+    show_build_progress; then
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
   rm -f "$log"
 }

@@ -12,7 +12,7 @@ class DrawingPace {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // A character written or a pixel drawn on a 1980s PC running the planner: the demo (about
+    // A character written or a pixel drawn, slow enough to follow by eye: the demo (about
     // 7000 units a plan, nearly all of it text) then takes about three seconds a plan.
     static constexpr std::chrono::microseconds WorkUnitTime{400};
     // One empty pass of the counting loop: 501 passes make about half a second.

@@ -1,8 +1,8 @@
 #pragma once
 // What every interactive host does the same way: it is the program's keyboard and screen
 // observer, keeps the keys in a queue, waits for them while showing the screen, looks for new
-// ones at a bounded rate while the program works, and paces the drawing like the original
-// machine. A Ctrl+Break that comes while the program works stops the pacing at once and stays
+// ones at a bounded rate while the program works, and paces the drawing so that a layout can be
+// watched as it is laid. A Ctrl+Break that comes while the program works stops the pacing at once and stays
 // the next key, so the drawing finishes unpaced and the next line input ends the program, as a
 // break would have. The host's own part (its window system or terminal) is the platform, given when the
 // loop is made.

@@ -38,7 +38,7 @@ public:
         return key;
     }
     // A Ctrl+Break among the keys makes it the only key left: a break drops what was typed ahead,
-    // as the original machine's did. True when there was one.
+    // so that nothing typed before it acts after it. True when there was one.
     bool CutToBreak() {
         const Keystroke stop = Keystroke::Named(Key::CtrlBreak);
         if (std::find(m_keys.begin(), m_keys.end(), stop) == m_keys.end()) return false;

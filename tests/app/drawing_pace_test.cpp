@@ -1,4 +1,4 @@
-// The pace of the original machine, worked with made-up times: work is gathered until it owes a
+// The pace of the drawing, worked with made-up times: work is gathered until it owes a
 // wait worth making, the pause after "ERROR" is about half a second, and nothing is made up
 // after the program waited or fell behind.
 #include "app/drawing_pace.hpp"

@@ -124,7 +124,7 @@ TEST_F(HostLoopTest, ABreakWhileWorkingStopsThePacingAndIsTheNextKey) {
     loop.WaitKey();  // the owed time starts from here
     platform.timeouts.clear();
     platform.sleep_out_timeouts = true;
-    loop.Worked(1'000'000);  // 400 s of the original machine's work, held to 2 s when paced
+    loop.Worked(1'000'000);  // 400 s of work at the drawing's pace, held to 2 s when paced
     loop.Paused(501);
     loop.Worked(1'000'000);
     EXPECT_TRUE(loop.BreakPending());
@@ -147,7 +147,7 @@ TEST_F(HostLoopTest, ABreakAtALineInputIsAnOrdinaryKey) {
 }
 
 // The whole program: Ctrl+Break during the paced demo ends it at the setup screen's line input
-// with "*Break*", as the break ends a line input, instead of drawing on at the original's pace.
+// with "*Break*", as the break ends a line input, instead of drawing on at the paced rate.
 TEST(HostLoopProgram, CtrlBreakDuringThePacedDemoEndsTheProgram) {
     FakePlatform platform;
     HostLoop loop{platform, HostTiming{milliseconds(16), milliseconds(8)}};

@@ -182,4 +182,38 @@ wait_for_pane_text "needs a terminal of at least 80 x 25"
 t resize-window -t main -x 80 -y 25
 wait_for_pane_text "Select (1,2 or 9"
 
+# 8. A terminal of exactly 80 x 25 has no row for the status line: the closure and the notices go
+# in the terminal's title, which is saved first and given back at the end.
+wait_for_title() {
+    local title
+    for _ in $(seq 100); do
+        title=$(t display -p -t main '#{pane_title}')
+        # shellcheck disable=SC2053 # the argument is a pattern
+        [[ $title == $1 ]] && return 0
+        sleep 0.1
+    done
+    fail "the title is '$title', not '$1'"
+}
+start_pane title "printf '\\033]2;the shell title\\033\\\\'; '$traxplot' --terminal"
+wait_for_title "traxplot"
+t send-keys -t main 1 Enter 1 Enter 0 Enter 0 Enter 0 Enter cw Enter 3 Enter 12 Enter
+wait_for_title "traxplot - closed"
+t send-keys -t main F10
+wait_for_title "traxplot - closed - fast-forward"
+# With a row to spare the status goes back under the picture, and the title back to the shell's.
+t resize-window -t main -x 80 -y 26
+wait_for_title "the shell title"
+wait_for_pane_text "closed - fast-forward"
+t resize-window -t main -x 80 -y 25
+wait_for_title "traxplot - closed - fast-forward"
+t send-keys -t main C-c
+expect_restored title
+wait_for_title "the shell title"
+# A crash gives the title back too, from its handler.
+start_pane title-crash "printf '\\033]2;the shell title\\033\\\\'; '$traxplot' --terminal"
+wait_for_title "traxplot"
+kill -SEGV "$traxplot_pid"
+expect_restored title-crash
+wait_for_title "the shell title"
+
 echo "terminal check passed"

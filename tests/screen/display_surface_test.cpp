@@ -462,7 +462,7 @@ TEST_P(GraphicsMode, FieldInOneStepAsBlankThenLabelAndValue) {
 // A clear or a scroll zeroes only the bands that were drawn on, and the bands move with their
 // rows: whatever the number of scrolls (two turns of the rows and more), each way of drawing
 // (a pixel, a plot after settling, a character drawn over) must be gone after the clear, and a
-// copy must show the same pixels and keep them when the original is cleared.
+// copy must show the same pixels and keep them when the source is cleared.
 TEST_P(GraphicsMode, DrawnRowsAreClearedAfterAnyNumberOfScrolls) {
     const int right = surface.CanvasWidth() - 1;
     for (int scrolls = 0; scrolls <= 50; ++scrolls) {

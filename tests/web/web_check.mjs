@@ -1,8 +1,9 @@
 // Drives the web page in the system's Chromium: types the key steps (from key_steps in
 // tests/e2e/e2e_common.sh) and compares the canvas, pixel for pixel, with the scripted run's
 // screen image; checks the controls, the crisp 4:3 placement, the speeds of fast forward, the
-// screenshot download, the closure beside the canvas and the plan downloads, the end by Ctrl+C
-// and the start again, and the message shown when WebAssembly is missing.
+// screenshot download, the closure beside the canvas and the plan downloads, Open session asking
+// before it replaces track and undone back past, the demo's end and a reload after it, the end by
+// Ctrl+C and the start again, and the message shown when WebAssembly is missing.
 //   node web_check.mjs PLAYWRIGHT_DIR CHROMIUM BASE_URL STEPS_FILE CIRCLE_STEPS_FILE WORKDIR TRAXPLOT LAYOUT_KEYS
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -225,10 +226,40 @@ try {
       .catch(async () => fail(`a malformed session said "${await page.locator('#message').textContent()}"`));
     console.log(`a malformed session: "${await page.locator('#message').textContent()}"`);
     await waitForMatch(page, `${baseUrl}/circle.png`, 'after a malformed session');
-    // A good one replaces the session, played from the start, and the storage keeps it.
+    // A good one asks first, since the circle is track the page would lose: declined, nothing changes.
+    let asked = '';
+    page.once('dialog', (dialog) => { asked = dialog.message(); dialog.dismiss(); });
+    await openSession(page, 'layout.keys', fs.readFileSync(layoutKeys));
+    await page.waitForFunction(() => /layout\.keys was not opened/.test(document.getElementById('message').textContent),
+                               null, { timeout: 5000 })
+      .catch(async () => fail(`declining to open said "${await page.locator('#message').textContent()}"`));
+    if (!/Open layout\.keys in place of this session\?/.test(asked)) fail(`Open session asked "${asked}"`);
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after declining to open layout.keys');
+    console.log(`Open session over track asks "${asked}"`);
+    // Accepted, it replaces the session, played from the start, and the storage keeps it.
+    asked = '';
+    page.once('dialog', (dialog) => { asked = dialog.message(); dialog.accept(); });
     await openSession(page, 'layout.keys', fs.readFileSync(layoutKeys));
     await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys');
+    if (asked === '') fail('Open session over the circle did not ask');
     if (await page.locator('#message').textContent() !== '') fail('the message stays after a good session');
+    // Undo goes back through the opened session's own prompts, then past it to the circle before it;
+    // Redo comes forward to the whole opened session again.
+    const stored = () => page.evaluate(() => localStorage.getItem('traxplot-session'));
+    let undos = 0;
+    while (await stored() !== session) {
+      if (++undos > 30) fail('30 undos did not go back past the opened session');
+      if (await page.getByRole('button', { name: 'Undo' }).isDisabled()) {
+        fail(`Undo is not offered after ${undos - 1} undos, before the circle came back`);
+      }
+      await page.getByRole('button', { name: 'Undo' }).click();
+      await page.waitForTimeout(200);
+    }
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after undoing past the opened session');
+    await page.getByRole('button', { name: 'Redo' }).click();
+    await waitForMatch(page, `${baseUrl}/expected.png`, 'after redoing the opened session');
+    if (await stored() !== fs.readFileSync(layoutKeys, 'utf8')) fail('redo did not bring back the whole opened session');
+    console.log(`${undos} undos went back past layout.keys to the circle, one redo brought it back`);
     await page.reload();
     await pageReady(page);
     await waitForMatch(page, `${baseUrl}/expected.png`, 'after opening layout.keys and a reload');
@@ -258,7 +289,34 @@ try {
     await context.close();
   }
 
-  // 6. The layout typed into the page matches the scripted run.
+  // 6. The demo played to its end: the closure beside the canvas goes with it, and a reload stands
+  // at the setup screen at once, the demo replayed unseen and unpaced (paced, it takes half a minute).
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    await page.getByRole('button', { name: 'Fast forward' }).click();
+    await page.keyboard.type('9\n', { delay: 40 });
+    await waitForMatch(page, `${baseUrl}/demo-end.png`, 'after the demo');
+    if (await page.locator('#closure').isVisible()) {
+      fail(`after the demo the page still shows "${await page.locator('#closure-text').textContent()}"`);
+    }
+    const reloaded = Date.now();
+    await page.reload();
+    await pageReady(page);
+    // The paced demo's first plan is on the canvas within a second; the setup screen must be there instead.
+    await waitForMatch(page, `${baseUrl}/demo-end.png`, 'after a reload after the demo');
+    const took = Date.now() - reloaded;
+    if (took > 5000) fail(`after the demo a reload took ${took} ms to stand at the setup screen`);
+    await page.waitForTimeout(1500);
+    await waitForMatch(page, `${baseUrl}/demo-end.png`, 'a while after the reload');
+    if (await page.locator('#closure').isVisible()) fail('after the reload the page shows a closure at the setup screen');
+    console.log(`after the demo the closure went, and a reload stood at the setup screen in ${took} ms`);
+    await context.close();
+  }
+
+  // 7. The layout typed into the page matches the scripted run.
   const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];

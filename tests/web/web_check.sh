@@ -41,6 +41,9 @@ printf '1\n6\n{NoSuchKey}\n' >not-a-script.keys
 "$traxplot" --keys "$here/circle.keys" --screen-image serve/circle.png --plan-svg serve/circle.svg \
     --plan-json serve/circle.json || fail "the scripted run of the circle failed"
 key_steps "$here/circle.keys" >circle-steps.txt
+# The demo played to its end stands at the setup screen.
+printf '9\n' >demo.keys
+"$traxplot" --keys demo.keys --screen-image serve/demo-end.png || fail "the scripted run of the demo failed"
 ln -s "$site" serve/site
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory serve >server.log 2>&1 &

@@ -164,11 +164,17 @@ private:
             m_rows_shown.assign(static_cast<std::size_t>(frame.rows), std::string());
         }
         out += "\x1b[?25l";
-        // The status line goes in the row below the picture, when the terminal has one to spare.
-        if (frame.rows < rows && (status != m_status_shown || !m_status_drawn)) {
-            std::string line = status.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
-            out += "\x1b[" + std::to_string(frame.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
-            m_status_drawn = true;
+        // The status line goes in the row below the picture, when the terminal has one to spare,
+        // and otherwise (a terminal of exactly 80 x 25) in the terminal's title.
+        if (frame.rows < rows) {
+            m_session.RestoreTitle();
+            if (status != m_status_shown || !m_status_drawn) {
+                std::string line = status.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+                out += "\x1b[" + std::to_string(frame.rows + 1) + ";1H\x1b[0m\x1b[2K" + line;
+                m_status_drawn = true;
+            }
+        } else {
+            m_session.SetTitle(status.empty() ? "traxplot" : "traxplot - " + status);
         }
         m_status_shown = status;
         for (int row = 0; row < frame.rows; ++row) {
@@ -230,7 +236,7 @@ int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves) {
     const bool by_signal = session->TerminatingSignal() != 0;
     const std::string last_screen = host.LastScreen();
     session->Close();
-    // The program leaves its last screen behind (not to a terminal that
+    // The program leaves its last screen behind, to be read after it ends (not to a terminal that
     // stopped taking output, where the write would wait for ever).
     if (!by_signal && !session->Stuck()) std::fputs(last_screen.c_str(), stdout);
     std::fflush(stdout);

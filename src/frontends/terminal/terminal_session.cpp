@@ -32,6 +32,11 @@ constexpr std::string_view EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\
 // screen.
 constexpr char LeaveSequence[] = "\x18\x1b[0 q\x1b[?25h\x1b[?7h\x1b[0m\x1b[?1049l";
 constexpr std::string_view LeaveBytes{LeaveSequence, sizeof LeaveSequence - 1};
+// The terminal's title pushed on its title stack, and popped back (xterm's window operations,
+// which terminals without a title stack ignore).
+constexpr std::string_view SaveTitleSequence = "\x1b[22;0t";
+constexpr char RestoreTitleSequence[] = "\x1b[23;0t";
+constexpr std::string_view RestoreTitleBytes{RestoreTitleSequence, sizeof RestoreTitleSequence - 1};
 
 // What the program still shows when it ends, sent if the terminal takes it in this long.
 constexpr milliseconds LastFrameWait{200};
@@ -56,9 +61,10 @@ sigset_t HandledSignals() {
 
 // The crash handler's copy of what it restores. A handler gets no argument to reach the session
 // by, so this one record is process-wide, as the terminal itself is: written while no crash
-// handler is installed, read only by the handler.
+// handler is installed (but for the title flag, a sig_atomic_t), read only by the handler.
 struct CrashRestore {
     volatile sig_atomic_t armed = 0;
+    volatile sig_atomic_t title_saved = 0;
     int in_fd = -1;
     int out_fd = -1;
     termios saved{};
@@ -72,6 +78,10 @@ extern "C" void RestoreTerminalOnCrash(int signal_number) {
     if (g_crash_restore.armed != 0) {
         g_crash_restore.armed = 0;
         [[maybe_unused]] const ssize_t ignored = ::write(g_crash_restore.out_fd, LeaveBytes.data(), LeaveBytes.size());
+        if (g_crash_restore.title_saved != 0) {
+            [[maybe_unused]] const ssize_t also_ignored =
+                ::write(g_crash_restore.out_fd, RestoreTitleBytes.data(), RestoreTitleBytes.size());
+        }
         ::tcsetattr(g_crash_restore.in_fd, TCSANOW, &g_crash_restore.saved);
     }
     // The action from before the session (the default, or a sanitizer's report), and the signal
@@ -160,6 +170,7 @@ std::optional<TerminalSession> TerminalSession::Open(std::string& error) {
 
 TerminalSession::TerminalSession(TerminalSession&& other) noexcept
     : m_open(std::exchange(other.m_open, false)), m_stuck(other.m_stuck),
+      m_title_saved(std::exchange(other.m_title_saved, false)), m_title(std::move(other.m_title)),
       m_signal_fd(std::exchange(other.m_signal_fd, -1)), m_out_fd(std::exchange(other.m_out_fd, -1)),
       m_saved_out_flags(std::exchange(other.m_saved_out_flags, -1)), m_terminating_signal(other.m_terminating_signal),
       m_pending(std::move(other.m_pending)), m_saved(other.m_saved), m_saved_mask(other.m_saved_mask) {}
@@ -183,6 +194,10 @@ void TerminalSession::Leave() {
     // it did not take.
     Flush(LastFrameWait);
     m_pending.assign(LeaveBytes);
+    if (m_title_saved) m_pending.append(RestoreTitleBytes);
+    m_title_saved = false;
+    g_crash_restore.title_saved = 0;
+    m_title.clear();
     Flush(LeaveWait);
     m_stuck = !m_pending.empty();
     m_pending.clear();
@@ -219,6 +234,33 @@ std::pair<int, int> TerminalSession::Size() const {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {80, 25};
     return {size.ws_col, size.ws_row};
+}
+
+void TerminalSession::SetTitle(std::string_view title) {
+    std::string shown;
+    for (const char ch : title) {
+        const auto byte = static_cast<unsigned char>(ch);
+        // An ESC or BEL would end the title early and a line break has no place in it.
+        if (byte >= 0x20 && byte != 0x7f) shown += ch;
+    }
+    if (m_title_saved && shown == m_title) return;
+    std::string out;
+    if (!m_title_saved) {
+        out += SaveTitleSequence;
+        m_title_saved = true;
+        g_crash_restore.title_saved = 1;
+    }
+    out += "\x1b]2;" + shown + "\x1b\\";
+    m_title = std::move(shown);
+    Write(out);
+}
+
+void TerminalSession::RestoreTitle() {
+    if (!m_title_saved) return;
+    m_title_saved = false;
+    g_crash_restore.title_saved = 0;
+    m_title.clear();
+    Write(RestoreTitleBytes);
 }
 
 void TerminalSession::Write(std::string_view bytes) {

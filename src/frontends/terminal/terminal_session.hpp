@@ -2,7 +2,8 @@
 // The terminal while the planner owns it: raw mode, the alternate screen, no line wrap, and the
 // signals that matter (resize, stop, continue, every one whose default ends the process) taken as
 // events through a signal descriptor instead of handlers; the crash signals, which cannot wait,
-// give the terminal back from a handler. Output never blocks: what the terminal does not take at
+// give the terminal back from a handler. The terminal's title is saved before it is first set and
+// given back when the session leaves. Output never blocks: what the terminal does not take at
 // once waits, and the caller draws no new frame until it is gone. The destructor gives the
 // terminal back as it was found, on every way out.
 #include <chrono>
@@ -41,6 +42,13 @@ public:
     Event Wait(std::chrono::milliseconds timeout);
     // The bytes that wait on standard input, without blocking.
     std::string ReadAvailable();
+    // Shows `title` (control characters left out) as the terminal's title, for a terminal with no
+    // row to spare for the status line. The title it had is saved on the terminal's own title
+    // stack (CSI 22;0 t) before the first one is set, and given back on leaving.
+    void SetTitle(std::string_view title);
+    // Gives the saved title back now (CSI 23;0 t), when one was set.
+    void RestoreTitle();
+
     // The signal that asked the process to end, once Wait reported Terminate.
     int TerminatingSignal() const { return m_terminating_signal; }
     // The terminal stopped taking output: nothing more is sent to it once the session is closed.
@@ -59,6 +67,8 @@ private:
 
     bool m_open = false;
     bool m_stuck = false;
+    bool m_title_saved = false;
+    std::string m_title;
     int m_signal_fd = -1;
     int m_out_fd = -1;           // the terminal opened again for output that never blocks
     int m_saved_out_flags = -1;  // standard output's flags, when they had to be changed instead

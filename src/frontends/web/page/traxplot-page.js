@@ -277,6 +277,10 @@
       document.getElementById('redo').disabled = !canRedo;
     },
     say,
+    // Asks before the session on the page is replaced (Open session over a session with track).
+    confirm(question) {
+      return window.confirm(question);
+    },
     showEnded(state) {
       if (state < 0) message.textContent = '';
       else message.textContent = 'The planner has ended. Press any key to start a new session ' +
