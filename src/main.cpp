@@ -15,11 +15,13 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "app/memory_reserve.hpp"
 #include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
@@ -380,6 +382,10 @@ int RunScriptedFrontend(const ScriptedRunRequest& request) {
 
 int Main(std::span<char*> arguments) {
     HoldClosedStandardDescriptors();
+    KeepMemoryReserve();
+    // A file-size limit makes a write fail with EFBIG, which every writer handles as a full disk,
+    // instead of ending the process with a temporary or half a key left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
     const CommandLine line = ParseCommandLine(arguments);
     if (line.problem) return Fail(*line.problem);
     if (line.help) {
@@ -422,6 +428,8 @@ int main(int argc, char** argv) {
 #endif
     try {
         return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
+    } catch (const std::bad_alloc&) {
+        return traxplot::Fail("stopped: out of memory; no output was written", traxplot::Failure);
     } catch (const std::exception& failure) {
         return traxplot::Fail(std::string("stopped by an unexpected failure: ") + failure.what(), traxplot::Failure);
     } catch (...) {
