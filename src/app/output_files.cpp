@@ -301,7 +301,6 @@ int WriteAll(int fd, std::string_view contents, HeldSignals* signals,
     while (done < contents.size()) {
         std::size_t chunk = contents.size() - done;
         if (signals != nullptr && signals->Fd() >= 0) {
-            if (Passed(deadline)) return DeadlinePassed;
             std::array<pollfd, 2> waits{{{fd, POLLOUT, 0}, {signals->Fd(), POLLIN, 0}}};
             const int ready = ::poll(waits.data(), waits.size(), PollMs(deadline));
             if (ready < 0) {
@@ -309,7 +308,11 @@ int WriteAll(int fd, std::string_view contents, HeldSignals* signals,
                 return errno;
             }
             if ((waits[1].revents & POLLIN) != 0 && signals->Take()) return EINTR;
-            if (ready == 0) continue;
+            // Past the deadline a stream is still written as long as it takes the bytes at once.
+            if (ready == 0) {
+                if (Passed(deadline)) return DeadlinePassed;
+                continue;
+            }
             chunk = std::min<std::size_t>(chunk, PIPE_BUF);
         }
         const ssize_t written = ::write(fd, contents.data() + done, chunk);
@@ -572,10 +575,6 @@ std::optional<std::string> OutputWriting::Run() {
             return Failure(m_files[i].path, "the time limit was reached while writing it");
         }
         if (error != 0) return Failure(m_files[i].path, error);
-    }
-    if (Passed(m_options.deadline)) {
-        m_deadline_passed = true;
-        return "the time limit was reached before the outputs were in place";
     }
     if (m_options.before_landing) m_options.before_landing();
     // Renamed first, written in place last: those can be taken back only from their copies.

@@ -41,7 +41,9 @@ struct OutputWriteOptions {
     // For tests: called once every temporary is written, right before they are renamed into place.
     std::function<void()> before_landing;
     // No wait goes past it: a FIFO is opened without waiting for its reader and a stream written
-    // with poll() up to it. Past it, files not yet in place stay as they were.
+    // with poll() up to it (past it, as long as it takes the bytes at once). A wait cut short by it
+    // leaves every file as it was; regular files are written whatever the time, since they never
+    // wait on anyone.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // Set, when given, to whether the deadline is what stopped the writing.
     bool* deadline_passed = nullptr;
