@@ -312,14 +312,16 @@ int FallBackToTerminal(const std::string& problem, const SessionStart& session) 
     return Fail(problem + ", and there is no terminal to play in instead");
 }
 
-// The module reads the session file again for itself: only plain data passes to it.
+// The module reads the session file again for itself, through the descriptor that holds its lock:
+// only plain data passes to it.
 const char* SessionPath(const SessionStart& session) { return session.file ? session.file->Path().c_str() : nullptr; }
+int SessionFd(const SessionStart& session) { return session.file ? session.file->Descriptor() : -1; }
 #endif
 
 int RunWindow([[maybe_unused]] const SessionStart& session) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!DisplayNamed()) return Fail("no display is available for the window");
-    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session));
+    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session));
     switch (window.kind) {
         case WindowModuleOutcome::Kind::Ran: return window.status;
         case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
@@ -344,7 +346,7 @@ int RunAutomatic([[maybe_unused]] const SessionStart& session) {
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
-        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session));
+        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session));
         switch (window.kind) {
             case WindowModuleOutcome::Kind::Ran: return window.status;
             case WindowModuleOutcome::Kind::NoDisplay:
@@ -403,6 +405,7 @@ int Main(std::span<char*> arguments) {
     SessionStart session;
     if (line.session_path) {
         if (std::optional<std::string> problem = SessionStart::Open(*line.session_path, session)) return Fail(*problem);
+        if (!session.notice.empty()) std::fprintf(stderr, "traxplot: %s\n", session.notice.c_str());
     }
     int status = Done;
     switch (line.frontend) {

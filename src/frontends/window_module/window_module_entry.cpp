@@ -11,8 +11,9 @@
 #include "frontends/window_module/window_module.h"
 #include "version.hpp"
 
-extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(const char* program_version,
-                                                                            const char* session_path) {
+extern "C" __attribute__((visibility("default"))) int traxplot_window_run_3(const char* program_version,
+                                                                            const char* session_path,
+                                                                            int session_fd) {
     if (program_version == nullptr || std::strcmp(program_version, traxplot::ProgramVersion) != 0) {
         return TRAXPLOT_WINDOW_OTHER_VERSION;
     }
@@ -20,7 +21,7 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(cons
         if (!traxplot::WindowDisplayAvailable()) return TRAXPLOT_WINDOW_NO_DISPLAY;
         traxplot::SessionStart session;
         if (session_path != nullptr) {
-            if (const std::optional<std::string> problem = traxplot::SessionStart::Open(session_path, session)) {
+            if (const std::optional<std::string> problem = traxplot::SessionStart::Open(session_path, session, session_fd)) {
                 std::fprintf(stderr, "traxplot: %s\n", problem->c_str());
                 return 2;
             }
@@ -35,4 +36,4 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_2(cons
 }
 
 // The entry point has the type the program looks it up by.
-[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_2;
+[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_3;

@@ -19,7 +19,8 @@ std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::pat
             (folder / TRAXPLOT_WINDOW_MODULE_FROM_PROGRAM / WindowModuleName).lexically_normal()};
 }
 
-WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places, const char* session_path) {
+WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places, const char* session_path,
+                                    int session_fd) {
     WindowModuleOutcome outcome;
     const std::filesystem::path* found = nullptr;
     for (const std::filesystem::path& place : places) {
@@ -51,7 +52,7 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
         outcome.problem = "the window front-end " + found->string() + " is not one for this traxplot";
         return outcome;
     }
-    const int status = run(ProgramVersion, session_path);
+    const int status = run(ProgramVersion, session_path, session_fd);
     switch (status) {
         case TRAXPLOT_WINDOW_NO_DISPLAY: outcome.kind = WindowModuleOutcome::Kind::NoDisplay; break;
         case TRAXPLOT_WINDOW_OTHER_VERSION:
@@ -65,7 +66,7 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
     return outcome;
 }
 
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path) {
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !program.is_absolute()) {
@@ -74,7 +75,7 @@ WindowModuleOutcome RunProgramsWindowModule(const char* session_path) {
                           error.message() + ")";
         return outcome;
     }
-    return RunWindowModule(WindowModulePlaces(program), session_path);
+    return RunWindowModule(WindowModulePlaces(program), session_path, session_fd);
 }
 
 }  // namespace traxplot

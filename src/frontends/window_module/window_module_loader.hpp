@@ -26,9 +26,10 @@ struct WindowModuleOutcome {
 // Loads the module from the first of `places` that exists and runs the window through it, with
 // the session file `session_path` (null: the session is kept in memory only).
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places,
-                                    const char* session_path = nullptr);
+                                    const char* session_path = nullptr, int session_fd = -1);
 
 // The same from the places of the running program (/proc/self/exe).
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path);
+// `session_fd` is the program's locked descriptor of the session file, which the module shares.
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd = -1);
 
 }  // namespace traxplot
