@@ -73,15 +73,30 @@ void Session::Resume(std::string_view text, const PackedScript& items) {
     m_resumed_items = stopped ? 0 : m_items.size();
     m_redo.clear();
     m_last_char = text.empty() ? '\0' : text.back();
+    m_written = m_items.size();
     if (stopped) Rewrite();
 }
 
-std::string Session::Text() const {
-    if (m_resumed_items > 0 && m_items.size() >= m_resumed_items) {
+std::string Session::Text() const { return TextUpTo(m_items.size()); }
+
+std::string Session::TextUpTo(std::size_t end) const {
+    if (m_resumed_items > 0 && end >= m_resumed_items) {
         const char before = m_resumed_text.empty() ? '\0' : m_resumed_text.back();
-        return m_resumed_text + SessionText(m_items.data() + m_resumed_items, m_items.size() - m_resumed_items, before);
+        return m_resumed_text + SessionText(m_items.data() + m_resumed_items, end - m_resumed_items, before);
     }
-    return SessionText(m_items.data(), m_items.size());
+    return SessionText(m_items.data(), end);
+}
+
+std::size_t Session::SavedEnd() const {
+    for (const std::size_t index : m_queued) {
+        const Keystroke key = m_items[index].Key();
+        if (key != Keystroke::Named(Key::CtrlC) && key != Keystroke::Named(Key::CtrlBreak)) continue;
+        // The hold before it belongs to it.
+        std::size_t end = index;
+        while (end > 0 && m_items[end - 1].IsHold()) --end;
+        return end;
+    }
+    return m_items.size();
 }
 
 void Session::KeyQueued(const Keystroke& key) {
@@ -92,7 +107,6 @@ void Session::KeyQueued(const Keystroke& key) {
         m_resumed_items = 0;
         m_resumed_text.clear();
     }
-    const std::size_t first = m_items.size();
     while (m_polls_since_key > 0) {
         const std::uint64_t polls = std::min<std::uint64_t>(m_polls_since_key, MaxHoldPolls);
         m_items.emplace_back(ScriptItem{HoldTyping{static_cast<std::uint32_t>(polls)}});
@@ -100,13 +114,15 @@ void Session::KeyQueued(const Keystroke& key) {
     }
     m_queued.push_back(m_items.size());
     m_items.emplace_back(ScriptItem{key});
-    Append(first);
+    Append();
 }
 
 void Session::KeyTakenFromQueue() {
     if (m_queued.empty()) return;
     m_consumed = m_queued.front() + 1;
     m_queued.pop_front();
+    // A break taken is written with what waited behind it, unless the program ends on it.
+    if (m_written < SavedEnd()) Append();
 }
 
 void Session::QueueCutToBreak() {
@@ -179,29 +195,35 @@ void Session::ProgramEnded() {
     Rewrite();
 }
 
-void Session::Append(std::size_t first) {
+void Session::Append() {
     if (m_sink == nullptr) return;
     // After a failed write the file is not what the log says; only a whole rewrite mends it.
-    if (m_problem) {
+    if (m_problem || m_written > m_items.size()) {
         Rewrite();
         return;
     }
-    const std::string added = SessionText(m_items.data() + first, m_items.size() - first, m_last_char);
-    if (added.empty()) return;
-    if (std::optional<std::string> problem = m_sink->Append(added)) {
-        Note(std::move(problem));
-        return;
+    const std::size_t end = SavedEnd();
+    if (end <= m_written) return;
+    const std::string added = SessionText(m_items.data() + m_written, end - m_written, m_last_char);
+    if (!added.empty()) {
+        if (std::optional<std::string> problem = m_sink->Append(added)) {
+            Note(std::move(problem));
+            return;
+        }
+        m_last_char = added.back();
     }
-    m_last_char = added.back();
+    m_written = end;
 }
 
 void Session::Rewrite() {
     if (m_sink == nullptr) return;
-    const std::string text = Text();
+    const std::size_t end = SavedEnd();
+    const std::string text = TextUpTo(end);
     std::optional<std::string> problem = m_sink->Replace(text);
     if (!problem) {
         m_problem.reset();
         m_last_char = text.empty() ? '\0' : text.back();
+        m_written = end;
         return;
     }
     Note(std::move(problem));
