@@ -42,15 +42,26 @@ constexpr milliseconds LeaveWait{1000};
 // The signals a handler must take at once: a fault cannot be blocked, an abort is not waited on.
 constexpr std::array<int, 7> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 
+// A signal the process was started with ignored (SIGHUP under nohup) or ignores itself (SIGXFSZ,
+// so that a file-size limit is a failed write): a blocked signal is kept for the descriptor even
+// then, so it must not be taken, or it would end the process after all.
+bool Ignored(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // Every other signal whose default ends the process, and those the session handles itself.
 sigset_t HandledSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
-                              SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}) {
-        sigaddset(&set, signal_number);
+                              SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT}) {
+        if (!Ignored(signal_number)) sigaddset(&set, signal_number);
     }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) sigaddset(&set, signal_number);
+    for (int signal_number : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        if (!Ignored(signal_number)) sigaddset(&set, signal_number);
+    }
     return set;
 }
 
