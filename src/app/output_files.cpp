@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -614,7 +614,8 @@ void OutputWriting::TakeBack(bool failed) {
         const Landing& landing = m_landings[i];
         if (failed && made.overwritten && !made.backup.empty()) {
             auto old = ReadWhole(made.backup);
-            if (const std::string* text = std::get_if<std::string>(&old); text == nullptr || Overwrite(landing.path, *text) != 0) {
+            if (const std::string* text = std::get_if<std::string>(&old);
+                text == nullptr || Overwrite(landing.path, *text) != 0) {
                 // Not put back: the copy stays, the one place the old contents are left.
                 made.backup.clear();
             }

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/command_observer.hpp"
 #include "app/key_queue.hpp"
 #include "app/key_script.hpp"
+#include "flow/command_observer.hpp"
 
 namespace traxplot {
 

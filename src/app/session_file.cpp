@@ -176,8 +176,8 @@ std::optional<std::string> SessionFile::Append(std::string_view text) {
 std::optional<std::string> SessionFile::Replace(std::string_view text) {
     const bool full = text.size() > MaxKeyScriptBytes;
     if (full) text = text.substr(0, WholeKeysEnd(text.substr(0, MaxKeyScriptBytes)));
-    const std::size_t common =
-        static_cast<std::size_t>(std::mismatch(m_text.begin(), m_text.end(), text.begin(), text.end()).first - m_text.begin());
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(m_text.begin(), m_text.end(), text.begin(), text.end()).first - m_text.begin());
     // Cut at a whole key, so that a kill before the rest is added leaves a session that resumes.
     const std::size_t keep = WholeKeysEnd(text.substr(0, common));
     if (keep < m_file_bytes && !CutTo(keep)) return Problem("write", m_path, errno);

@@ -13,8 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <variant>
 #include <string>
+#include <variant>
 
 #include "support/temp_folder.hpp"
 
@@ -155,13 +155,8 @@ TEST_F(SessionFileTest, AFileCutOffInAKeyResumesUpToItsLastWholeKey) {
         std::string resumed;
     };
     const Case cases[] = {
-        {"1\n}}3{H", "1\n}}3"},
-        {"1\n{Hold 12", "1\n"},
-        {"5{{", "5{{"},
-        {"5{", "5"},
-        {"5}", "5"},
-        {"5\xC3", "5"},
-        {"5\xE2\x82", "5"},
+        {"1\n}}3{H", "1\n}}3"}, {"1\n{Hold 12", "1\n"}, {"5{{", "5{{"}, {"5{", "5"}, {"5}", "5"},
+        {"5\xC3", "5"},         {"5\xE2\x82", "5"},
     };
     for (const Case& c : cases) {
         const std::string path = PathOf("cut.keys");

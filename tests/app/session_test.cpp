@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "app/session_runner.hpp"
+#include "flow/program.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "screen/screen_picture.hpp"
 

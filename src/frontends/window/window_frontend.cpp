@@ -20,17 +20,17 @@
 #include <utility>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/beep_wave.hpp"
+#include "app/host_loop.hpp"
+#include "app/host_names.hpp"
+#include "app/plan_files.hpp"
+#include "app/session_runner.hpp"
+#include "flow/program.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_keys.hpp"
-#include "app/host_loop.hpp"
-#include "app/host_names.hpp"
 #include "frontends/common/picture_fit.hpp"
-#include "app/session_runner.hpp"
 #include "frontends/common/typed_text.hpp"
-#include "app/plan_files.hpp"
 #include "frontends/window/window_png.hpp"
 #include "frontends/window/window_rows.hpp"
 #include "frontends/window/window_x11.hpp"
@@ -106,8 +106,8 @@ int CeilMs(Clock::duration duration) {
 // the largest of its shape within it.
 std::pair<int, int> TextureSize(int width, int height, const std::optional<std::pair<int, int>>& display) {
     if (!display || (width <= display->first && height <= display->second)) return {width, height};
-    const long double scale = std::min(static_cast<long double>(display->first) / width,
-                                       static_cast<long double>(display->second) / height);
+    const long double scale =
+        std::min(static_cast<long double>(display->first) / width, static_cast<long double>(display->second) / height);
     return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
 }
 
@@ -389,7 +389,8 @@ private:
     std::optional<std::pair<int, int>> DisplaySize() const {
         SDL_DisplayMode mode{};
         const int index = SDL_GetWindowDisplayIndex(m_window);
-        if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return std::nullopt;
+        if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+            return std::nullopt;
         return std::pair<int, int>{mode.w, mode.h};
     }
 
@@ -409,8 +410,8 @@ private:
         if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
         m_texture = nullptr;
         if (texture.first > 0 && texture.second > 0) {
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, texture.first,
-                                          texture.second);
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          texture.first, texture.second);
             if (m_texture != nullptr) SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
         }
     }

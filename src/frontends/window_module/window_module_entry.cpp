@@ -64,8 +64,7 @@ private:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int traxplot_window_run_3(const char* program_version,
-                                                                            const char* session_path,
-                                                                            int session_fd) {
+                                                                            const char* session_path, int session_fd) {
     if (program_version == nullptr || std::strcmp(program_version, traxplot::ProgramVersion) != 0) {
         return TRAXPLOT_WINDOW_OTHER_VERSION;
     }
@@ -73,8 +72,7 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_3(cons
         traxplot::KeepMemoryReserve();
         StartSignals signals;
         // Held for the whole run: see X11DisplayHold.
-        const traxplot::X11DisplayHold display =
-            traxplot::X11DisplayHold::Open(DisplayAnswerTime, DisplayRetryPause);
+        const traxplot::X11DisplayHold display = traxplot::X11DisplayHold::Open(DisplayAnswerTime, DisplayRetryPause);
         const bool unreachable = display.Result() == traxplot::X11DisplayHold::Outcome::Silent ||
                                  display.Result() == traxplot::X11DisplayHold::Outcome::Refused;
         if (unreachable || !traxplot::WindowDisplayAvailable()) {
