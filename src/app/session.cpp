@@ -87,16 +87,31 @@ std::string Session::TextUpTo(std::size_t end) const {
     return SessionText(m_items.data(), end);
 }
 
+namespace {
+
+bool IsBreak(const PackedItem& item) {
+    return item.IsKey() &&
+           (item.Key() == Keystroke::Named(Key::CtrlC) || item.Key() == Keystroke::Named(Key::CtrlBreak));
+}
+
+}  // namespace
+
 std::size_t Session::SavedEnd() const {
+    if (!m_held_break) return m_items.size();
+    // The hold before it belongs to it.
+    std::size_t end = *m_held_break;
+    while (end > 0 && m_items[end - 1].IsHold()) --end;
+    return end;
+}
+
+void Session::FindHeldBreak() {
+    m_held_break.reset();
     for (const std::size_t index : m_queued) {
-        const Keystroke key = m_items[index].Key();
-        if (key != Keystroke::Named(Key::CtrlC) && key != Keystroke::Named(Key::CtrlBreak)) continue;
-        // The hold before it belongs to it.
-        std::size_t end = index;
-        while (end > 0 && m_items[end - 1].IsHold()) --end;
-        return end;
+        if (IsBreak(m_items[index])) {
+            m_held_break = index;
+            return;
+        }
     }
-    return m_items.size();
 }
 
 void Session::KeyQueued(const Keystroke& key) {
@@ -112,6 +127,7 @@ void Session::KeyQueued(const Keystroke& key) {
         m_items.emplace_back(ScriptItem{HoldTyping{static_cast<std::uint32_t>(polls)}});
         m_polls_since_key -= polls;
     }
+    if (!m_held_break && IsBreak(PackedItem(ScriptItem{key}))) m_held_break = m_items.size();
     m_queued.push_back(m_items.size());
     m_items.emplace_back(ScriptItem{key});
     Append();
@@ -122,7 +138,10 @@ void Session::KeyTakenFromQueue() {
     m_consumed = m_queued.front() + 1;
     m_queued.pop_front();
     // A break taken is written with what waited behind it, unless the program ends on it.
-    if (m_written < SavedEnd()) Append();
+    if (m_held_break && *m_held_break < m_consumed) {
+        FindHeldBreak();
+        Append();
+    }
 }
 
 void Session::QueueCutToBreak() {
@@ -137,6 +156,7 @@ void Session::QueueCutToBreak() {
         }
     }
     m_queued.clear();
+    m_held_break.reset();
     PackedScript items;
     items.reserve(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -144,12 +164,14 @@ void Session::QueueCutToBreak() {
         if (!dropped[i]) items.push_back(m_items[i]);
     }
     m_items = std::move(items);
+    FindHeldBreak();
     Rewrite();
 }
 
 void Session::ReplayStarted() {
     m_points.clear();
     m_queued.clear();
+    m_held_break.reset();
     m_consumed = 0;
     m_polls_since_key = 0;
 }
@@ -171,6 +193,7 @@ bool Session::Undo() {
     m_redo.emplace_back(m_items.begin() + static_cast<std::ptrdiff_t>(target), m_items.end());
     m_items.resize(target);
     m_queued.clear();
+    m_held_break.reset();
     Rewrite();
     return true;
 }
@@ -181,6 +204,7 @@ bool Session::Redo() {
     m_redo.pop_back();
     m_items.insert(m_items.end(), tail.begin(), tail.end());
     m_queued.clear();
+    m_held_break.reset();
     Rewrite();
     return true;
 }
@@ -190,6 +214,7 @@ void Session::ProgramEnded() {
     m_items.resize(m_consumed - 1);
     m_consumed = m_items.size();
     m_queued.clear();
+    m_held_break.reset();
     m_redo.clear();
     while (!m_points.empty() && m_points.back() > m_items.size()) m_points.pop_back();
     Rewrite();
