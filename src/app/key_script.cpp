@@ -326,6 +326,13 @@ std::optional<std::string> ReadKeyScriptTextBy(const std::string& path, std::chr
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return fail("cannot read key script " + path);
         opened.fd = fd;
+        // A folder opens, and would only fail at its first read, which a deadline already past
+        // never comes to: refused here as the read without a deadline refuses it.
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+            errno = EISDIR;
+            return fail("cannot read key script " + path);
+        }
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail("cannot read key script " + path);
     }
