@@ -94,9 +94,14 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FuzzRegression);
 // A folder with a misspelt harness name would be skipped without a word.
 TEST(FuzzRegressionFolders, EachNamesAHarness) {
     ASSERT_TRUE(fs::is_directory(RegressionRoot)) << RegressionRoot;
+    // The command line's inputs run the program's main, which only the fuzz build has under
+    // another name: fuzz/ci-fuzz.sh replays them.
+    const std::vector<std::string> fuzz_build_only = {"command_line"};
     for (const auto& entry : fs::directory_iterator(RegressionRoot)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(std::find(Harnesses.begin(), Harnesses.end(), name) != Harnesses.end()) << name;
+        EXPECT_TRUE(std::find(Harnesses.begin(), Harnesses.end(), name) != Harnesses.end() ||
+                    std::find(fuzz_build_only.begin(), fuzz_build_only.end(), name) != fuzz_build_only.end())
+            << name;
     }
 }
 
