@@ -15,12 +15,14 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/save_folder.hpp"
+#include "app/memory_reserve.hpp"
 #include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"
@@ -327,14 +329,16 @@ int FallBackToTerminal(const std::string& problem, const SessionStart& session, 
     return Fail(problem + ", and there is no terminal to play in instead");
 }
 
-// The module reads the session file again for itself: only plain data passes to it.
+// The module reads the session file again for itself, through the descriptor that holds its lock:
+// only plain data passes to it.
 const char* SessionPath(const SessionStart& session) { return session.file ? session.file->Path().c_str() : nullptr; }
+int SessionFd(const SessionStart& session) { return session.file ? session.file->Descriptor() : -1; }
 #endif
 
 int RunWindow([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!DisplayNamed()) return Fail("no display is available for the window");
-    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), saves);
+    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session), saves);
     switch (window.kind) {
         case WindowModuleOutcome::Kind::Ran: return window.status;
         case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
@@ -359,7 +363,7 @@ int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] 
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
-        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), saves);
+        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session), saves);
         switch (window.kind) {
             case WindowModuleOutcome::Kind::Ran: return window.status;
             case WindowModuleOutcome::Kind::NoDisplay:
@@ -397,6 +401,10 @@ int RunScriptedFrontend(const ScriptedRunRequest& request) {
 
 int Main(std::span<char*> arguments) {
     HoldClosedStandardDescriptors();
+    KeepMemoryReserve();
+    // A file-size limit makes a write fail with EFBIG, which every writer handles as a full disk,
+    // instead of ending the process with a temporary or half a key left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
     const CommandLine line = ParseCommandLine(arguments);
     if (line.problem) return Fail(*line.problem);
     if (line.help) {
@@ -419,6 +427,7 @@ int Main(std::span<char*> arguments) {
     SessionStart session;
     if (line.session_path) {
         if (std::optional<std::string> problem = SessionStart::Open(*line.session_path, session)) return Fail(*problem);
+        if (!session.notice.empty()) std::fprintf(stderr, "traxplot: %s\n", session.notice.c_str());
     }
     int status = Done;
     switch (line.frontend) {
@@ -444,6 +453,8 @@ int main(int argc, char** argv) {
 #endif
     try {
         return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
+    } catch (const std::bad_alloc&) {
+        return traxplot::Fail("stopped: out of memory; no output was written", traxplot::Failure);
     } catch (const std::exception& failure) {
         return traxplot::Fail(std::string("stopped by an unexpected failure: ") + failure.what(), traxplot::Failure);
     } catch (...) {

@@ -5,6 +5,7 @@
 // descriptors ("-" for standard output, /dev/stdout, /proc/self/fd/N) is written straight through.
 // A folder, a dangling link, a link loop, two outputs that are one file and an output that is one
 // of the run's inputs are refused before anything is made; every temporary is removed on failure.
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +40,19 @@ struct OutputWriteOptions {
     ExistingFiles existing = ExistingFiles::Replace;
     // For tests: called once every temporary is written, right before they are renamed into place.
     std::function<void()> before_landing;
+    // No wait goes past it: a FIFO is opened without waiting for its reader and a stream written
+    // with poll() up to it (past it, as long as it takes the bytes at once). A wait cut short by it
+    // leaves every file as it was; regular files are written whatever the time, since they never
+    // wait on anyone.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    // Set, when given, to whether the deadline is what stopped the writing.
+    bool* deadline_passed = nullptr;
 };
+
+// Removes the hidden temporaries and second names of `path` that a process now gone left behind
+// (it was killed while writing): the names this writer gives, with a process number that no
+// process has any more.
+void RemoveStaleTemporaries(const std::string& path);
 
 // Checks where the outputs would land without making anything; the message of the first problem.
 // Worth calling before a long run, so that a mistyped path fails at once.
@@ -49,7 +62,8 @@ std::optional<std::string> CheckOutputPaths(const std::vector<std::string>& path
 // Writes every output, or none of them: on a failure no file is changed or left behind (an
 // output written straight through cannot be taken back; those are written after every temporary
 // exists and before any is renamed). Returns the message naming the file and the problem.
-// INT, TERM, HUP and QUIT are held while files are being replaced, and then take effect.
+// INT, TERM, HUP and QUIT are held while files are being replaced, and then take effect. Out of
+// memory, nothing is changed either, and the message says so.
 std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files,
                                             const OutputWriteOptions& options = {});
 

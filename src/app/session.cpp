@@ -73,15 +73,45 @@ void Session::Resume(std::string_view text, const PackedScript& items) {
     m_resumed_items = stopped ? 0 : m_items.size();
     m_redo.clear();
     m_last_char = text.empty() ? '\0' : text.back();
+    m_written = m_items.size();
     if (stopped) Rewrite();
 }
 
-std::string Session::Text() const {
-    if (m_resumed_items > 0 && m_items.size() >= m_resumed_items) {
+std::string Session::Text() const { return TextUpTo(m_items.size()); }
+
+std::string Session::TextUpTo(std::size_t end) const {
+    if (m_resumed_items > 0 && end >= m_resumed_items) {
         const char before = m_resumed_text.empty() ? '\0' : m_resumed_text.back();
-        return m_resumed_text + SessionText(m_items.data() + m_resumed_items, m_items.size() - m_resumed_items, before);
+        return m_resumed_text + SessionText(m_items.data() + m_resumed_items, end - m_resumed_items, before);
     }
-    return SessionText(m_items.data(), m_items.size());
+    return SessionText(m_items.data(), end);
+}
+
+namespace {
+
+bool IsBreak(const PackedItem& item) {
+    return item.IsKey() &&
+           (item.Key() == Keystroke::Named(Key::CtrlC) || item.Key() == Keystroke::Named(Key::CtrlBreak));
+}
+
+}  // namespace
+
+std::size_t Session::SavedEnd() const {
+    if (!m_held_break) return m_items.size();
+    // The hold before it belongs to it.
+    std::size_t end = *m_held_break;
+    while (end > 0 && m_items[end - 1].IsHold()) --end;
+    return end;
+}
+
+void Session::FindHeldBreak() {
+    m_held_break.reset();
+    for (const std::size_t index : m_queued) {
+        if (IsBreak(m_items[index])) {
+            m_held_break = index;
+            return;
+        }
+    }
 }
 
 void Session::KeyQueued(const Keystroke& key) {
@@ -92,21 +122,26 @@ void Session::KeyQueued(const Keystroke& key) {
         m_resumed_items = 0;
         m_resumed_text.clear();
     }
-    const std::size_t first = m_items.size();
     while (m_polls_since_key > 0) {
         const std::uint64_t polls = std::min<std::uint64_t>(m_polls_since_key, MaxHoldPolls);
         m_items.emplace_back(ScriptItem{HoldTyping{static_cast<std::uint32_t>(polls)}});
         m_polls_since_key -= polls;
     }
+    if (!m_held_break && IsBreak(PackedItem(ScriptItem{key}))) m_held_break = m_items.size();
     m_queued.push_back(m_items.size());
     m_items.emplace_back(ScriptItem{key});
-    Append(first);
+    Append();
 }
 
 void Session::KeyTakenFromQueue() {
     if (m_queued.empty()) return;
     m_consumed = m_queued.front() + 1;
     m_queued.pop_front();
+    // A break taken is written with what waited behind it, unless the program ends on it.
+    if (m_held_break && *m_held_break < m_consumed) {
+        FindHeldBreak();
+        Append();
+    }
 }
 
 void Session::QueueCutToBreak() {
@@ -121,6 +156,7 @@ void Session::QueueCutToBreak() {
         }
     }
     m_queued.clear();
+    m_held_break.reset();
     PackedScript items;
     items.reserve(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -128,12 +164,14 @@ void Session::QueueCutToBreak() {
         if (!dropped[i]) items.push_back(m_items[i]);
     }
     m_items = std::move(items);
+    FindHeldBreak();
     Rewrite();
 }
 
 void Session::ReplayStarted() {
     m_points.clear();
     m_queued.clear();
+    m_held_break.reset();
     m_consumed = 0;
     m_polls_since_key = 0;
 }
@@ -155,6 +193,7 @@ bool Session::Undo() {
     m_redo.emplace_back(m_items.begin() + static_cast<std::ptrdiff_t>(target), m_items.end());
     m_items.resize(target);
     m_queued.clear();
+    m_held_break.reset();
     Rewrite();
     return true;
 }
@@ -165,6 +204,7 @@ bool Session::Redo() {
     m_redo.pop_back();
     m_items.insert(m_items.end(), tail.begin(), tail.end());
     m_queued.clear();
+    m_held_break.reset();
     Rewrite();
     return true;
 }
@@ -174,34 +214,41 @@ void Session::ProgramEnded() {
     m_items.resize(m_consumed - 1);
     m_consumed = m_items.size();
     m_queued.clear();
+    m_held_break.reset();
     m_redo.clear();
     while (!m_points.empty() && m_points.back() > m_items.size()) m_points.pop_back();
     Rewrite();
 }
 
-void Session::Append(std::size_t first) {
+void Session::Append() {
     if (m_sink == nullptr) return;
     // After a failed write the file is not what the log says; only a whole rewrite mends it.
-    if (m_problem) {
+    if (m_problem || m_written > m_items.size()) {
         Rewrite();
         return;
     }
-    const std::string added = SessionText(m_items.data() + first, m_items.size() - first, m_last_char);
-    if (added.empty()) return;
-    if (std::optional<std::string> problem = m_sink->Append(added)) {
-        Note(std::move(problem));
-        return;
+    const std::size_t end = SavedEnd();
+    if (end <= m_written) return;
+    const std::string added = SessionText(m_items.data() + m_written, end - m_written, m_last_char);
+    if (!added.empty()) {
+        if (std::optional<std::string> problem = m_sink->Append(added)) {
+            Note(std::move(problem));
+            return;
+        }
+        m_last_char = added.back();
     }
-    m_last_char = added.back();
+    m_written = end;
 }
 
 void Session::Rewrite() {
     if (m_sink == nullptr) return;
-    const std::string text = Text();
+    const std::size_t end = SavedEnd();
+    const std::string text = TextUpTo(end);
     std::optional<std::string> problem = m_sink->Replace(text);
     if (!problem) {
         m_problem.reset();
         m_last_char = text.empty() ? '\0' : text.back();
+        m_written = end;
         return;
     }
     Note(std::move(problem));

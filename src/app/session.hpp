@@ -89,7 +89,15 @@ public:
     const std::optional<std::string>& Problem() const { return m_problem; }
 
 private:
-    void Append(std::size_t first);
+    // The log up to here is what the sink holds once written: a Ctrl+C or Ctrl+Break queued and
+    // not yet taken ends the program when it is, and is then not kept, like the key that ends it;
+    // so it and what follows it wait until the program takes it.
+    std::size_t SavedEnd() const;
+    // Finds the first break among the queued keys anew, after the queue changed other than at its
+    // ends.
+    void FindHeldBreak();
+    std::string TextUpTo(std::size_t end) const;
+    void Append();
     void Rewrite();
     void Note(std::optional<std::string> problem);
 
@@ -107,6 +115,10 @@ private:
     std::optional<std::string> m_problem;
     // The last character the sink holds, which the next text written after it may depend on.
     char m_last_char = '\0';
+    // How many items of the log the sink holds, and the log position of the first Ctrl+C or
+    // Ctrl+Break queued and not yet taken.
+    std::size_t m_written = 0;
+    std::optional<std::size_t> m_held_break;
 };
 
 }  // namespace traxplot

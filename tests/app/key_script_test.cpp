@@ -1,9 +1,12 @@
 // The key script parser: what every token types, line breaks in their three forms, comments and
-// literal braces, and each malformed form with the line and column where it starts.
+// literal braces, and each malformed form with the line and column where it starts; reading one
+// that is no file.
 #include "app/key_script.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,20 @@ TEST(KeyScriptError, LongTokenIsCutInTheMessage) {
     const auto parsed = ParseKeyScript("{" + std::string(500, 'x') + "}");
     ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
     EXPECT_LT(std::get<ScriptError>(parsed).problem.size(), 80u);
+}
+
+// A folder opens like a file; it is refused before any wait, so a deadline already past does not
+// turn it into a run cut short.
+TEST(KeyScriptReading, AFolderIsRefusedWhateverTheDeadline) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const auto deadline : {std::chrono::steady_clock::now() - std::chrono::seconds(1),
+                                std::chrono::steady_clock::now() + std::chrono::seconds(5)}) {
+        std::string message;
+        bool timed_out = true;
+        EXPECT_EQ(ReadKeyScriptTextBy(folder, deadline, message, timed_out), std::nullopt);
+        EXPECT_FALSE(timed_out);
+        EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writing the outputs of a run: all of them land, or none of this call's files change or remain,
-// no temporary is ever left in the folder, a replaced file keeps its mode, and two outputs that
-// are one file (in any spelling) or an output that is an input are refused.
+// no temporary is ever left in the folder (nor one a killed run left), a replaced file keeps its
+// mode and its hard links, every valid name can be written, two outputs that are one file (in any
+// spelling) or an output that is an input are refused, and a deadline bounds a FIFO's wait.
 #include "app/output_files.hpp"
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,6 +185,79 @@ TEST_F(OutputFiles, AnInputOfTheRunIsNeverAnOutput) {
     }
     EXPECT_EQ(Contents(PathOf("k.keys")), "1\n1\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"k.keys", "link.keys"}));
+}
+
+// A file with other hard links is written in place, so every name shows the new contents; when a
+// later output fails it gets its old contents back, and no copy is left.
+TEST_F(OutputFiles, AHardLinkedFileIsWrittenInPlaceAndTakenBackFromItsCopy) {
+    const std::string path = PathOf("h1.json");
+    std::ofstream(path) << "an earlier run, longer than the new one";
+    ASSERT_EQ(::link(path.c_str(), PathOf("h2.json").c_str()), 0);
+    EXPECT_EQ(WriteOutputFiles({{path, "{}\n"}, {PathOf("s.txt"), "screen\n"}}), std::nullopt);
+    EXPECT_EQ(Contents(PathOf("h2.json")), "{}\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h1.json", "h2.json", "s.txt"}));
+
+    OutputWriteOptions options;
+    options.before_landing = [&] { fs::create_directory(PathOf("late.txt")); };
+    EXPECT_TRUE(WriteOutputFiles({{path, "[1]\n"}, {PathOf("late.txt"), "x"}}, options).has_value());
+    EXPECT_EQ(Contents(PathOf("h2.json")), "{}\n");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h1.json", "h2.json", "late.txt", "s.txt"}));
+}
+
+// The hidden names stay within the longest file name, whatever the output's name.
+TEST_F(OutputFiles, EveryValidNameCanBeWrittenAndReplaced) {
+    for (const std::size_t length : {std::size_t{1}, std::size_t{236}, std::size_t{243}, std::size_t{255}}) {
+        const std::string path = PathOf(std::string(length, 'n'));
+        for (const std::string contents : {"first", "second"}) {
+            EXPECT_EQ(WriteOutputFiles({{path, contents}, {PathOf("s.txt"), contents}}), std::nullopt) << length;
+            EXPECT_EQ(Contents(path), contents);
+        }
+        EXPECT_EQ(Names().size(), 2u);
+        fs::remove(path);
+    }
+    // Cut where no UTF-8 character is split: 'e' with an accent is two bytes.
+    std::string accents;
+    while (accents.size() + 2 <= 255) accents += "\xC3\xA9";
+    EXPECT_EQ(WriteOutputFiles({{PathOf(accents), "x"}, {PathOf("s.txt"), "y"}}), std::nullopt);
+    EXPECT_EQ(WriteOutputFiles({{PathOf(accents), "x2"}, {PathOf("s.txt"), "y2"}}), std::nullopt);
+    EXPECT_EQ(Contents(PathOf(accents)), "x2");
+}
+
+// A run killed while it replaced a file leaves its temporary and second name; the next run that
+// writes the same output removes them, and leaves those of a process that still runs.
+TEST_F(OutputFiles, TheTemporariesOfAKilledRunGoWithTheNextRun) {
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> left = {".a.json.tmp-99999999-0", ".a.json.old-99999999-3",
+                                           ".a.json.tmp-" + alive + "-0", ".a.json.tmp-x-0", ".b.json.tmp-99999999-0"};
+    for (const std::string& name : left) {
+        std::ofstream(PathOf(name)) << "left";
+    }
+    EXPECT_EQ(WriteOutputFiles({{PathOf("a.json"), "{}\n"}}), std::nullopt);
+    EXPECT_EQ(Names(), (std::vector<std::string>{".a.json.tmp-" + alive + "-0", ".a.json.tmp-x-0",
+                                                 ".b.json.tmp-99999999-0", "a.json"}));
+}
+
+// With a deadline a FIFO that nobody reads is given up at the deadline instead of waited for,
+// and the other outputs stay as they were.
+TEST_F(OutputFiles, ADeadlineBoundsTheWaitForAFifosReader) {
+    ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    std::ofstream(PathOf("s.txt")) << "earlier";
+    bool passed = false;
+    OutputWriteOptions options;
+    options.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    options.deadline_passed = &passed;
+    const std::optional<std::string> problem =
+        WriteOutputFiles({{PathOf("s.txt"), "screen\n"}, {PathOf("fifo"), "{}\n"}}, options);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(passed);
+    EXPECT_NE(problem->find("time limit"), std::string::npos) << *problem;
+    EXPECT_EQ(Contents(PathOf("s.txt")), "earlier");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"fifo", "s.txt"}));
+    // Past the deadline a regular file is still written: it waits on nobody.
+    passed = true;
+    EXPECT_EQ(WriteOutputFiles({{PathOf("s.txt"), "screen\n"}}, options), std::nullopt);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(Contents(PathOf("s.txt")), "screen\n");
 }
 
 }  // namespace

@@ -66,7 +66,11 @@ TEST(SessionText, KeysAreWrittenAsTheKeyScriptThatTypesThem) {
     for (const Case& c : cases) {
         MemorySink sink;
         Session session(&sink);
-        Type(session, c.typed);
+        // Each key taken as it comes, as the program at a line input does.
+        for (const PackedItem item : Parsed(c.typed)) {
+            session.KeyQueued(item.Key());
+            session.KeyTakenFromQueue();
+        }
         EXPECT_EQ(session.Text(), c.text) << c.typed;
         EXPECT_EQ(sink.contents, c.text) << c.typed;
         // Written key by key, each at once.
@@ -165,11 +169,31 @@ TEST(SessionLog, ABreakThatCutsTheQueueTakesTheKeysTypedAheadOutOfTheLog) {
     session.KeyPolled();
     Type(session, "ab{Ctrl+Break}c");
     session.QueueCutToBreak();
-    EXPECT_EQ(sink.contents, "9\n{Hold 1}{Ctrl+Break}");
+    // The break waits, with its hold, until the program takes it: a kill meanwhile leaves a file
+    // that resumes where the program stood, not one that ends at once.
+    EXPECT_EQ(sink.contents, "9\n");
+    EXPECT_EQ(session.Text(), "9\n{Hold 1}{Ctrl+Break}");
     // The break is the one key left, and taking it ends the program: it is not kept either.
     session.KeyTakenFromQueue();
+    EXPECT_EQ(sink.contents, "9\n{Hold 1}{Ctrl+Break}");
     session.ProgramEnded();
     EXPECT_EQ(sink.contents, "9\n{Hold 1}");
+}
+
+TEST(SessionLog, ACtrlCTypedAheadAndWhatFollowsItWaitUntilItIsTaken) {
+    MemorySink sink;
+    Session session(&sink);
+    Type(session, "1\n");
+    session.KeyTakenFromQueue();
+    session.KeyTakenFromQueue();
+    // Typed while the program draws, and the program killed before it took them.
+    Type(session, "2{Ctrl+C}3\n");
+    EXPECT_EQ(sink.contents, "1\n2");
+    session.KeyTakenFromQueue();
+    EXPECT_EQ(sink.contents, "1\n2");
+    // Taken by a program that goes on (the demo's key poll): written with what waited.
+    session.KeyTakenFromQueue();
+    EXPECT_EQ(sink.contents, "1\n2{Ctrl+C}3\n");
 }
 
 TEST(SessionLog, NoUndoBeforeTheFirstPrompt) {

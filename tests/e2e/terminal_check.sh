@@ -144,7 +144,8 @@ expect_restored signal
 
 # Every signal whose default ends the process: the crash signals through their handler, the
 # others through the loop; each ends it by the signal, with the terminal restored.
-for signal in INT TERM HUP QUIT USR1 USR2 ALRM PIPE ABRT SEGV BUS FPE ILL TRAP SYS XCPU XFSZ VTALRM PROF RTMIN; do
+# SIGXFSZ is the one left out: traxplot ignores it, so that a file-size limit is a failed write.
+for signal in INT TERM HUP QUIT USR1 USR2 ALRM PIPE ABRT SEGV BUS FPE ILL TRAP SYS XCPU VTALRM PROF RTMIN; do
     start_pane "signal-$signal"
     kill -s "$signal" "$traxplot_pid"
     expect_restored "signal-$signal"
@@ -152,6 +153,14 @@ for signal in INT TERM HUP QUIT USR1 USR2 ALRM PIPE ABRT SEGV BUS FPE ILL TRAP S
     [[ $(cat "signal-$signal.status") == "$expected" ]] ||
         fail "SIG$signal: exit status $(cat "signal-$signal.status"), expected $expected"
 done
+
+start_pane signal-XFSZ
+kill -s XFSZ "$traxplot_pid"
+sleep 0.5
+kill -0 "$traxplot_pid" 2>/dev/null || fail "SIGXFSZ ended the program: it is to be ignored"
+kill -TERM "$traxplot_pid"
+expect_restored signal-XFSZ
+echo "SIGXFSZ: ignored"
 
 # 4. Ctrl+Break during the paced demo (half a minute long) stops it and ends the program at the
 # setup screen's line input.

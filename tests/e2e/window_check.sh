@@ -4,8 +4,10 @@
 # same keys, measures the idle CPU at "TK", and closes the window (also in the middle of the
 # demo) expecting status 0. The front-end's own keys (F10, F11, F12, Alt+Enter) must not end
 # the demo; a fullscreen no window manager grants keeps the whole picture in the window; F12 says
-# in the title where the screenshot went, or why not; Ctrl+Break stops the paced demo and ends the program.
-# A display that cannot be reached ends the program at once with status 2, naming the display.
+# in the title where the screenshot went, or why not; Ctrl+Break stops the paced demo and ends the program;
+# a resize far beyond the display and back leaves the memory where it was.
+# A display that cannot be reached, or that never answers, ends the program with status 2, naming
+# the display; SIGINT and SIGTERM end it while it waits.
 # Skips (77) only when Xvfb or xdotool is missing.
 #   window_check.sh TRAXPLOT WINDOW_TOOL KEYS WORKDIR
 set -u
@@ -32,6 +34,48 @@ for option in "" --window; do
     ((SECONDS - started <= 5)) || fail "unreachable display: $((SECONDS - started)) s to give up"
     echo "unreachable display${option:+ with $option}: status 2, $(cat refused.err)"
 done
+
+# 0b. A display that takes the connection and never answers the X setup: the same as one not there,
+# within the 2 s the setup has, on its local socket and over TCP; SIGINT and SIGTERM end the
+# program while it waits.
+if command -v python3 >/dev/null; then
+    python3 "$here/silent_display.py" >silent.txt 2>silent.err &
+    silent_pid=$!
+    pids_to_end=("$silent_pid")
+    trap end_started_processes EXIT
+    for _ in $(seq 50); do [[ -s silent.txt ]] && break; sleep 0.1; done
+    [[ -s silent.txt ]] || fail "the silent display did not start: $(cat silent.err)"
+    silent=$(cat silent.txt)
+    for display in ":$silent" "127.0.0.1:$silent"; do
+        started=$SECONDS
+        status=0
+        env -u WAYLAND_DISPLAY DISPLAY=$display timeout 20 "$traxplot" --window </dev/null >silent.out 2>silent.err ||
+            status=$?
+        [[ $status -eq 2 ]] || fail "silent display $display: exit status $status, expected 2 ($(cat silent.err))"
+        grep -qF "$display" silent.err || fail "silent display: the message does not name $display: $(cat silent.err)"
+        ((SECONDS - started <= 4)) || fail "silent display $display: $((SECONDS - started)) s to give up"
+        echo "silent display $display: status 2 after $((SECONDS - started)) s, $(cat silent.err)"
+    done
+    # With job control, so that the program does not start with SIGINT ignored as a script's
+    # background command does.
+    set -m
+    for signal in INT TERM; do
+        env -u WAYLAND_DISPLAY DISPLAY=":$silent" "$traxplot" --window </dev/null >/dev/null 2>&1 &
+        waiting=$!
+        sleep 0.5
+        kill -"$signal" "$waiting"
+        wait_exit "$waiting" 1 || fail "SIG$signal while the start waits on a silent display: still running after 1 s"
+        status=0
+        wait "$waiting" || status=$?
+        expected=$((128 + $(kill -l "$signal")))
+        [[ $status -eq $expected ]] || fail "SIG$signal during the start: exit status $status, expected $expected"
+        echo "SIG$signal while the start waits on a silent display: status $status"
+    done
+    set +m
+    kill "$silent_pid"
+else
+    echo "silent display: not checked (no python3)"
+fi
 
 start_xvfb
 
@@ -245,5 +289,23 @@ status=0
 wait "$window_pid" || status=$?
 [[ $status -eq 143 ]] || fail "SIGTERM: exit status $status, expected 143 (128 + 15)"
 echo "SIGTERM ended the window with status 143"
+
+# 5. The window gives memory back: after a resize far beyond the display and back, and fullscreen
+# toggled there, it holds no more than 50 MB above what it held at 640 x 480 before.
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+start_window memory
+xdotool windowsize "$window" 640 480
+sleep 1.5
+before=$(rss_kb "$window_pid")
+xdotool windowsize "$window" 8000 8000
+sleep 2
+xdotool key --delay 200 $(printf 'F11 %.0s' $(seq 10))
+sleep 1
+xdotool windowsize "$window" 640 480
+sleep 2
+after=$(rss_kb "$window_pid")
+echo "memory: ${before} kB at 640 x 480, ${after} kB after 8000 x 8000 and back"
+((after - before <= 50 * 1024)) || fail "memory: $(((after - before) / 1024)) MB more at 640 x 480 after 8000 x 8000"
+close_and_expect_exit "window after the resizes"
 
 echo "window check passed"

@@ -10,7 +10,7 @@ extern "C" __attribute__((visibility("default"))) int traxplot_stub_gone_library
 extern "C" int traxplot_stub_gone_library();
 #endif
 
-extern "C" __attribute__((visibility("default"))) int traxplot_window_run_3(const char*, const char*, const char*,
+extern "C" __attribute__((visibility("default"))) int traxplot_window_run_4(const char*, const char*, int, const char*,
                                                                             int) {
 #if defined(TRAXPLOT_STUB_NEEDS_GONE_LIBRARY)
     return traxplot_stub_gone_library();

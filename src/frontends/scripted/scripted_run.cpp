@@ -126,7 +126,17 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});
     OutputWriteOptions options;
     options.inputs = inputs;
-    if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);
+    // The time limit bounds the writing too: what was not in place by then stays as it was.
+    bool writing_cut_short = false;
+    options.deadline = deadline;
+    options.deadline_passed = &writing_cut_short;
+    if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) {
+        if (writing_cut_short) {
+            return {ScriptedRunEnd::CutShort, "cut short after " + SecondsText(*request.max_seconds) +
+                                                  " s (--max-seconds) while writing the outputs: " + *problem};
+        }
+        return refused(*problem);
+    }
     if (cut_short) {
         return {ScriptedRunEnd::CutShort, "cut short after " + SecondsText(*request.max_seconds) +
                                               " s (--max-seconds); the outputs show that moment"};

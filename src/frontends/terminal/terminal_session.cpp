@@ -47,15 +47,26 @@ constexpr milliseconds LeaveWait{1000};
 // The signals a handler must take at once: a fault cannot be blocked, an abort is not waited on.
 constexpr std::array<int, 7> CrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 
+// A signal the process was started with ignored (SIGHUP under nohup) or ignores itself (SIGXFSZ,
+// so that a file-size limit is a failed write): a blocked signal is kept for the descriptor even
+// then, so it must not be taken, or it would end the process after all.
+bool Ignored(int signal_number) {
+    struct sigaction current {};
+    return ::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // Every other signal whose default ends the process, and those the session handles itself.
 sigset_t HandledSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
-                              SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, SIGWINCH, SIGTSTP, SIGCONT}) {
-        sigaddset(&set, signal_number);
+                              SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT}) {
+        if (!Ignored(signal_number)) sigaddset(&set, signal_number);
     }
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) sigaddset(&set, signal_number);
+    for (int signal_number : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&set, signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        if (!Ignored(signal_number)) sigaddset(&set, signal_number);
+    }
     return set;
 }
 
@@ -120,6 +131,19 @@ void RemoveCrashHandlers() {
     }
 }
 
+// A signal that asks the process to end waits: a stopped process continued to end does not take
+// the terminal back first.
+bool EndingSignalPending() {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    const sigset_t handled = HandledSignals();
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (signal_number == SIGWINCH || signal_number == SIGCONT || signal_number == SIGTSTP) continue;
+        if (sigismember(&handled, signal_number) == 1 && sigismember(&pending, signal_number) == 1) return true;
+    }
+    return false;
+}
+
 // The terminal of standard output opened once more, for writes that never block: the shell's
 // own descriptor keeps its flags.
 int OpenOutput() {
@@ -169,7 +193,7 @@ std::optional<TerminalSession> TerminalSession::Open(std::string& error) {
 }
 
 TerminalSession::TerminalSession(TerminalSession&& other) noexcept
-    : m_open(std::exchange(other.m_open, false)), m_stuck(other.m_stuck),
+    : m_open(std::exchange(other.m_open, false)), m_stuck(other.m_stuck), m_entered(other.m_entered),
       m_title_saved(std::exchange(other.m_title_saved, false)), m_title(std::move(other.m_title)),
       m_signal_fd(std::exchange(other.m_signal_fd, -1)), m_out_fd(std::exchange(other.m_out_fd, -1)),
       m_saved_out_flags(std::exchange(other.m_saved_out_flags, -1)), m_terminating_signal(other.m_terminating_signal),
@@ -185,11 +209,19 @@ void TerminalSession::Enter() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    m_entered = true;
     m_stuck = false;
     Write(EnterSequence);
 }
 
 void TerminalSession::Leave() {
+    if (!m_entered) return;
+    m_entered = false;
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool ignored = ::sigaction(SIGTTOU, &ignore, &before) == 0;
     // The last frame if the terminal takes it soon, then the leave sequence in place of whatever
     // it did not take.
     Flush(LastFrameWait);
@@ -203,6 +235,7 @@ void TerminalSession::Leave() {
     m_pending.clear();
     // A terminal that takes no output is not waited on to drain it either.
     ::tcsetattr(STDIN_FILENO, m_stuck ? TCSANOW : TCSAFLUSH, &m_saved);
+    if (ignored) ::sigaction(SIGTTOU, &before, nullptr);
 }
 
 void TerminalSession::Close() {
@@ -308,6 +341,8 @@ TerminalSession::Event TerminalSession::Wait(std::chrono::milliseconds timeout) 
             } else if (signal_number == SIGTSTP) {
                 Leave();
                 ::raise(SIGSTOP);
+                // Continued to end: the ending signal is read next, and the terminal stays the shell's.
+                if (EndingSignalPending()) continue;
                 Enter();
                 if (event == Event::None) event = Event::Resized;
             } else {

@@ -38,7 +38,8 @@ public:
     // Waits up to `timeout` (forever when negative) for input or a signal and says which came,
     // sending waiting output whenever the terminal takes it. A stop signal is dealt with here:
     // the terminal is given back, the process stops, and on continuing raw mode comes back and
-    // Resized is reported so that everything is drawn anew.
+    // Resized is reported so that everything is drawn anew; a process continued to end (a shell's
+    // `kill %1` sends SIGTERM, then SIGCONT) reports Terminate without taking the terminal again.
     Event Wait(std::chrono::milliseconds timeout);
     // The bytes that wait on standard input, without blocking.
     std::string ReadAvailable();
@@ -61,6 +62,8 @@ public:
 private:
     TerminalSession() = default;
     void Enter();
+    // Gives the terminal back, when it was taken: with SIGTTOU ignored, so that a process in the
+    // background restores the modes and goes on to end instead of stopping again.
     void Leave();
     // Sends waiting output until the terminal stops taking it or `wait` has passed.
     void Flush(std::chrono::milliseconds wait);
@@ -69,6 +72,7 @@ private:
     bool m_stuck = false;
     bool m_title_saved = false;
     std::string m_title;
+    bool m_entered = false;  // raw mode and the alternate screen are the planner's
     int m_signal_fd = -1;
     int m_out_fd = -1;           // the terminal opened again for output that never blocks
     int m_saved_out_flags = -1;  // standard output's flags, when they had to be changed instead

@@ -96,6 +96,15 @@ int CeilMs(Clock::duration duration) {
     return static_cast<int>(std::clamp<long long>(ms, 1, 60'000));
 }
 
+// The texture for a picture of `width` x `height` pixels: that size, or, beyond the display's,
+// the largest of its shape within it.
+std::pair<int, int> TextureSize(int width, int height, const std::optional<std::pair<int, int>>& display) {
+    if (!display || (width <= display->first && height <= display->second)) return {width, height};
+    const long double scale =
+        std::min(static_cast<long double>(display->first) / width, static_cast<long double>(display->second) / height);
+    return {std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+}
+
 // The window, its renderer and texture, and the sound device once a beep asked for it.
 class WindowHost final : public HostPlatform {
 public:
@@ -340,20 +349,33 @@ private:
         return {width, height};
     }
 
+    // The size of the display the window is on, in pixels; nothing when SDL does not tell.
+    std::optional<std::pair<int, int>> DisplaySize() const {
+        SDL_DisplayMode mode{};
+        const int index = SDL_GetWindowDisplayIndex(m_window);
+        if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+            return std::nullopt;
+        return std::pair<int, int>{mode.w, mode.h};
+    }
+
     // Places the picture anew for the window's size in pixels (HiDPI included) and the
-    // picture's width.
+    // picture's width. The texture follows the window, with the display's size as a ceiling: a
+    // window made larger than any screen shows no more than one, and costs no more memory; the
+    // renderer stretches such a texture over the window.
     void Relayout(int picture_width) {
         m_layout_dirty = false;
         m_drawable = DrawableSize();
         m_rect = FitPicture(m_drawable.first, m_drawable.second);
-        m_across = MapAxis(picture_width, m_rect.width);
-        m_down = MapAxis(PictureLines, m_rect.height);
-        m_scaled.Resize(m_rect.width, m_rect.height);
+        const std::pair<int, int> texture = TextureSize(m_rect.width, m_rect.height, DisplaySize());
+        m_across = MapAxis(picture_width, texture.first);
+        m_down = MapAxis(PictureLines, texture.second);
+        // A new image rather than a resized one, so that the memory of a larger one goes back.
+        m_scaled = RgbImage(texture.first, texture.second);
         if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
         m_texture = nullptr;
-        if (m_rect.width > 0 && m_rect.height > 0) {
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, m_rect.width,
-                                          m_rect.height);
+        if (texture.first > 0 && texture.second > 0) {
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                          texture.first, texture.second);
             if (m_texture != nullptr) SDL_SetTextureScaleMode(m_texture, SDL_ScaleModeNearest);
         }
     }

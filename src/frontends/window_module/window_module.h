@@ -9,7 +9,7 @@ extern "C" {
 #endif
 
 /* The entry point's name carries the version of this interface. */
-#define TRAXPLOT_WINDOW_ENTRY_NAME "traxplot_window_run_3"
+#define TRAXPLOT_WINDOW_ENTRY_NAME "traxplot_window_run_4"
 
 /* What the entry point returns instead of an exit status (which is 0 or more). */
 enum {
@@ -21,11 +21,12 @@ enum {
 
 /* Runs the planner in a window until it ends and returns the exit status; program_version is the
    calling program's version, which must be the module's own. session_path is the session file
-   (--session), already checked by the program, or NULL for a session kept in memory only.
+   (--session), already checked by the program, or NULL for a session kept in memory only;
+   session_fd is the program's descriptor of it, which holds the file's lock (-1 without one).
    save_dir is the folder F2 and F12 save in (NULL: the module chooses it as the program would),
    and make_save_dir is 1 when that folder is to be made at the first save. */
-typedef int (*TraxplotWindowRun)(const char* program_version, const char* session_path, const char* save_dir,
-                                 int make_save_dir);
+typedef int (*TraxplotWindowRun)(const char* program_version, const char* session_path, int session_fd,
+                                 const char* save_dir, int make_save_dir);
 
 #ifdef __cplusplus
 }

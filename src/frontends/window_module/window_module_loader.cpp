@@ -20,7 +20,7 @@ std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::pat
 }
 
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places, const char* session_path,
-                                    const SaveFolder& saves) {
+                                    int session_fd, const SaveFolder& saves) {
     WindowModuleOutcome outcome;
     const std::filesystem::path* found = nullptr;
     for (const std::filesystem::path& place : places) {
@@ -52,7 +52,7 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
         outcome.problem = "the window front-end " + found->string() + " is not one for this traxplot";
         return outcome;
     }
-    const int status = run(ProgramVersion, session_path, saves.path.empty() ? nullptr : saves.path.c_str(),
+    const int status = run(ProgramVersion, session_path, session_fd, saves.path.empty() ? nullptr : saves.path.c_str(),
                            saves.missing == MissingFolder::Make ? 1 : 0);
     switch (status) {
         case TRAXPLOT_WINDOW_NO_DISPLAY: outcome.kind = WindowModuleOutcome::Kind::NoDisplay; break;
@@ -67,7 +67,7 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
     return outcome;
 }
 
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path, const SaveFolder& saves) {
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !program.is_absolute()) {
@@ -76,7 +76,7 @@ WindowModuleOutcome RunProgramsWindowModule(const char* session_path, const Save
                           error.message() + ")";
         return outcome;
     }
-    return RunWindowModule(WindowModulePlaces(program), session_path, saves);
+    return RunWindowModule(WindowModulePlaces(program), session_path, session_fd, saves);
 }
 
 }  // namespace traxplot

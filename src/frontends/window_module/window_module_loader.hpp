@@ -29,9 +29,11 @@ struct WindowModuleOutcome {
 // the session file `session_path` (null: the session is kept in memory only), saving in `saves`
 // (no path: the module chooses).
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places,
-                                    const char* session_path = nullptr, const SaveFolder& saves = {});
+                                    const char* session_path = nullptr, int session_fd = -1,
+                                    const SaveFolder& saves = {});
 
 // The same from the places of the running program (/proc/self/exe).
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path, const SaveFolder& saves);
+// `session_fd` is the program's locked descriptor of the session file, which the module shares.
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves);
 
 }  // namespace traxplot

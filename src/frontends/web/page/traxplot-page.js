@@ -261,9 +261,19 @@
         storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
       });
     },
-    // A stored session the program could not read is kept aside, for the user to look at.
+    // A stored session the program could not read is kept aside, for the user to look at. Moved,
+    // not copied, so that a storage too full for a second copy still takes it; put back if not.
     keepRefusedSession() {
-      storeSession((storage) => storage.setItem(`${SessionKey}-refused`, storage.getItem(SessionKey) || ''));
+      storeSession((storage) => {
+        const text = storage.getItem(SessionKey) || '';
+        storage.removeItem(SessionKey);
+        try {
+          storage.setItem(`${SessionKey}-refused`, text);
+        } catch (e) {
+          storage.setItem(SessionKey, text);
+          throw e;
+        }
+      });
     },
     // The session file chosen with Open session: its size, then its bytes copied into the program.
     uploadSize() { return upload ? upload.bytes.length : -1; },
