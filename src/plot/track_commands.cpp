@@ -53,18 +53,20 @@ void TrackCommands::CountSection(float& counter) {
 }
 
 template <typename LayOne>
-void TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
-    const std::int64_t sections = SectionsInRun(m_items.ReadCommandItem().ItemValue);
+Task<> TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
+    const CommandItem count = co_await m_items.ReadCommandItem();
+    const std::int64_t sections = SectionsInRun(count.ItemValue);
     for (std::int64_t index = 1; index <= sections; ++index) {
         CountSection(counter);
         lay_one();
         m_panel.ShowStatusPanel();
+        co_await m_port.Paced();
     }
 }
 
-void TrackCommands::LayFullStraights() {
+Task<> TrackCommands::LayFullStraights() {
     Prompt("#S");
-    RunOfSections(m_plot.Counters.FS, [this] {
+    co_await RunOfSections(m_plot.Counters.FS, [this] {
         const TrackEndRecord from = m_layout.TrackEnd();
         LayStraight(m_plot.StraightLength);
         m_layout.SectionDone(SectionKind::FullStraight, from);
@@ -119,10 +121,10 @@ void TrackCommands::DrawSectionArc() {
             ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode), &m_arc_positions);
 }
 
-void TrackCommands::LayFullCurves() {
+Task<> TrackCommands::LayFullCurves() {
     PlotState& p = m_plot;
     Prompt("#C");
-    RunOfSections(p.Counters.FC, [this, &p] {
+    co_await RunOfSections(p.Counters.FC, [this, &p] {
         const TrackEndRecord from = m_layout.TrackEnd();
         ComputeArcAngles(p.SectionAngle);
         DrawSectionArc();
@@ -159,21 +161,21 @@ void TrackCommands::ReverseCurvature() {
     m_geometry.NormalizeHeading();
 }
 
-void TrackCommands::SetPosition() {
+Task<> TrackCommands::SetPosition() {
     PlotState& p = m_plot;
     Prompt("X");
-    p.CenterPoint.x = m_items.ReadCommandItem().ItemValue;
+    p.CenterPoint.x = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("Y");
-    p.CenterPoint.y = m_items.ReadCommandItem().ItemValue;
+    p.CenterPoint.y = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("D");
-    p.Heading = m_items.ReadCommandItem().ItemValue;
+    p.Heading = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("R");
     // Back to the start of the field: a demo echo covers the label.
     m_panel.LocateSlot(PromptSlot);
-    p.Direction = m_items.ReadCommandItem().ItemText;
+    p.Direction = (co_await m_items.ReadCommandItem()).ItemText;
     m_geometry.NormalizeDirectionAnswer();
 
     p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
@@ -192,14 +194,14 @@ void TrackCommands::SetPosition() {
 
 void TrackCommands::RememberPosition() { m_plot.RememberedCenter = m_plot.CenterPoint; }
 
-void TrackCommands::ReturnToRemembered() {
+Task<> TrackCommands::ReturnToRemembered() {
     PlotState& p = m_plot;
     p.CenterPoint = p.RememberedCenter;
     m_panel.ShowStatusPanel();
     Prompt("D");
-    p.Heading = m_items.ReadCommandItem().ItemValue;
+    p.Heading = (co_await m_items.ReadCommandItem()).ItemValue;
     PromptAfterBlank("R");
-    p.Direction = m_items.ReadCommandItem().ItemText;
+    p.Direction = (co_await m_items.ReadCommandItem()).ItemText;
     m_geometry.NormalizeDirectionAnswer();
     m_layout.TrackEndPlaced();
 }

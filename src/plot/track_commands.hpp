@@ -11,6 +11,8 @@
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/drawing.hpp"
+#include "screen/key_port.hpp"
+#include "screen/task.hpp"
 
 namespace traxplot {
 
@@ -22,19 +24,20 @@ std::int64_t SectionsInRun(float run_limit);
 
 class TrackCommands {
 public:
-    TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry, Panel& panel,
-                  ItemSource& items, const LayoutEvents& layout)
+    TrackCommands(PlotState& plot, const CommandContext& command, DisplaySurface& surface, Geometry& geometry,
+                  Panel& panel, ItemSource& items, KeyPort& port, const LayoutEvents& layout, ArcPositions& arcs)
         : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items),
-          m_layout(layout) {}
+          m_port(port), m_layout(layout), m_arc_positions(arcs) {}
 
-    void LayFullStraights();
+    // The commands that read further items are procedures the machine steps.
+    Task<> LayFullStraights();
     void LayHalfStraight();
-    void LayFullCurves();
+    Task<> LayFullCurves();
     void LayHalfCurve();
     void ReverseCurvature();
-    void SetPosition();
+    Task<> SetPosition();
     void RememberPosition();
-    void ReturnToRemembered();
+    Task<> ReturnToRemembered();
 
 private:
     void LayStraight(float travel_distance);
@@ -46,20 +49,21 @@ private:
     void CountSection(float& counter);
     // Reads the count, then per section: count it, lay it, repaint the panel.
     template <typename LayOne>
-    void RunOfSections(float& counter, LayOne lay_one);
+    Task<> RunOfSections(float& counter, LayOne lay_one);
     void Prompt(const char* label);
     // The previous prompt's field blanked first.
     void PromptAfterBlank(const char* label);
 
     PlotState& m_plot;
-    CommandContext& m_command;
+    const CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;
     Panel& m_panel;
     ItemSource& m_items;
+    KeyPort& m_port;
     const LayoutEvents& m_layout;
     // A curve's arc starts where the last one ended: that angle's position is kept.
-    ArcPositions m_arc_positions;
+    ArcPositions& m_arc_positions;
 };
 
 }  // namespace traxplot

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 
 namespace traxplot {
 
 // "traxplot", then " - HO" once a layout's gauge is chosen (and " - " with `closure`, whether
 // the ends meet, when the host shows it there and it is not empty), then " (fast-forward)" while
 // the drawing is not paced.
-std::string HostTitle(const Program& program, std::string_view closure, bool fast_forward);
+std::string HostTitle(const Machine& program, std::string_view closure, bool fast_forward);
 
 // "traxplot-YYYYMMDD-HHMMSS.png" for the given local time; `counter` above 1 adds "-N" for a
 // second screenshot within the same second.

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontends/common/session_runner.hpp"
 #include "plot/layout_observer.hpp"
 
 namespace traxplot {
@@ -98,6 +99,8 @@ public:
     Plan CurrentPlan() const;
     // Whether the ends meet, without copying the plan (cheap enough for every frame).
     std::optional<PlanClosure> Closure() const;
+    // What a copy holds in memory, roughly.
+    std::size_t Bytes() const;
 
 private:
     PlanPoint CenterOf(const TrackEndRecord& end) const;
@@ -120,6 +123,17 @@ private:
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_by_end;
     std::optional<PlanEnd> m_start;
     std::optional<PlanEnd> m_end;
+};
+
+// The recorder as it goes back with the machine to a checkpoint of a session.
+class KeptPlan final : public KeptBeside {
+public:
+    explicit KeptPlan(PlanRecorder& plan) : m_plan(plan) {}
+    std::unique_ptr<Saved> Save() const override;
+    void Restore(const Saved& saved) override;
+
+private:
+    PlanRecorder& m_plan;
 };
 
 }  // namespace traxplot

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/host_loop.hpp"
 #include "frontends/common/session_runner.hpp"
 #include "frontends/plan/plan_files.hpp"
@@ -37,7 +37,9 @@ public:
     // The planner's session goes on from `start` (what its file held) and is kept in its file.
     TerminalHost(TerminalSession& session, const SessionStart& start)
         : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_keys(start.file.get()),
-          m_runner(m_loop, BeginSession(m_keys, start), [this](Program& program) { Prepare(program); }) {}
+          m_runner(m_loop, BeginSession(m_keys, start), [this](Machine& program) { Prepare(program); }) {
+        m_runner.SetKeptBeside(&m_kept_plan);
+    }
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
     ~TerminalHost() override = default;
@@ -81,20 +83,24 @@ public:
     void Beep() override {
         if (!m_session.Backlogged()) m_session.Write("\a");
     }
+    bool Closed() const override { return m_closed; }
 
 private:
     void Handle(TerminalSession::Event event) {
         switch (event) {
             case TerminalSession::Event::Input: {
                 const std::string bytes = m_session.ReadAvailable();
-                if (bytes.empty()) throw ProgramEnd{true};  // end of input: the terminal went away
+                if (bytes.empty()) {
+                    m_closed = true;  // end of input: the terminal went away
+                    return;
+                }
                 m_decoder.Feed(bytes, m_decoded);
                 m_pending_since = Clock::now();
                 break;
             }
             case TerminalSession::Event::Resized: m_redraw_all = true; break;
             case TerminalSession::Event::Terminate:
-            case TerminalSession::Event::HungUp: throw ProgramEnd{true};
+            case TerminalSession::Event::HungUp: m_closed = true; return;
             case TerminalSession::Event::None: break;
         }
         if (m_decoder.Pending() && Clock::now() - m_pending_since >= EscapeWait) m_decoder.Flush(m_decoded);
@@ -103,16 +109,14 @@ private:
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             const Keystroke& key = decoded[i];
             if (key.key == Key::Character && (key.ch == CtrlZCharacter || key.ch == CtrlYCharacter)) {
-                // An undo or redo that goes ahead ends the program and does not return: the keys
-                // after it are kept for the fresh one.
-                m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
-                if (key.ch == CtrlZCharacter) {
-                    m_runner.Undo();
-                } else {
-                    m_runner.Redo();
+                // An undo or redo that goes ahead stops the run: the keys after it are kept for
+                // the next one.
+                const SessionStep step = key.ch == CtrlZCharacter ? m_runner.Undo() : m_runner.Redo();
+                if (step == SessionStep::Replaying) {
+                    m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
+                    return;
                 }
-                // Refused: this program goes on, and so do its keys.
-                m_decoded.clear();
+                // Refused: this run goes on, and so do its keys.
                 Beep();
                 continue;
             }
@@ -120,8 +124,9 @@ private:
         }
     }
 
-    // Every fresh program records its plan anew (the replay lays the same track again).
-    void Prepare(Program& program) {
+    // Every fresh program records its plan anew (the replay lays the same track again); a
+    // checkpoint takes the plan back with the machine.
+    void Prepare(Machine& program) {
         m_plan = PlanRecorder{};
         program.SetLayoutObserver(&m_plan);
     }
@@ -133,7 +138,7 @@ private:
 
     // The status line: whether the layout's ends meet, the pacing, the last save, the session.
     std::string StatusText() const {
-        const Program& program = m_runner.Planner();
+        const Machine& program = m_runner.Planner();
         std::string status;
         auto add = [&status](const std::string& part) {
             if (part.empty()) return;
@@ -237,6 +242,7 @@ private:
     HostLoop m_loop;
     Session m_keys;
     PlanRecorder m_plan;
+    KeptPlan m_kept_plan{m_plan};
     SessionRunner m_runner;
     std::string m_plan_notice;
     Clock::time_point m_plan_notice_until{};
@@ -250,6 +256,7 @@ private:
     int m_columns = 0;
     int m_rows = 0;
     bool m_redraw_all = true;
+    bool m_closed = false;
 };
 
 }  // namespace

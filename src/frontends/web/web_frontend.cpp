@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -198,7 +198,9 @@ public:
     explicit WebHost(const SessionOpening& opening) : m_loop(*this, HostTiming{}), m_session(&m_storage) {
         if (opening.store) m_storage.Replace(opening.text);
         if (!opening.text.empty()) m_session.Resume(opening.text, opening.items);
-        m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
+        m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Machine& program) { Prepare(program); });
+        // The page's plan watch is not kept with checkpoints: an undo replays the whole log here.
+        m_runner->UseCheckpoints(false);
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
@@ -262,10 +264,10 @@ public:
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
 
 private:
-    const Program& Planner() const { return m_runner->Planner(); }
+    const Machine& Planner() const { return m_runner->Planner(); }
 
     // Every fresh program, before it runs: a plan of its own, and its picture shown anew.
-    void Prepare(Program& program) {
+    void Prepare(Machine& program) {
         m_plan = std::make_unique<PlanWatch>();
         program.SetLayoutObserver(m_plan.get());
         m_again = true;
@@ -313,7 +315,8 @@ private:
 
     void TakeEvents() {
         std::vector<char> buffer(256);
-        for (;;) {
+        // After an undo, a redo or a session opened, the events that follow are the next run's.
+        while (!m_loop.Stopping()) {
             const auto kind = static_cast<PageEvent>(PageTakeEvent(buffer.data(), static_cast<int>(buffer.size())));
             if (kind == PageEvent::None) return;
             Handle(kind, SplitTabs(std::string_view(buffer.data())));
@@ -362,8 +365,7 @@ private:
     }
 
     // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
-    // demo, or once the planner has ended; otherwise they do not return (the runner ends the
-    // program and replays the log in a fresh one).
+    // demo, or once the planner has ended; otherwise the run stops and the runner replays the log.
     void Step(SessionCommand command) {
         if (m_ended) {
             Beep();
@@ -400,7 +402,7 @@ private:
         }
         PageSay("");
         m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
-        if (!m_ended) throw ProgramEnd{false};
+        if (!m_ended) m_loop.RequestStop();
     }
 
     void Run(FrontendCommand command) {

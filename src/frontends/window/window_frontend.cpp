@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -109,7 +109,8 @@ public:
     // `start` (what its file held) and is kept in its file.
     explicit WindowHost(const SessionStart& start)
         : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_session(start.file.get()),
-          m_runner(m_loop, BeginSession(m_session, start), [this](Program& program) { Prepare(program); }) {
+          m_runner(m_loop, BeginSession(m_session, start), [this](Machine& program) { Prepare(program); }) {
+        m_runner.SetKeptBeside(&m_kept_plan);
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -210,6 +211,7 @@ public:
 
     // Typing shows the cursor at once; the blink starts again from there.
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
+    bool Closed() const override { return m_closed; }
 
 private:
     void Open() {
@@ -259,9 +261,13 @@ private:
     void PumpEvents() {
         m_loop.NoteEvents(Clock::now());
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) Handle(event);
+        // After an undo or redo that goes ahead, the events that follow are the next run's.
+        while (!m_loop.Stopping() && SDL_PollEvent(&event) != 0) Handle(event);
         const WindowRequests::Actions actions = m_requests.Take();
-        if (actions.close) throw ProgramEnd{true};
+        if (actions.close) {
+            m_closed = true;
+            return;
+        }
         if (actions.toggle_fullscreen) ToggleFullscreen();
         if (actions.toggle_pacing) m_loop.TogglePacing();
         for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
@@ -309,17 +315,17 @@ private:
         m_layout_dirty = true;
     }
 
-    // Undo and redo act at once, in order with the keys around them: when they go ahead they end
-    // the running program, and the events after them are the fresh one's. A close asked for
-    // before them wins.
+    // Undo and redo act at once, in order with the keys around them: when they go ahead they stop
+    // the run, and the events after them are the next run's. A close asked for before them wins.
     void StepSession(FrontendCommand command) {
         if (m_requests.CloseNoted()) return;
         const SessionStep step = command == FrontendCommand::Undo ? m_runner.Undo() : m_runner.Redo();
         if (step == SessionStep::Refused) Beep();
     }
 
-    // Every fresh program records its plan anew (the replay lays the same track again).
-    void Prepare(Program& program) {
+    // Every fresh program records its plan anew (the replay lays the same track again); a
+    // checkpoint takes the plan back with the machine.
+    void Prepare(Machine& program) {
         m_plan = PlanRecorder{};
         program.SetLayoutObserver(&m_plan);
     }
@@ -397,6 +403,7 @@ private:
     HostLoop m_loop;
     Session m_session;
     PlanRecorder m_plan;
+    KeptPlan m_kept_plan{m_plan};
     SessionRunner m_runner;
     std::string m_open_error;
     SDL_Window* m_window = nullptr;
@@ -419,6 +426,7 @@ private:
     WindowRequests m_requests;
     bool m_layout_dirty = true;
     bool m_expose = true;
+    bool m_closed = false;
 };
 
 // SDL falls back to these when no display can be reached: they run without error and show
@@ -527,7 +535,7 @@ int RunWindowFrontend(const SessionStart& session) {
     {
         WindowHost host(session);
         if (host.Opened()) {
-            // Closing the window ends the run from wherever the program was.
+            // Closing the window stops the run wherever the program was.
             host.Runner().Run();
         } else {
             std::fprintf(stderr, "traxplot: cannot open a window: %s\n", host.OpenError().c_str());

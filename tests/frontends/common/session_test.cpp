@@ -10,7 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
+#include "frontends/common/machine_driver.hpp"
 #include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/common/session_runner.hpp"
 #include "frontends/scripted/screen_output.hpp"
@@ -205,7 +206,7 @@ public:
     };
 
     explicit FakeHost(std::vector<Step> steps, SessionSink* sink = nullptr, std::string_view resumed = {})
-        : m_steps(std::move(steps)), session(Resumed(sink, resumed)), runner(loop, *session, [](Program&) {}) {
+        : m_steps(std::move(steps)), session(Resumed(sink, resumed)), runner(loop, *session, [](Machine&) {}) {
         loop.TogglePacing();  // no real time in a test
     }
 
@@ -219,7 +220,10 @@ public:
             }
             return;
         }
-        if (m_next >= m_steps.size()) throw ProgramEnd{close_as_end};
+        if (m_next >= m_steps.size()) {
+            m_closed = true;
+            return;
+        }
         const Step step = m_steps[m_next++];
         if (step.what == Do::Type) {
             Push(step.keys);
@@ -229,6 +233,7 @@ public:
     }
     std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return std::nullopt; }
     void Beep() override {}
+    bool Closed() const override { return m_closed; }
 
     void Push(std::string_view script) {
         for (const PackedItem item : Parsed(script)) loop.Keys().Push(item.Key());
@@ -251,6 +256,7 @@ public:
 private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    bool m_closed = false;
 
 public:
     HostLoop loop{*this, HostTiming{}};
@@ -260,12 +266,12 @@ public:
 
 // The screen and the state a scripted run of `text` ends with.
 struct Replayed {
-    explicit Replayed(std::string_view text) : keyboard(Parsed(text)), program(keyboard) { program.Run(); }
+    explicit Replayed(std::string_view text) : keyboard(Parsed(text)) { RunMachine(program, keyboard); }
     ScriptedKeyboard keyboard;
-    Program program;
+    Machine program;
 };
 
-void ExpectSameScreen(const Program& live, const Program& replayed) {
+void ExpectSameScreen(const Machine& live, const Machine& replayed) {
     EXPECT_EQ(ScreenText(live.Surface()), ScreenText(replayed.Surface()));
     const RgbImage a = ScreenPicture(live.Surface());
     const RgbImage b = ScreenPicture(replayed.Surface());
@@ -381,7 +387,8 @@ TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
     MemorySink sink;
     FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"}}, &sink);
     host.close_as_end = true;
-    EXPECT_TRUE(host.runner.Run());
+    // Stopped by the host, not ended by the program.
+    EXPECT_FALSE(host.runner.Run());
     EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
 }
 
