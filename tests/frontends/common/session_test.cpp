@@ -15,6 +15,8 @@
 #include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/common/session_runner.hpp"
 #include "frontends/scripted/screen_output.hpp"
+#include "frontends/scripted/state_json.hpp"
+#include "support/scenario.hpp"
 #include "screen/screen_picture.hpp"
 
 namespace traxplot {
@@ -390,6 +392,66 @@ TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
     // Stopped by the host, not ended by the program.
     EXPECT_FALSE(host.runner.Run());
     EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
+}
+
+// Undo and redo through checkpoints against a replay of the whole log, byte for byte, for the
+// whole-run scripts of the tests: typed, then taken back and brought back in several ways.
+struct CheckpointCase {
+    const char* name;
+    std::string keys;
+};
+
+std::string Outputs(const Machine& machine) {
+    const RgbImage picture = ScreenPicture(machine.Surface());
+    std::string pixels;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const RgbColour colour = picture.At(x, y);
+            for (int shift = 16; shift >= 0; shift -= 8) pixels += static_cast<char>((colour >> shift) & 0xff);
+        }
+    }
+    return ScreenText(machine.Surface()) + StateJson(machine, false) + pixels;
+}
+
+TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
+    std::vector<CheckpointCase> cases;
+    for (const char* name : {"counters-carry-over-a-restart", "heading-below-float", "heading-beyond-float",
+                             "o72-three-times-then-mode-2", "position-beyond-float", "restart-then-o72",
+                             "thousand-and-one-curves", "two-curves-then-the-demo"}) {
+        cases.push_back({name, test::ScenarioKeys(name)});
+    }
+    cases.push_back({"layout", std::string(SetUpKeys) + "3\n2\n1\n3\n-3\n1\n5\n4\n7\n1\n2\n8\n90\nccw\n3\n3\n"});
+    cases.push_back({"mode 2", "2\n6\n10\n10\n90\nccw\n3\n8\n-1\n1\n0\nn\n4\n7\n8\n45\ncw\n3\n2\n99\n"});
+    using Do = FakeHost::Do;
+    const std::vector<std::vector<Do>> sequences = {
+        {Do::Undo}, {Do::Undo, Do::Undo, Do::Redo}, {Do::Undo, Do::Redo, Do::Undo, Do::Undo, Do::Undo, Do::Redo}};
+    for (const CheckpointCase& c : cases) {
+        for (std::size_t s = 0; s < sequences.size(); ++s) {
+            std::vector<FakeHost::Step> steps{{Do::Type, c.keys}};
+            for (const Do what : sequences[s]) steps.push_back({what, ""});
+            steps.push_back({Do::Type, "3\n1\n"});
+            steps.push_back({Do::Undo, ""});
+            steps.push_back({Do::Redo, ""});
+            FakeHost checkpointed(steps);
+            FakeHost replayed(steps);
+            replayed.runner.UseCheckpoints(false);
+            checkpointed.runner.Run();
+            replayed.runner.Run();
+            EXPECT_EQ(checkpointed.session->Text(), replayed.session->Text()) << c.name << " " << s;
+            EXPECT_EQ(checkpointed.beeps, replayed.beeps) << c.name << " " << s;
+            EXPECT_TRUE(Outputs(checkpointed.runner.Planner()) == Outputs(replayed.runner.Planner()))
+                << c.name << " " << s;
+        }
+    }
+}
+
+TEST(SessionCheckpoints, StayWithinTheirCap) {
+    std::string keys(SetUpKeys);
+    for (int i = 0; i < 3000; ++i) keys += i % 2 == 0 ? "1\n1\n" : "4\n";
+    FakeHost host({{FakeHost::Do::Type, keys}, {FakeHost::Do::Undo, ""}, {FakeHost::Do::Redo, ""}});
+    host.runner.Run();
+    EXPECT_LE(host.runner.CheckpointBytesHeld(), SessionRunner::CheckpointBytes);
+    EXPECT_GE(host.runner.CheckpointCount(), SessionRunner::RecentCheckpoints);
 }
 
 }  // namespace
