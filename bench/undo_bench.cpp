@@ -68,11 +68,7 @@ void BM_UndoFarBackAfterCommands(benchmark::State& state) {
     UndoHost host(state, Commands(state.range(0)), false);
     host.Runner().Run();
 }
-BENCHMARK(BM_UndoFarBackAfterCommands)
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Iterations(2000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoFarBackAfterCommands)->Arg(100'000)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 void BM_UndoRedoAfterCommands(benchmark::State& state) {
     UndoHost host(state, Commands(state.range(0)), true);

@@ -12,8 +12,8 @@
 
 #include "fuzz_input.hpp"
 #include "screen/display_surface.hpp"
-#include "screen/line_editor.hpp"
 #include "screen/key_port.hpp"
+#include "screen/line_editor.hpp"
 #include "screen/line_input.hpp"
 
 namespace traxplot::fuzz {

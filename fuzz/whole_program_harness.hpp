@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/machine.hpp"
-#include "frontends/common/machine_driver.hpp"
 #include "frontends/common/key_script.hpp"
+#include "frontends/common/machine_driver.hpp"
 #include "frontends/common/png_encoder.hpp"
 #include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/plan/plan.hpp"

@@ -24,9 +24,8 @@ Task<> CommandLoop::Run(LoopEntry entry) {
 }
 
 Task<> CommandLoop::Pass() {
-    const PlotState& p = m_plot;
     m_panel.LocateSlot(GaugeNameSlot);
-    m_surface.PrintText(p.GaugeName);
+    m_surface.PrintText(m_gauge.GaugeName);
     m_surface.LocateCursor(25, 1);
     m_surface.PrintText(Banner);
     m_panel.ShowStatusPanel();
@@ -39,7 +38,7 @@ Task<> CommandLoop::Pass() {
     }
 
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(p.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("TK");
     if (m_command.CommandSource == CommandSourceKind::Keyboard) co_await m_port.Prompt();
@@ -62,7 +61,7 @@ Task<> CommandLoop::DispatchCommand() {
     constexpr Wide EntryCount = 10;
 
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(m_plot.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     // The sum is not rounded to single precision first; ties go to the even entry. A NaN or a
     // number beyond the table selects nothing.
     const Wide entry = RoundEven(Wide{m_command.CommandNumber} + 1);
@@ -91,7 +90,7 @@ Task<> CommandLoop::DispatchCommand() {
 
 Task<> CommandLoop::QuitCommand() {
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(m_plot.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("Quit");
     const CommandItem answer = co_await m_items.ReadCommandItem();

@@ -22,10 +22,24 @@ enum class LoopEntry { Pass, AtPrompt };
 
 class CommandLoop {
 public:
-    CommandLoop(const PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry,
-                Panel& panel, TrackCommands& commands, ItemSource& items, KeyPort& port)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel),
-          m_commands(commands), m_items(items), m_port(port) {}
+    // The loop reads the gauge's name and the blank field, and keeps the command context.
+    struct Parts {
+        const GaugeScale& gauge;
+        const PromptField& prompt;
+        CommandContext& command;
+    };
+    struct Uses {
+        DisplaySurface& surface;
+        Geometry& geometry;
+        Panel& panel;
+        TrackCommands& commands;
+        ItemSource& items;
+        KeyPort& port;
+    };
+    CommandLoop(const Parts& parts, const Uses& uses)
+        : m_gauge(parts.gauge), m_prompt(parts.prompt), m_command(parts.command), m_surface(uses.surface),
+          m_geometry(uses.geometry), m_panel(uses.panel), m_commands(uses.commands), m_items(uses.items),
+          m_port(uses.port) {}
 
     // Never finishes: it is left only by a restart or the program's end.
     Task<> Run(LoopEntry entry);
@@ -37,7 +51,8 @@ private:
     Task<> Pass();
     Task<> AfterPrompt();
 
-    const PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const PromptField& m_prompt;
     CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;

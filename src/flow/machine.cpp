@@ -30,13 +30,15 @@ struct Machine::Parts {
     // The procedures over it.
     KeyPort port{surface};
     LineInput input{surface, port};
-    Geometry geometry{plot};
-    Panel panel{plot, command, surface, geometry};
-    LayoutEvents layout{plot, command};
+    // Each gets the parts of the record it reads and writes.
+    Geometry geometry{plot, plot, plot, plot};
+    Panel panel{{plot, plot, plot, plot, plot.Counters, plot, command}, surface, geometry};
+    LayoutEvents layout{plot, plot, command};
     CommandSource source{command, plot.Counters, surface, input, reader, panel, port, layout};
-    TrackCommands commands{plot, command, surface, geometry, panel, source, port, layout, arcs};
-    CommandLoop loop{plot, command, surface, geometry, panel, commands, source, port};
-    StartUp startup{plot, command, surface, input, reader, loop, port, layout};
+    TrackCommands commands{{plot, plot, plot, plot, plot.Counters, plot, command, arcs},
+                           {surface, geometry, panel, source, port, layout}};
+    CommandLoop loop{{plot, plot, command}, {surface, geometry, panel, commands, source, port}};
+    StartUp startup{{plot, plot, plot, command, reader}, {surface, input, loop, port, layout}};
 
     // The outermost procedure under way, and whether it has begun.
     Task<> run;

@@ -19,10 +19,26 @@ inline constexpr const char* VersionText = "Version 8.770 - 9/18/92";
 
 class StartUp {
 public:
-    StartUp(PlotState& plot, CommandContext& command, DisplaySurface& surface, LineInput& input, DataReader& reader,
-            CommandLoop& loop, KeyPort& port, const LayoutEvents& layout)
-        : m_plot(plot), m_command(command), m_surface(surface), m_input(input), m_reader(reader), m_loop(loop),
-          m_port(port), m_layout(layout) {}
+    // The setup chooses the gauge and its scale, sets the constants and the blank field, and
+    // where the commands come from.
+    struct Parts {
+        GaugeScale& gauge;
+        PlotConstants& constants;
+        PromptField& prompt;
+        CommandContext& command;
+        DataReader& reader;
+    };
+    struct Uses {
+        DisplaySurface& surface;
+        LineInput& input;
+        CommandLoop& loop;
+        KeyPort& port;
+        const LayoutEvents& layout;
+    };
+    StartUp(const Parts& parts, const Uses& uses)
+        : m_gauge(parts.gauge), m_constants(parts.constants), m_prompt(parts.prompt), m_command(parts.command),
+          m_surface(uses.surface), m_input(uses.input), m_reader(parts.reader), m_loop(uses.loop), m_port(uses.port),
+          m_layout(uses.layout) {}
 
     // Never finishes: the program ends from within the setup, and a restart begins it anew with
     // `restarting`, which first sets the text screen back.
@@ -34,7 +50,9 @@ public:
 private:
     Task<> StartUpSequence();
 
-    PlotState& m_plot;
+    GaugeScale& m_gauge;
+    PlotConstants& m_constants;
+    PromptField& m_prompt;
     CommandContext& m_command;
     DisplaySurface& m_surface;
     LineInput& m_input;

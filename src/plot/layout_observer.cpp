@@ -5,15 +5,14 @@ namespace traxplot {
 
 void LayoutEvents::LayoutStarted() const {
     if (m_observer == nullptr) return;
-    const PlotState& p = m_plot;
-    m_observer->LayoutStarted(
-        {p.GaugeName, p.StraightLength, p.SectionAngle, p.CurveRadius, p.PlotScale, p.ScreenMode});
+    m_observer->LayoutStarted({m_gauge.GaugeName, m_gauge.StraightLength, m_gauge.SectionAngle, m_gauge.CurveRadius,
+                               m_gauge.PlotScale, m_gauge.ScreenMode});
 }
 
 TrackEndRecord LayoutEvents::TrackEnd() const {
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
-    const float sign = m_plot.Direction == "CW" ? -1.0f : 1.0f;
-    return {m_plot.CenterPoint, m_plot.Heading, m_command.LayMode == -1 ? -sign : sign};
+    const float sign = m_track.Direction == "CW" ? -1.0f : 1.0f;
+    return {m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign};
 }
 
 void LayoutEvents::TrackEndPlaced() const {

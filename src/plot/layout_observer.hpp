@@ -45,7 +45,8 @@ public:
 // The core's side: reads the record and tells the observer, when there is one.
 class LayoutEvents {
 public:
-    LayoutEvents(const PlotState& plot, const CommandContext& command) : m_plot(plot), m_command(command) {}
+    LayoutEvents(const GaugeScale& gauge, const TrackPosition& track, const CommandContext& command)
+        : m_gauge(gauge), m_track(track), m_command(command) {}
 
     void SetObserver(LayoutObserver* observer) { m_observer = observer; }
 
@@ -57,7 +58,8 @@ public:
     void SectionDone(SectionKind kind, const TrackEndRecord& from) const;
 
 private:
-    const PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const TrackPosition& m_track;
     const CommandContext& m_command;
     LayoutObserver* m_observer = nullptr;
 };

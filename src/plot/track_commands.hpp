@@ -24,10 +24,32 @@ std::int64_t SectionsInRun(float run_limit);
 
 class TrackCommands {
 public:
-    TrackCommands(PlotState& plot, const CommandContext& command, DisplaySurface& surface, Geometry& geometry,
-                  Panel& panel, ItemSource& items, KeyPort& port, const LayoutEvents& layout, ArcPositions& arcs)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items),
-          m_port(port), m_layout(layout), m_arc_positions(arcs) {}
+    // The parts of the record the commands read and write.
+    struct Parts {
+        const GaugeScale& gauge;
+        const PlotConstants& constants;
+        TrackPosition& track;
+        SectionWork& work;
+        PieceCounters& counters;
+        const PromptField& prompt;
+        const CommandContext& command;
+        // A curve's arc starts where the last one ended: that angle's position is kept.
+        ArcPositions& arcs;
+    };
+    // The procedures they use.
+    struct Uses {
+        DisplaySurface& surface;
+        Geometry& geometry;
+        Panel& panel;
+        ItemSource& items;
+        KeyPort& port;
+        const LayoutEvents& layout;
+    };
+    TrackCommands(const Parts& parts, const Uses& uses)
+        : m_gauge(parts.gauge), m_constants(parts.constants), m_track(parts.track), m_work(parts.work),
+          m_counters(parts.counters), m_prompt(parts.prompt), m_command(parts.command), m_surface(uses.surface),
+          m_geometry(uses.geometry), m_panel(uses.panel), m_items(uses.items), m_port(uses.port), m_layout(uses.layout),
+          m_arc_positions(parts.arcs) {}
 
     // The commands that read further items are procedures the machine steps.
     Task<> LayFullStraights();
@@ -54,7 +76,12 @@ private:
     // The previous prompt's field blanked first.
     void PromptAfterBlank(const char* label);
 
-    PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const PlotConstants& m_constants;
+    TrackPosition& m_track;
+    SectionWork& m_work;
+    PieceCounters& m_counters;
+    const PromptField& m_prompt;
     const CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;
@@ -62,7 +89,6 @@ private:
     ItemSource& m_items;
     KeyPort& m_port;
     const LayoutEvents& m_layout;
-    // A curve's arc starts where the last one ended: that angle's position is kept.
     ArcPositions& m_arc_positions;
 };
 

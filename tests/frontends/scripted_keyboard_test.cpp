@@ -22,7 +22,6 @@ std::string Shown(const Keystroke& key) {
     return "?";
 }
 
-
 struct TypingCase {
     std::string name;
     std::string script;

@@ -19,8 +19,8 @@
 
 #include "data/text_to_number.hpp"
 #include "flow/machine.hpp"
-#include "frontends/common/machine_driver.hpp"
 #include "frontends/common/key_script.hpp"
+#include "frontends/common/machine_driver.hpp"
 #include "frontends/common/scripted_keyboard.hpp"
 #include "screen/number_text.hpp"
 

@@ -1,10 +1,11 @@
 #pragma once
 // What every interactive host does the same way: it answers the machine's needs in a blocking
 // run, keeps the keys in a queue, waits for them while showing the screen, looks for new ones at
-// a bounded rate while the program works, and paces the drawing by the budget of each step. A Ctrl+Break that comes while the program works stops the pacing at once and stays
-// the next key, so the drawing finishes unpaced and the next line input ends the program, as a
-// break would have. The host's own part (its window system or terminal) is the platform, given when the
-// loop is made.
+// a bounded rate while the program works, and paces the drawing by the budget of each step. A
+// Ctrl+Break that comes while the program works stops the pacing at once and stays the next key,
+// so the drawing finishes unpaced and the next line input ends the program, as a break would
+// have. The host's own part (its window system or terminal) is the platform, given when the loop
+// is made.
 #include <chrono>
 #include <optional>
 

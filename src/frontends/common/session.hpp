@@ -7,16 +7,16 @@
 // and what is kept goes to a sink the host gives (a file, a page's storage, or none).
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "plot/plot_state.hpp"
 #include "frontends/common/key_queue.hpp"
 #include "frontends/common/key_script.hpp"
+#include "plot/plot_state.hpp"
 
 namespace traxplot {
 

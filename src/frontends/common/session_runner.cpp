@@ -81,8 +81,9 @@ void SessionRunner::MakeMachine() {
 void SessionRunner::Rebuild() {
     DropDiverged();
     const std::size_t end = m_session.Items().size();
-    const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), end,
-                                        [](std::size_t position, const Kept& kept) { return position < kept.position; });
+    const auto after =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), end,
+                         [](std::size_t position, const Kept& kept) { return position < kept.position; });
     if (!m_use_checkpoints || after == m_checkpoints.begin()) {
         MakeMachine();
         return;

@@ -121,7 +121,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }
     if (!request.state_path.empty()) {
-        outputs.push_back({request.state_path, StateJson(program, ended, cut_short ? RunCut::ByTimeLimit : RunCut::No)});
+        outputs.push_back(
+            {request.state_path, StateJson(program, ended, cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
     if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
     if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});

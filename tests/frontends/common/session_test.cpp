@@ -16,8 +16,8 @@
 #include "frontends/common/session_runner.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
-#include "support/scenario.hpp"
 #include "screen/screen_picture.hpp"
+#include "support/scenario.hpp"
 
 namespace traxplot {
 namespace {
@@ -415,9 +415,9 @@ std::string Outputs(const Machine& machine) {
 
 TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
     std::vector<CheckpointCase> cases;
-    for (const char* name : {"counters-carry-over-a-restart", "heading-below-float", "heading-beyond-float",
-                             "o72-three-times-then-mode-2", "position-beyond-float", "restart-then-o72",
-                             "thousand-and-one-curves", "two-curves-then-the-demo"}) {
+    for (const char* name :
+         {"counters-carry-over-a-restart", "heading-below-float", "heading-beyond-float", "o72-three-times-then-mode-2",
+          "position-beyond-float", "restart-then-o72", "thousand-and-one-curves", "two-curves-then-the-demo"}) {
         cases.push_back({name, test::ScenarioKeys(name)});
     }
     cases.push_back({"layout", std::string(SetUpKeys) + "3\n2\n1\n3\n-3\n1\n5\n4\n7\n1\n2\n8\n90\nccw\n3\n3\n"});
