@@ -3,7 +3,7 @@
 // machine as the outermost procedure's exception and is shown as the run-time stop it is.
 #include "flow/machine.hpp"
 
-#include <coroutine>
+#include "screen/coroutine.hpp"
 #include <utility>
 
 #include "data/data_reader.hpp"
@@ -86,7 +86,7 @@ traxplot::Step Machine::Step(std::uint64_t budget) {
     const std::uint64_t work_before = parts.surface.WorkUnits();
     const std::uint64_t passes_before = parts.surface.PausePasses();
     const std::uint64_t beeps_before = parts.input.Editor().Beeps();
-    const std::coroutine_handle<> waiting = parts.port.Waiting();
+    std::coroutine_handle<> waiting = parts.port.Waiting();
     parts.port.BeginStep(budget >= Unlimited - work_before ? Unlimited : work_before + budget);
     if (!parts.run.Valid()) {
         parts.run = parts.startup.StartProgram(m_restarting);

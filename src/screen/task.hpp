@@ -1,9 +1,12 @@
 #pragma once
 // The procedures that read a key or a line are coroutines of this type, so they stay straight-line
-// code: `co_await` a procedure runs it at once (symmetric transfer, no stack growth), and a
-// suspension deep inside returns control to the machine's Step. A task owns its frame; destroying
-// the outermost one ends every procedure it waits in (that is how a restart and an end work).
-#include <coroutine>
+// code: `co_await` a procedure runs it at once, and a suspension deep inside returns control to
+// the machine's Step. A task owns its frame; destroying the outermost one ends every procedure it
+// waits in (that is how a restart and an end work). No symmetric transfer (the web build has no
+// tail calls): a task that finishes at once lets its caller go on without suspending; one that
+// finishes later, resumed by the machine, resumes its caller. The stack unwinds at every
+// suspension, so it stays as deep as the procedures nest.
+#include "screen/coroutine.hpp"
 #include <exception>
 #include <optional>
 #include <utility>
@@ -18,15 +21,17 @@ namespace task_detail {
 struct PromiseBase {
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
+    // Set while the caller's await runs the task: the caller goes on by itself once it is done.
+    bool inline_start = false;
 
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
         template <typename Promise>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> done) noexcept {
+        void await_suspend(std::coroutine_handle<Promise> done) noexcept {
             // The outermost task has no caller: control goes back to whoever resumed it.
-            std::coroutine_handle<> next = done.promise().continuation;
-            return next ? next : std::noop_coroutine();
+            PromiseBase& promise = done.promise();
+            if (!promise.inline_start && promise.continuation) promise.continuation.resume();
         }
         void await_resume() noexcept {}
     };
@@ -86,7 +91,7 @@ public:
     bool Valid() const noexcept { return static_cast<bool>(m_handle); }
     bool Done() const noexcept { return m_handle && m_handle.done(); }
     // For the outermost task: starts it, or goes on where it began.
-    void Start() const { m_handle.resume(); }
+    void Start() { m_handle.resume(); }
     // The result or the exception of a finished task.
     T Result() { return m_handle.promise().Take(); }
 
@@ -95,9 +100,13 @@ public:
         struct Awaiter {
             Handle handle;
             bool await_ready() const noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<> caller) noexcept {
+            bool await_suspend(std::coroutine_handle<> caller) noexcept {
                 handle.promise().continuation = caller;
-                return handle;
+                handle.promise().inline_start = true;
+                handle.resume();
+                if (handle.done()) return false;
+                handle.promise().inline_start = false;
+                return true;
             }
             T await_resume() { return handle.promise().Take(); }
         };
