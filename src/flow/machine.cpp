@@ -3,8 +3,8 @@
 // machine as the outermost procedure's exception and is shown as the run-time stop it is.
 #include "flow/machine.hpp"
 
-#include "screen/coroutine.hpp"
 #include <utility>
+#include "screen/coroutine.hpp"
 
 #include "data/data_reader.hpp"
 #include "flow/command_loop.hpp"

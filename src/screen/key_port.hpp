@@ -3,9 +3,9 @@
 // their end here, and the machine's Step answers the host with what the innermost one waits for.
 // An await that need not suspend (a key already fed, work still within the step's budget) neither
 // suspends nor allocates.
-#include "screen/coroutine.hpp"
 #include <cstdint>
 #include <optional>
+#include "screen/coroutine.hpp"
 
 #include "screen/display_surface.hpp"
 #include "screen/keyboard.hpp"

@@ -6,10 +6,10 @@
 // tail calls): a task that finishes at once lets its caller go on without suspending; one that
 // finishes later, resumed by the machine, resumes its caller. The stack unwinds at every
 // suspension, so it stays as deep as the procedures nest.
-#include "screen/coroutine.hpp"
 #include <exception>
 #include <optional>
 #include <utility>
+#include "screen/coroutine.hpp"
 
 namespace traxplot {
 
