@@ -4,7 +4,6 @@
 #include "flow/machine.hpp"
 
 #include <utility>
-#include "screen/coroutine.hpp"
 
 #include "data/data_reader.hpp"
 #include "flow/command_loop.hpp"
@@ -13,6 +12,7 @@
 #include "plot/geometry.hpp"
 #include "plot/panel.hpp"
 #include "plot/track_commands.hpp"
+#include "screen/coroutine.hpp"
 #include "screen/drawing.hpp"
 #include "screen/line_input.hpp"
 #include "screen/task.hpp"

@@ -5,8 +5,8 @@
 // suspends nor allocates.
 #include <cstdint>
 #include <optional>
-#include "screen/coroutine.hpp"
 
+#include "screen/coroutine.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/keyboard.hpp"
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 #include <utility>
+
 #include "screen/coroutine.hpp"
 
 namespace traxplot {
