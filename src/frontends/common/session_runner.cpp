@@ -89,6 +89,7 @@ void SessionRunner::Rebuild() {
         return;
     }
     const Kept& nearest = *std::prev(after);
+    ++m_restores;
     m_machine->Restore(nearest.machine);
     if (m_beside != nullptr && nearest.beside) m_beside->Restore(*nearest.beside);
     m_loop.Keys().Clear();

@@ -103,6 +103,8 @@ public:
     // For tests and the benchmark: the checkpoints held and their bytes.
     std::size_t CheckpointCount() const { return m_checkpoints.size(); }
     std::size_t CheckpointBytesHeld() const { return m_bytes; }
+    // How often an undo or redo went on from a checkpoint rather than from the start.
+    std::size_t Restores() const { return m_restores; }
     // False: every undo and redo replays the whole log (the check that the checkpoints change
     // nothing compares against this).
     void UseCheckpoints(bool use) { m_use_checkpoints = use; }
@@ -133,6 +135,7 @@ private:
     std::size_t m_bytes = 0;
     std::size_t m_stride = 1;
     std::size_t m_replay_end = 0;
+    std::size_t m_restores = 0;
     bool m_use_checkpoints = true;
     bool m_rebuild = false;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
@@ -397,7 +399,7 @@ TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
 // Undo and redo through checkpoints against a replay of the whole log, byte for byte, for the
 // whole-run scripts of the tests: typed, then taken back and brought back in several ways.
 struct CheckpointCase {
-    const char* name;
+    std::string name;
     std::string keys;
 };
 
@@ -415,11 +417,15 @@ std::string Outputs(const Machine& machine) {
 
 TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
     std::vector<CheckpointCase> cases;
-    for (const char* name :
-         {"counters-carry-over-a-restart", "heading-below-float", "heading-beyond-float", "o72-three-times-then-mode-2",
-          "position-beyond-float", "restart-then-o72", "thousand-and-one-curves", "two-curves-then-the-demo"}) {
-        cases.push_back({name, test::ScenarioKeys(name)});
+    // Every scenario kept, so that a new one is checked too.
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TRAXPLOT_SOURCE_DIR) / "tests" / "scenarios")) {
+        if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
     }
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) cases.push_back({name, test::ScenarioKeys(name)});
     cases.push_back({"layout", std::string(SetUpKeys) + "3\n2\n1\n3\n-3\n1\n5\n4\n7\n1\n2\n8\n90\nccw\n3\n3\n"});
     cases.push_back({"mode 2", "2\n6\n10\n10\n90\nccw\n3\n8\n-1\n1\n0\nn\n4\n7\n8\n45\ncw\n3\n2\n99\n"});
     using Do = FakeHost::Do;
@@ -441,6 +447,8 @@ TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
             EXPECT_EQ(checkpointed.beeps, replayed.beeps) << c.name << " " << s;
             EXPECT_TRUE(Outputs(checkpointed.runner.Planner()) == Outputs(replayed.runner.Planner()))
                 << c.name << " " << s;
+            EXPECT_GT(checkpointed.runner.Restores(), 0u) << c.name << " " << s;
+            EXPECT_EQ(replayed.runner.Restores(), 0u) << c.name << " " << s;
         }
     }
 }
