@@ -69,11 +69,15 @@ std::size_t Checkpoint::Bytes() const {
 Machine::Machine() : m_parts(std::make_unique<Parts>()) {}
 Machine::~Machine() = default;
 
-void Machine::Feed(const Keystroke& key) { m_parts->port.Feed(key); }
+void Machine::Feed(const Keystroke& key) {
+    m_parts->port.Feed(key);
+    m_at_prompt = false;
+}
 
 traxplot::Step Machine::Step(std::uint64_t budget) {
     Parts& parts = *m_parts;
     traxplot::Step step;
+    m_at_prompt = false;
     if (m_ended) {
         step.needs = Need::Ended;
         step.end = parts.end;
@@ -127,7 +131,8 @@ traxplot::Step Machine::Step(std::uint64_t budget) {
             m_ended = true;
         }
     }
-    step.at_prompt = parts.port.AtPrompt();
+    step.at_prompt = parts.port.AtPrompt() && !m_ended;
+    m_at_prompt = step.at_prompt;
     step.work_units = parts.surface.WorkUnits() - work_before;
     step.pause_passes = parts.surface.PausePasses() - passes_before;
     step.beeps = static_cast<std::uint32_t>(parts.input.Editor().Beeps() - beeps_before);
@@ -141,7 +146,8 @@ const PlotState& Machine::Plot() const { return m_parts->plot; }
 const CommandContext& Machine::Command() const { return m_parts->command; }
 void Machine::SetLayoutObserver(LayoutObserver* observer) { m_parts->layout.SetObserver(observer); }
 
-Checkpoint Machine::Save() const {
+std::optional<Checkpoint> Machine::Save() const {
+    if (!m_at_prompt) return std::nullopt;
     const Parts& parts = *m_parts;
     return Checkpoint(std::make_unique<Checkpoint::Data>(
         Checkpoint::Data{parts.surface.Packed(), parts.reader, parts.plot, parts.command, parts.arcs}));
@@ -162,6 +168,7 @@ void Machine::Restore(const Checkpoint& checkpoint) {
     parts.started = false;
     m_ended = false;
     m_restarting = true;
+    m_at_prompt = false;
 }
 
 }  // namespace traxplot

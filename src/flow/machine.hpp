@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "plot/layout_observer.hpp"
 #include "plot/plot_state.hpp"
@@ -58,8 +59,9 @@ public:
     // Told what the track commands lay and remove; null for none (the default). It only records.
     void SetLayoutObserver(LayoutObserver* observer);
 
-    // Only right after a step answered `at_prompt`.
-    Checkpoint Save() const;
+    // The machine as it stands at a "TK" prompt: right after a step answered `at_prompt`, and
+    // nothing otherwise.
+    std::optional<Checkpoint> Save() const;
     // The machine as it was saved, standing at that prompt.
     void Restore(const Checkpoint& checkpoint);
 
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<Parts> m_parts;
     bool m_ended = false;
     bool m_restarting = false;
+    bool m_at_prompt = false;
 };
 
 class Checkpoint {

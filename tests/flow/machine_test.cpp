@@ -109,7 +109,11 @@ TEST(Machine, ACheckpointGoesOnAsTheMachineItWasTakenFrom) {
     class Saver final : public test::TypedKeyboard {
     public:
         using TypedKeyboard::TypedKeyboard;
-        void AtPrompt(Machine& machine) override { saved = std::make_unique<Checkpoint>(machine.Save()); }
+        void AtPrompt(Machine& machine) override {
+            std::optional<Checkpoint> checkpoint = machine.Save();
+            ASSERT_TRUE(checkpoint);
+            saved = std::make_unique<Checkpoint>(std::move(*checkpoint));
+        }
         std::unique_ptr<Checkpoint> saved;
     };
     Saver first{Before};
@@ -117,6 +121,9 @@ TEST(Machine, ACheckpointGoesOnAsTheMachineItWasTakenFrom) {
     RunMachine(source, first);
     ASSERT_TRUE(first.saved);
     EXPECT_GT(first.saved->Bytes(), 0u);
+
+    // Away from a prompt there is nothing to save.
+    EXPECT_FALSE(source.Save());
 
     Machine restored;
     restored.Restore(*first.saved);

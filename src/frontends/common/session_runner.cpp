@@ -124,7 +124,9 @@ void SessionRunner::PromptShown(Machine& machine) {
         const std::size_t sparse = std::max(m_stride, m_replay_end / ReplayCheckpoints);
         if (prompt % sparse != 0) return;
     }
-    Kept kept{position, prompt, machine.Save(), m_beside != nullptr ? m_beside->Save() : nullptr, 0};
+    std::optional<Checkpoint> saved = machine.Save();
+    if (!saved) return;
+    Kept kept{position, prompt, std::move(*saved), m_beside != nullptr ? m_beside->Save() : nullptr, 0};
     kept.bytes = kept.machine.Bytes() + (kept.beside ? kept.beside->Bytes() : 0) + sizeof(Kept);
     m_bytes += kept.bytes;
     m_checkpoints.insert(at, std::move(kept));
