@@ -127,8 +127,7 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     Machine program;
     WorkBudget budget(keyboard);
     PlanRecorder recorder;
-    program.SetLayoutObserver(&recorder);
-    outcome.ended = keyboard.Stopped() ? false : RunMachine(program, budget) == RunEnd::Ended;
+    outcome.ended = keyboard.Stopped() ? false : RunMachine(program, budget, &recorder) == RunEnd::Ended;
     outcome.budget_spent = budget.spent;
     outcome.work_units = budget.units;
     outcome.operations = budget.operations;

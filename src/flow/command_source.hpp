@@ -16,7 +16,7 @@ namespace traxplot {
 class CommandSource : public ItemSource {
 public:
     CommandSource(const CommandContext& command, PieceCounters& counters, DisplaySurface& surface, LineInput& input,
-                  DataReader& reader, Panel& panel, KeyPort& port, const LayoutEvents& layout)
+                  DataReader& reader, Panel& panel, KeyPort& port, LayoutEvents& layout)
         : m_command(command), m_counters(counters), m_surface(surface), m_input(input), m_reader(reader),
           m_panel(panel), m_port(port), m_layout(layout) {}
 
@@ -33,7 +33,7 @@ private:
     DataReader& m_reader;
     Panel& m_panel;
     KeyPort& m_port;
-    const LayoutEvents& m_layout;
+    LayoutEvents& m_layout;
 };
 
 }  // namespace traxplot

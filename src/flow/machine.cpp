@@ -33,7 +33,7 @@ struct Machine::Parts {
     // Each gets the parts of the record it reads and writes.
     Geometry geometry{plot, plot, plot, plot};
     Panel panel{{plot, plot, plot, plot, plot.Counters, plot, command}, surface, geometry};
-    LayoutEvents layout{plot, plot, command};
+    LayoutEvents layout{plot, plot, command, port};
     CommandSource source{command, plot.Counters, surface, input, reader, panel, port, layout};
     TrackCommands commands{{plot, plot, plot, plot, plot.Counters, plot, command, arcs},
                            {surface, geometry, panel, source, port, layout}};
@@ -144,7 +144,8 @@ void Machine::Stop() { m_parts->surface.SetEditCursor(EditCursor::Hidden); }
 const DisplaySurface& Machine::Surface() const { return m_parts->surface; }
 const PlotState& Machine::Plot() const { return m_parts->plot; }
 const CommandContext& Machine::Command() const { return m_parts->command; }
-void Machine::SetLayoutObserver(LayoutObserver* observer) { m_parts->layout.SetObserver(observer); }
+void Machine::RecordLayout(bool on) { m_parts->layout.Record(on); }
+void Machine::TakeLayoutEvents(std::vector<LayoutEvent>& into) { m_parts->layout.Take(into); }
 
 std::optional<Checkpoint> Machine::Save() const {
     if (!m_at_prompt) return std::nullopt;
@@ -163,6 +164,8 @@ void Machine::Restore(const Checkpoint& checkpoint) {
     parts.command = data.command;
     parts.arcs = data.arcs;
     parts.port.ForgetKey();
+    // What the abandoned run told is not the restored one's.
+    parts.layout.Forget();
     // Gone on from the prompt; a later restart starts from a setup that has run before.
     parts.run = parts.loop.Run(LoopEntry::AtPrompt);
     parts.started = false;

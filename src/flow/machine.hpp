@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "plot/layout_observer.hpp"
 #include "plot/plot_state.hpp"
@@ -56,8 +57,10 @@ public:
     const DisplaySurface& Surface() const;
     const PlotState& Plot() const;
     const CommandContext& Command() const;
-    // Told what the track commands lay and remove; null for none (the default). It only records.
-    void SetLayoutObserver(LayoutObserver* observer);
+    // Keeps what the track commands lay and remove (off by default) until the host takes it,
+    // after a step; a step ends early when many are kept.
+    void RecordLayout(bool on);
+    void TakeLayoutEvents(std::vector<LayoutEvent>& into);
 
     // The machine as it stands at a "TK" prompt: right after a step answered `at_prompt`, and
     // nothing otherwise.

@@ -33,7 +33,7 @@ public:
         LineInput& input;
         CommandLoop& loop;
         KeyPort& port;
-        const LayoutEvents& layout;
+        LayoutEvents& layout;
     };
     StartUp(const Parts& parts, const Uses& uses)
         : m_gauge(parts.gauge), m_constants(parts.constants), m_prompt(parts.prompt), m_command(parts.command),
@@ -59,7 +59,7 @@ private:
     DataReader& m_reader;
     CommandLoop& m_loop;
     KeyPort& m_port;
-    const LayoutEvents& m_layout;
+    LayoutEvents& m_layout;
 };
 
 }  // namespace traxplot

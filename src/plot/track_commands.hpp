@@ -43,7 +43,7 @@ public:
         Panel& panel;
         ItemSource& items;
         KeyPort& port;
-        const LayoutEvents& layout;
+        LayoutEvents& layout;
     };
     TrackCommands(const Parts& parts, const Uses& uses)
         : m_gauge(parts.gauge), m_constants(parts.constants), m_track(parts.track), m_work(parts.work),
@@ -88,7 +88,7 @@ private:
     Panel& m_panel;
     ItemSource& m_items;
     KeyPort& m_port;
-    const LayoutEvents& m_layout;
+    LayoutEvents& m_layout;
     ArcPositions& m_arc_positions;
 };
 

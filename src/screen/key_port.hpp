@@ -85,8 +85,8 @@ public:
     }
     // Never resumes: the machine ends every procedure and starts again at the setup screen.
     auto Restart() { return Final{*this, Need::Restart}; }
-    // A refused key; the host sounds it.
-    void Beep() { ++m_beeps; }
+    // The step ends at the next point it can, whatever its budget (the host has things to take).
+    void AskForTime() { m_time_asked = true; }
 
     // ---- For the machine ----
 
@@ -98,14 +98,13 @@ public:
         m_work_limit = limit;
         m_pauses_seen = m_surface.PausePasses();
         m_at_prompt = false;
-        m_beeps = 0;
+        m_time_asked = false;
         m_waiting = {};
     }
     std::coroutine_handle<> Waiting() const { return m_waiting; }
     Need Needs() const { return m_need; }
     bool AtPrompt() const { return m_at_prompt; }
     EndKind EndOf() const { return m_end; }
-    std::uint32_t Beeps() const { return m_beeps; }
     void ForgetKey() { m_key.reset(); }
 
 private:
@@ -126,7 +125,7 @@ private:
         return key;
     }
     bool OverBudget() const noexcept {
-        return m_surface.WorkUnits() >= m_work_limit || m_surface.PausePasses() != m_pauses_seen;
+        return m_time_asked || m_surface.WorkUnits() >= m_work_limit || m_surface.PausePasses() != m_pauses_seen;
     }
 
     const DisplaySurface& m_surface;
@@ -136,8 +135,8 @@ private:
     EndKind m_end = EndKind::Own;
     std::uint64_t m_work_limit = 0;
     std::uint64_t m_pauses_seen = 0;
-    std::uint32_t m_beeps = 0;
     bool m_at_prompt = false;
+    bool m_time_asked = false;
 };
 
 }  // namespace traxplot

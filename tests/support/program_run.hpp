@@ -75,7 +75,7 @@ private:
 struct ProgramRun {
     explicit ProgramRun(std::string_view typed) : keyboard(typed) {}
     bool Go() {
-        ended = RunMachine(program, keyboard) == RunEnd::Ended;
+        ended = RunMachine(program, keyboard, layout) == RunEnd::Ended;
         return ended;
     }
     const PlotState& Plot() const { return program.Plot(); }
@@ -93,6 +93,8 @@ struct ProgramRun {
 
     TypedKeyboard keyboard;
     Machine program;
+    // Told what the track commands lay and remove; null for none.
+    LayoutObserver* layout = nullptr;
     bool ended = false;
 };
 

@@ -1,16 +1,24 @@
 // The blocking run: step, pace, answer, until the end or the host's stop.
 #include "frontends/common/machine_driver.hpp"
 
+#include <vector>
+
 namespace traxplot {
 
-RunEnd RunMachine(Machine& machine, RunHost& host) {
+RunEnd RunMachine(Machine& machine, RunHost& host, LayoutObserver* layout) {
     const auto stopped = [&machine] {
         machine.Stop();
         return RunEnd::Stopped;
     };
+    machine.RecordLayout(layout != nullptr);
+    std::vector<LayoutEvent> events;
     for (;;) {
         if (host.Stopping()) return stopped();
         const Step step = machine.Step(host.Budget());
+        if (layout != nullptr) {
+            machine.TakeLayoutEvents(events);
+            for (const LayoutEvent& event : events) Tell(*layout, event);
+        }
         for (std::uint32_t i = 0; i < step.beeps; ++i) host.Beep();
         if (step.needs == Need::Ended) return RunEnd::Ended;
         if (step.at_prompt) host.AtPrompt(machine);

@@ -35,7 +35,8 @@ enum class RunEnd {
 };
 
 // Steps `machine` until it ends or `host` stops it. When the host stops it, the machine is told
-// (the line editor's cursor goes).
-RunEnd RunMachine(Machine& machine, RunHost& host);
+// (the line editor's cursor goes). With `layout`, the machine records what the track commands
+// lay and remove, and `layout` is told of it after every step (before the host's AtPrompt).
+RunEnd RunMachine(Machine& machine, RunHost& host, LayoutObserver* layout = nullptr);
 
 }  // namespace traxplot

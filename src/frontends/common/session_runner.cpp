@@ -170,7 +170,7 @@ void SessionRunner::Thin() {
 bool SessionRunner::Run() {
     for (;;) {
         m_rebuild = false;
-        const RunEnd end = RunMachine(*m_machine, *m_keyboard);
+        const RunEnd end = RunMachine(*m_machine, *m_keyboard, m_layout);
         if (!m_rebuild) {
             // Only an end of the program's own drops its last key; a window closed or a signal
             // in the middle of anything keeps every key.

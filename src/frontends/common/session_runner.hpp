@@ -46,7 +46,9 @@ public:
     void Beep() override {
         if (m_live) m_keyboard.Beep();
     }
-    std::uint64_t Budget() override { return m_live ? m_keyboard.Budget() : Machine::Unlimited; }
+    // The replay runs unpaced, in steps long enough to cost nothing.
+    std::uint64_t Budget() override { return m_live ? m_keyboard.Budget() : ReplayStepUnits; }
+    static constexpr std::uint64_t ReplayStepUnits = std::uint64_t{1} << 20;
     void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override {
         if (m_live) m_keyboard.Worked(work_units, pause_passes);
     }
@@ -86,6 +88,8 @@ public:
 
     // What goes back with the machine to a checkpoint; null for nothing (the default).
     void SetKeptBeside(KeptBeside* beside) { m_beside = beside; }
+    // Told what the track commands lay and remove; null for none (the default).
+    void SetLayoutObserver(LayoutObserver* layout) { m_layout = layout; }
 
     Machine& Planner() { return *m_machine; }
     const Machine& Planner() const { return *m_machine; }
@@ -129,6 +133,7 @@ private:
     Session& m_session;
     std::function<void(Machine&)> m_prepare;
     KeptBeside* m_beside = nullptr;
+    LayoutObserver* m_layout = nullptr;
     std::unique_ptr<SessionKeyboard> m_keyboard;
     std::unique_ptr<Machine> m_machine;
     std::vector<Kept> m_checkpoints;  // by position, ascending

@@ -101,13 +101,13 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     // The plan is recorded only for a run that writes it: keeping every section costs more than
     // laying it.
     PlanRecorder plan;
-    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&plan);
+    LayoutObserver* const layout = !request.plan_svg_path.empty() || !request.plan_json_path.empty() ? &plan : nullptr;
     std::optional<TimeLimited> limit;
     if (deadline) limit.emplace(keyboard, *deadline);
     // A script that stops before anything holds it back shows the screen as it is before start-up.
     bool ended = false;
     if (!keyboard.Stopped()) {
-        ended = RunMachine(program, limit ? static_cast<RunHost&>(*limit) : keyboard) == RunEnd::Ended;
+        ended = RunMachine(program, limit ? static_cast<RunHost&>(*limit) : keyboard, layout) == RunEnd::Ended;
     }
     const bool cut_short = read_cut_short || (limit && limit->Reached());
 

@@ -39,6 +39,7 @@ public:
         : m_session(session), m_loop(*this, HostTiming{FrameInterval, InputInterval}), m_keys(start.file.get()),
           m_runner(m_loop, BeginSession(m_keys, start), [this](Machine& program) { Prepare(program); }) {
         m_runner.SetKeptBeside(&m_kept_plan);
+        m_runner.SetLayoutObserver(&m_plan);
     }
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
@@ -126,10 +127,7 @@ private:
 
     // Every fresh program records its plan anew (the replay lays the same track again); a
     // checkpoint takes the plan back with the machine.
-    void Prepare(Machine& program) {
-        m_plan = PlanRecorder{};
-        program.SetLayoutObserver(&m_plan);
-    }
+    void Prepare(Machine& /*program*/) { m_plan = PlanRecorder{}; }
 
     void SavePlan() {
         m_plan_notice = SavePlanNow(m_plan.CurrentPlan());

@@ -201,6 +201,7 @@ public:
         m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Machine& program) { Prepare(program); });
         // The page's plan watch is not kept with checkpoints: an undo replays the whole log here.
         m_runner->UseCheckpoints(false);
+        m_runner->SetLayoutObserver(&m_plan);
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
@@ -267,9 +268,8 @@ private:
     const Machine& Planner() const { return m_runner->Planner(); }
 
     // Every fresh program, before it runs: a plan of its own, and its picture shown anew.
-    void Prepare(Machine& program) {
-        m_plan = std::make_unique<PlanWatch>();
-        program.SetLayoutObserver(m_plan.get());
+    void Prepare(Machine& /*program*/) {
+        m_plan = PlanWatch{};
         m_again = true;
     }
 
@@ -286,9 +286,9 @@ private:
             PageSetTitle(m_title.c_str(), fast ? 1 : 0);
         }
         // The closure beside the canvas, as the layout grows.
-        if (m_plan->TakeChange()) {
-            const std::string closure = ClosureText(m_plan->Recorder().Closure());
-            PageShowPlan(closure.c_str(), m_plan->Started() ? 1 : 0);
+        if (m_plan.TakeChange()) {
+            const std::string closure = ClosureText(m_plan.Recorder().Closure());
+            PageShowPlan(closure.c_str(), m_plan.Started() ? 1 : 0);
         }
         ShowUndo();
         const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, m_again);
@@ -343,9 +343,9 @@ private:
                 if (fields[0] == "fast-forward") Run(FrontendCommand::TogglePacing);
                 if (fields[0] == "screenshot") Run(FrontendCommand::SaveScreenshot);
                 if (fields[0] == "plan-svg")
-                    DownloadText(PlanSvg(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
+                    DownloadText(PlanSvg(m_plan.Recorder().CurrentPlan()), "traxplot-plan", "svg", "image/svg+xml");
                 if (fields[0] == "plan-json")
-                    DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json",
+                    DownloadText(PlanJson(m_plan.Recorder().CurrentPlan()), "traxplot-plan", "json",
                                  "application/json");
                 if (fields[0] == "undo") Step(SessionCommand::Undo);
                 if (fields[0] == "redo") Step(SessionCommand::Redo);
@@ -438,7 +438,7 @@ private:
     HostLoop m_loop;
     PageStorage m_storage;
     Session m_session;
-    std::unique_ptr<PlanWatch> m_plan;
+    PlanWatch m_plan;
     // Made last and gone first: its program uses the loop, the session and the plan.
     std::unique_ptr<SessionRunner> m_runner;
     std::optional<SessionOpening> m_opening;

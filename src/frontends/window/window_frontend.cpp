@@ -111,6 +111,7 @@ public:
         : m_loop(*this, HostTiming{FrameInterval, EventInterval}), m_session(start.file.get()),
           m_runner(m_loop, BeginSession(m_session, start), [this](Machine& program) { Prepare(program); }) {
         m_runner.SetKeptBeside(&m_kept_plan);
+        m_runner.SetLayoutObserver(&m_plan);
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -325,10 +326,7 @@ private:
 
     // Every fresh program records its plan anew (the replay lays the same track again); a
     // checkpoint takes the plan back with the machine.
-    void Prepare(Machine& program) {
-        m_plan = PlanRecorder{};
-        program.SetLayoutObserver(&m_plan);
-    }
+    void Prepare(Machine& /*program*/) { m_plan = PlanRecorder{}; }
 
     // Both files in the current folder; the title says where, or why not, for a few seconds, and
     // standard error says it too.

@@ -16,6 +16,8 @@
 #include "frontends/common/machine_driver.hpp"
 #include "frontends/common/scripted_keyboard.hpp"
 #include "frontends/common/session_runner.hpp"
+#include "frontends/plan/plan.hpp"
+#include "frontends/plan/plan_output.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "screen/screen_picture.hpp"
@@ -210,8 +212,11 @@ public:
     };
 
     explicit FakeHost(std::vector<Step> steps, SessionSink* sink = nullptr, std::string_view resumed = {})
-        : m_steps(std::move(steps)), session(Resumed(sink, resumed)), runner(loop, *session, [](Machine&) {}) {
+        : m_steps(std::move(steps)), session(Resumed(sink, resumed)),
+          runner(loop, *session, [this](Machine&) { plan = PlanRecorder{}; }) {
         loop.TogglePacing();  // no real time in a test
+        runner.SetKeptBeside(&kept_plan);
+        runner.SetLayoutObserver(&plan);
     }
 
     void Present() override {}
@@ -265,6 +270,9 @@ private:
 public:
     HostLoop loop{*this, HostTiming{}};
     std::unique_ptr<Session> session;
+    // The plan, recorded anew by every fresh machine and taken back with every checkpoint.
+    PlanRecorder plan;
+    KeptPlan kept_plan{plan};
     SessionRunner runner;
 };
 
@@ -446,6 +454,8 @@ TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
             EXPECT_EQ(checkpointed.session->Text(), replayed.session->Text()) << c.name << " " << s;
             EXPECT_EQ(checkpointed.beeps, replayed.beeps) << c.name << " " << s;
             EXPECT_TRUE(Outputs(checkpointed.runner.Planner()) == Outputs(replayed.runner.Planner()))
+                << c.name << " " << s;
+            EXPECT_EQ(PlanJson(checkpointed.plan.CurrentPlan()), PlanJson(replayed.plan.CurrentPlan()))
                 << c.name << " " << s;
             EXPECT_GT(checkpointed.runner.Restores(), 0u) << c.name << " " << s;
             EXPECT_EQ(replayed.runner.Restores(), 0u) << c.name << " " << s;
