@@ -129,7 +129,7 @@ TEST_F(HostLoopTest, ABreakWhileWorkingStopsThePacingAndIsTheNextKey) {
     loop.WaitKey();  // the owed time starts from here
     platform.timeouts.clear();
     platform.sleep_out_timeouts = true;
-    loop.Worked(1'000'000, 0);  // 400 s of the original machine's work, held to 2 s when paced
+    loop.Worked(1'000'000, 0);  // 400 s of paced work, held to 2 s
     loop.Worked(0, 501);
     loop.Worked(1'000'000, 0);
     EXPECT_TRUE(loop.BreakPending());
