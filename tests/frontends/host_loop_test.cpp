@@ -81,6 +81,29 @@ TEST_F(HostLoopTest, AClosedPlatformStopsTheWait) {
     EXPECT_TRUE(loop.Stopping());
 }
 
+TEST_F(HostLoopTest, AStopAskedForEndsTheAnswersUntilResumed) {
+    platform.batches = {{Keystroke::Char(U'a')}};
+    loop.RequestStop();
+    EXPECT_TRUE(loop.Stopping());
+    EXPECT_EQ(loop.WaitKey(), std::nullopt);
+    EXPECT_EQ(loop.PollKey(), std::nullopt);
+    loop.Resume();
+    EXPECT_FALSE(loop.Stopping());
+    EXPECT_EQ(loop.WaitKey(), Keystroke::Char(U'a'));
+}
+
+// Pacing is the budget of each step: short steps paced, long ones in fast-forward or after a break.
+TEST_F(HostLoopTest, TheStepsBudgetFollowsThePace) {
+    EXPECT_EQ(loop.Budget(), HostLoop::PacedStepUnits);
+    loop.TogglePacing();
+    EXPECT_EQ(loop.Budget(), HostLoop::UnpacedStepUnits);
+    loop.TogglePacing();
+    platform.batches = {{Keystroke::Named(Key::CtrlBreak)}};
+    loop.Worked(1, 0);
+    ASSERT_TRUE(loop.BreakPending());
+    EXPECT_EQ(loop.Budget(), HostLoop::UnpacedStepUnits);
+}
+
 TEST_F(HostLoopTest, PollLooksForEventsWithoutWaiting) {
     EXPECT_EQ(loop.PollKey(), std::nullopt);
     platform.batches = {{Keystroke::Char(U'x')}};
