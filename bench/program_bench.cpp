@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "flow/program.hpp"
+#include "app/machine_driver.hpp"
+#include "flow/machine.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "screen/keyboard.hpp"
 
@@ -19,7 +20,7 @@ namespace traxplot {
 namespace {
 
 // Keys typed ahead ('\n' is Enter); the run ends when a key is waited for and none is left.
-class TypedAhead final : public Keyboard {
+class TypedAhead final : public RunHost {
 public:
     explicit TypedAhead(std::string_view typed) {
         for (const char ch : typed) {
@@ -27,8 +28,8 @@ public:
                                          : Keystroke::Char(static_cast<unsigned char>(ch)));
         }
     }
-    Keystroke WaitKey() override {
-        if (m_queue.empty()) throw ProgramEnd{false};
+    std::optional<Keystroke> WaitKey() override {
+        if (m_queue.empty()) return std::nullopt;
         const Keystroke key = m_queue.front();
         m_queue.pop_front();
         return key;
@@ -37,7 +38,6 @@ public:
         if (m_queue.empty()) return std::nullopt;
         return WaitKey();
     }
-    void Beep() override {}
 
 private:
     std::deque<Keystroke> m_queue;
@@ -45,8 +45,8 @@ private:
 
 void RunProgram(std::string_view typed) {
     TypedAhead keyboard(typed);
-    Program program(keyboard);
-    benchmark::DoNotOptimize(program.Run());
+    Machine program;
+    benchmark::DoNotOptimize(RunMachine(program, keyboard));
 }
 
 // Mode 1, gauge 1, placed at the origin heading 0 clockwise, then one run of the command.

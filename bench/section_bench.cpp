@@ -24,8 +24,8 @@ struct Section {
     PlotState plot;
     CommandContext command;
     DisplaySurface surface;
-    Geometry geometry{plot};
-    Panel panel{plot, command, surface, geometry};
+    Geometry geometry{plot, plot, plot, plot};
+    Panel panel{{plot, plot, plot, plot, plot.Counters, plot, command}, surface, geometry};
 
     Section() {
         surface.SetDisplayMode(1);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "app/machine_driver.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot::fuzz {
@@ -55,12 +56,12 @@ inline Keystroke KeyFromByte(std::uint8_t byte) {
 
 // A keyboard that types the rest of the input, one key a byte. Polls count, so a harness can
 // bound them; with no key left, waiting ends the run as a scripted keyboard does.
-class FuzzKeyboard final : public Keyboard {
+class FuzzKeyboard final : public RunHost {
 public:
     explicit FuzzKeyboard(FuzzBytes& bytes) : m_bytes(bytes) {}
 
-    Keystroke WaitKey() override {
-        if (m_bytes.Empty()) throw ProgramEnd{false};
+    std::optional<Keystroke> WaitKey() override {
+        if (m_bytes.Empty()) return std::nullopt;
         return KeyFromByte(m_bytes.Byte());
     }
     std::optional<Keystroke> PollKey() override {

@@ -12,6 +12,7 @@
 
 #include "fuzz_input.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/key_port.hpp"
 #include "screen/line_editor.hpp"
 #include "screen/line_input.hpp"
 
@@ -82,6 +83,29 @@ inline void Place(DisplaySurface& surface, FuzzBytes& bytes) {
     surface.PlaceCursor(row, column);
 }
 
+// Steps a procedure of the line input as the machine does: its result, or nothing when it ended
+// the program (Ctrl+C, Ctrl+Break) or waited for a key with none left.
+template <typename T>
+std::optional<T> Drive(Task<T> task, KeyPort& port, FuzzKeyboard& keys) {
+    port.BeginStep(~std::uint64_t{0});
+    task.Start();
+    while (!task.Done()) {
+        if (port.Needs() == Need::Key) {
+            const std::optional<Keystroke> key = keys.WaitKey();
+            if (!key) return std::nullopt;
+            port.Feed(*key);
+        } else if (port.Needs() == Need::Poll) {
+            if (const std::optional<Keystroke> key = keys.PollKey()) port.Feed(*key);
+        } else if (port.Needs() != Need::Time) {
+            return std::nullopt;
+        }
+        const std::coroutine_handle<> waiting = port.Waiting();
+        port.BeginStep(~std::uint64_t{0});
+        waiting.resume();
+    }
+    return task.Result();
+}
+
 }  // namespace line_input_detail
 
 inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> data) {
@@ -89,8 +113,9 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
     FuzzBytes bytes(data);
     DisplaySurface surface;
     FuzzKeyboard keyboard(bytes);
-    LineInput input(surface, keyboard);
-    LineEditor editor(surface, keyboard);
+    KeyPort port(surface);
+    LineInput input(surface, port);
+    LineEditor editor(surface);
     Place(surface, bytes);
 
     while (!bytes.Empty()) {
@@ -113,23 +138,20 @@ inline std::optional<std::string> RunLineInput(std::span<const std::uint8_t> dat
             continue;
         }
         if (action == 5) {
-            const std::string key = input.PollKey();
+            const std::string key = Drive(input.PollKey(), port, keyboard).value_or("");
             if (key.size() > 2) return "a polled key longer than two characters";
             continue;
         }
         const std::span<const std::uint8_t> prompt_bytes =
             bytes.Take(static_cast<std::size_t>(bytes.Choice(action == 4 ? 90 : 4)));
         const std::string prompt(prompt_bytes.begin(), prompt_bytes.end());
-        try {
-            if (action % 2 == 0) {
-                const std::string item = input.InputText(prompt);
-                if (item.size() > LineEditor::MaxLength) return "a text item longer than a line";
-            } else {
-                const float number = input.InputNumber(prompt);
-                if (std::isnan(number) || std::isinf(number)) return "a typed number that is not finite";
-            }
-        } catch (const ProgramEnd&) {
-            // Ctrl+C, Ctrl+Break, or no key left; whatever is left is typed at the next prompt.
+        // Ctrl+C, Ctrl+Break, or no key left give nothing; whatever is left is typed at the next prompt.
+        if (action % 2 == 0) {
+            const std::optional<std::string> item = Drive(input.InputText(prompt), port, keyboard);
+            if (item && item->size() > LineEditor::MaxLength) return "a text item longer than a line";
+        } else {
+            const std::optional<float> number = Drive(input.InputNumber(prompt), port, keyboard);
+            if (number && (std::isnan(*number) || std::isinf(*number))) return "a typed number that is not finite";
         }
         if (auto problem = CheckCursor(surface)) return problem;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The whole-program harness: any bytes as a key script, played through the program as a scripted
 // run, then turned into the three outputs, the picture encoded as PNG as a run writes it, and
-// the plan. The harness bounds its own work: a budget of work
-// units (drawn pixels, written characters) and of display operations, after which the input ends
-// as a front-end ends it, by ProgramEnd. The program itself has no such bound.
+// the plan. The harness bounds its own work: a budget of work units (drawn pixels, written
+// characters) and of the machine's steps, after which it stops stepping, as a host that is done.
+// The program itself has no such bound.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,9 +18,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/key_script.hpp"
+#include "app/machine_driver.hpp"
 #include "app/png_encoder.hpp"
 #include "app/scripted_keyboard.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "plan/plan.hpp"
@@ -35,26 +36,26 @@ namespace traxplot::fuzz {
 inline constexpr std::uint64_t WorkBudgetUnits = 250'000;
 inline constexpr std::uint64_t OperationBudget = 150'000;
 
-class WorkBudget final : public DisplayObserver {
+// Steps of a few units each, so that the bound cuts a long run of sections soon after it is spent.
+class WorkBudget final : public RunHost {
 public:
-    void Worked(int work_units) override {
-        units += work_units > 0 ? static_cast<std::uint64_t>(work_units) : 0;
-        Spend();
+    explicit WorkBudget(ScriptedKeyboard& keys) : m_keys(keys) {}
+    std::optional<Keystroke> WaitKey() override { return m_keys.WaitKey(); }
+    std::optional<Keystroke> PollKey() override { return m_keys.PollKey(); }
+    bool Stopping() const override { return m_keys.Stopping() || spent; }
+    std::uint64_t Budget() override { return 16; }
+    void Worked(std::uint64_t work_units, std::uint64_t) override {
+        units += work_units;
+        ++operations;
+        if (units > WorkBudgetUnits || operations > OperationBudget) spent = true;
     }
-    void Paused(int) override { Spend(); }
 
     std::uint64_t units = 0;
     std::uint64_t operations = 0;
     bool spent = false;
 
 private:
-    void Spend() {
-        ++operations;
-        if (units > WorkBudgetUnits || operations > OperationBudget) {
-            spent = true;
-            throw ProgramEnd{false};
-        }
-    }
+    ScriptedKeyboard& m_keys;
 };
 
 struct WholeProgramOutcome {
@@ -123,13 +124,10 @@ inline WholeProgramOutcome PlayOnce(std::string_view text) {
     outcome.parsed = true;
 
     ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
-    Program program(keyboard);
-    WorkBudget budget;
-    program.Surface().SetObserver(&budget);
+    Machine program;
+    WorkBudget budget(keyboard);
     PlanRecorder recorder;
-    program.SetLayoutObserver(&recorder);
-    outcome.ended = keyboard.Stopped() ? false : program.Run();
-    program.Surface().SetObserver(nullptr);
+    outcome.ended = keyboard.Stopped() ? false : RunMachine(program, budget, &recorder) == RunEnd::Ended;
     outcome.budget_spent = budget.spent;
     outcome.work_units = budget.units;
     outcome.operations = budget.operations;

@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/save_folder.hpp"
 #include "app/memory_reserve.hpp"
+#include "app/save_folder.hpp"
 #include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
 #include "version.hpp"

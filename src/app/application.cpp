@@ -48,11 +48,13 @@ void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRe
 
 Application::Application(HostPlatform& platform, ApplicationSetup setup)
     : m_platform(platform), m_loop(platform, setup.timing), m_session(setup.sink),
-      m_plan(std::make_unique<PlanWatch>()), m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo) {
+      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo) {
     if (!setup.resume_items.empty() || !setup.resume_text.empty()) {
         m_session.Resume(setup.resume_text, setup.resume_items);
     }
-    m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Program& program) { Prepare(program); });
+    m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Machine& /*program*/) { Prepare(); });
+    m_runner->SetKeptBeside(&m_kept_plan);
+    m_runner->SetLayoutObserver(&m_plan);
 }
 
 Application::~Application() = default;
@@ -60,18 +62,46 @@ Application::~Application() = default;
 bool Application::Run() { return m_runner->Run(); }
 
 // Every fresh program records its plan anew (the replay lays the same track again).
-void Application::Prepare(Program& program) {
-    m_plan = std::make_unique<PlanWatch>();
-    program.SetLayoutObserver(m_plan.get());
+void Application::Prepare() {
+    m_plan = PlanWatch{};
     ++m_programs_made;
 }
 
-void Application::Undo() {
-    if (m_runner->Undo() == SessionStep::Refused) m_platform.Beep();
+namespace {
+struct SavedWatch final : KeptBeside::Saved {
+    explicit SavedWatch(const PlanWatch& plan) : watch(plan) {}
+    std::size_t Bytes() const override { return sizeof(SavedWatch) + watch.Recorder().Bytes(); }
+    PlanWatch watch;
+};
+}  // namespace
+
+std::unique_ptr<KeptBeside::Saved> Application::KeptWatch::Save() const {
+    return std::make_unique<SavedWatch>(m_watch);
 }
 
-void Application::Redo() {
-    if (m_runner->Redo() == SessionStep::Refused) m_platform.Beep();
+void Application::KeptWatch::Restore(const Saved& saved) {
+    // Counted as a change, so that a host showing the plan shows it again.
+    const std::uint64_t changes = m_watch.Changes();
+    m_watch = static_cast<const SavedWatch&>(saved).watch;
+    m_watch.NoteChange(changes + 1);
+}
+
+bool Application::Undo() {
+    if (m_runner->Undo() == SessionStep::Refused) {
+        m_platform.Beep();
+        return false;
+    }
+    ++m_programs_made;
+    return true;
+}
+
+bool Application::Redo() {
+    if (m_runner->Redo() == SessionStep::Refused) {
+        m_platform.Beep();
+        return false;
+    }
+    ++m_programs_made;
+    return true;
 }
 
 bool Application::CanUndo() const {
@@ -119,7 +149,7 @@ std::optional<Application::Clock::duration> Application::WakeWithin(Clock::time_
 
 std::string Application::Closure() const {
     if (Planner().Surface().Mode() == 0) return {};
-    return ClosureText(m_plan->Recorder().Closure());
+    return ClosureText(m_plan.Recorder().Closure());
 }
 
 std::string Application::Title(TitleClosure closure, Clock::time_point now) const {

@@ -59,6 +59,8 @@ public:
     const PlanRecorder& Recorder() const { return m_recorder; }
     bool Started() const { return m_started; }
     std::uint64_t Changes() const { return m_changes; }
+    // Gone back to a checkpoint: the count goes on from `changes`, so that it still grows.
+    void NoteChange(std::uint64_t changes) { m_changes = changes; }
 
 private:
     PlanRecorder m_recorder;
@@ -83,18 +85,20 @@ public:
     // Runs programs over the session until one ends by itself (true) or the host ends it (false).
     bool Run();
 
-    const Program& Planner() const { return m_runner->Planner(); }
+    const Machine& Planner() const { return m_runner->Planner(); }
     // True while the program still replays the session (nothing of it is shown then).
     bool Replaying() const { return m_runner->Replaying(); }
-    // Counts the programs made: a host that keeps a picture of its own shows the next one anew.
+    // Counts the runs begun (a fresh program, or one gone back to a checkpoint by undo or redo): a
+    // host that keeps a picture of its own shows the next one anew.
     std::uint64_t ProgramsMade() const { return m_programs_made; }
     const Session& Log() const { return m_session; }
-    const PlanWatch& Plan() const { return *m_plan; }
+    const PlanWatch& Plan() const { return m_plan; }
 
-    // Ctrl+Z and Ctrl+Y: when there is something to do they end the running program and do not
-    // return; otherwise (nothing to do, the demo playing) the host beeps.
-    void Undo();
-    void Redo();
+    // Ctrl+Z and Ctrl+Y: true when there is something to do, and the run then stops at its next
+    // answer and goes on from the log as it then stands (the host's keys after it are the next
+    // run's); false, with a beep, when there is nothing to do or the demo plays.
+    bool Undo();
+    bool Redo();
     // What undo and redo can do now, for a host's buttons.
     bool CanUndo() const;
     bool CanRedo() const;
@@ -126,13 +130,24 @@ public:
     std::string StatusLine(Clock::time_point now) const;
 
 private:
-    void Prepare(Program& program);
+    void Prepare();
+    // The plan goes back with the machine to a checkpoint.
+    class KeptWatch final : public KeptBeside {
+    public:
+        explicit KeptWatch(PlanWatch& watch) : m_watch(watch) {}
+        std::unique_ptr<Saved> Save() const override;
+        void Restore(const Saved& saved) override;
+
+    private:
+        PlanWatch& m_watch;
+    };
     std::optional<std::string> MakeSaveFolder() const;
 
     HostPlatform& m_platform;
     HostLoop m_loop;
     Session m_session;
-    std::unique_ptr<PlanWatch> m_plan;
+    PlanWatch m_plan;
+    KeptWatch m_kept_plan{m_plan};
     SaveFolder m_save_folder;
     NoticeEcho m_echo = NoticeEcho::ShownOnly;
     PaceSpeed m_speed = PaceSpeed::Screen;

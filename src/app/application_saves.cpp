@@ -34,7 +34,7 @@ void Application::SavePlan(Clock::time_point now) {
         Notify("plan not saved: " + *problem, now);
         return;
     }
-    Notify(PlanSavedNotice(SavePlanFiles(m_plan->Recorder().CurrentPlan(), m_save_folder.path, LocalTimeNow())), now);
+    Notify(PlanSavedNotice(SavePlanFiles(m_plan.Recorder().CurrentPlan(), m_save_folder.path, LocalTimeNow())), now);
 }
 
 void Application::SaveScreenshot(const RgbImage& picture, Clock::time_point now) {

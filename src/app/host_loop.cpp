@@ -9,8 +9,9 @@ void HostLoop::TogglePacing() {
     m_pace.Reset(Clock::now());
 }
 
-Keystroke HostLoop::WaitKey() {
+std::optional<Keystroke> HostLoop::WaitKey() {
     for (;;) {
+        if (Stopping()) return std::nullopt;
         if (!m_keys.Empty()) {
             m_pace.Reset(Clock::now());
             m_break_pending = false;
@@ -23,24 +24,27 @@ Keystroke HostLoop::WaitKey() {
 
 std::optional<Keystroke> HostLoop::PollKey() {
     Service();
-    if (m_keys.Empty()) return std::nullopt;
+    if (Stopping() || m_keys.Empty()) return std::nullopt;
     // A pending break is seen by a key poll (the demo stops for it as for any key) and still
     // left for the line input that comes next, which ends the program.
     if (m_break_pending) return Keystroke::Named(Key::CtrlBreak);
     return Take();
 }
 
-void HostLoop::Worked(int work_units) {
+std::uint64_t HostLoop::Budget() { return m_pace.Enabled() && !m_break_pending ? PacedStepUnits : UnpacedStepUnits; }
+
+void HostLoop::Worked(std::uint64_t work_units, std::uint64_t pause_passes) {
     const Clock::time_point now = Clock::now();
     if (now - m_last_events >= m_timing.event_interval) Service();
     if (now - m_last_frame >= m_timing.frame_interval) m_platform.Present();
-    if (m_break_pending) return;
-    WaitUntil(m_pace.AddWork(work_units, now));
-}
-
-void HostLoop::Paused(int passes) {
-    if (m_break_pending) return;
-    WaitUntil(m_pace.AddPause(passes, Clock::now()));
+    if (m_break_pending || Stopping()) return;
+    // One step's work is far below an int's range: a step ends soon after its budget.
+    const auto units = static_cast<int>(std::min<std::uint64_t>(work_units, 1u << 30));
+    WaitUntil(m_pace.AddWork(units, now));
+    if (pause_passes > 0 && !m_break_pending && !Stopping()) {
+        const auto passes = static_cast<int>(std::min<std::uint64_t>(pause_passes, 1u << 30));
+        WaitUntil(m_pace.AddPause(passes, Clock::now()));
+    }
 }
 
 Keystroke HostLoop::Take() {
@@ -68,7 +72,7 @@ void HostLoop::WaitUntil(Clock::time_point due) {
         Clock::duration timeout = due - now;
         if (const std::optional<Clock::duration> wake = m_platform.WakeWithin(now)) timeout = std::min(timeout, *wake);
         WaitWhileWorking(timeout);
-        if (m_break_pending) return;
+        if (m_break_pending || Stopping()) return;
     }
 }
 

@@ -1,23 +1,23 @@
 #pragma once
-// What every interactive host does the same way: it is the program's keyboard and screen
-// observer, keeps the keys in a queue, waits for them while showing the screen, looks for new
-// ones at a bounded rate while the program works, and paces the drawing so that a layout can be
-// watched as it is laid. A Ctrl+Break that comes while the program works stops the pacing at once and stays
-// the next key, so the drawing finishes unpaced and the next line input ends the program, as a
-// break would have. The host's own part (its window system or terminal) is the platform, given when the
-// loop is made.
+// What every interactive host does the same way: it answers the machine's needs in a blocking
+// run, keeps the keys in a queue, waits for them while showing the screen, looks for new ones at
+// a bounded rate while the program works, and paces the drawing by the budget of each step. A
+// Ctrl+Break that comes while the program works stops the pacing at once and stays the next key,
+// so the drawing finishes unpaced and the next line input ends the program, as a break would
+// have. The host's own part (its window system or terminal) is the platform, given when the loop
+// is made.
 #include <chrono>
 #include <optional>
 
 #include "app/drawing_pace.hpp"
 #include "app/key_queue.hpp"
-#include "screen/display_surface.hpp"
+#include "app/machine_driver.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot {
 
-// The host's own part. Any of these may throw ProgramEnd (the window was closed, the terminal
-// went away); it reaches the program's run, which ends there.
+// The host's own part. When the window was closed or the terminal went away it says so through
+// Closed(), and the run stops.
 class HostPlatform {
 public:
     using Clock = DrawingPace::Clock;
@@ -34,6 +34,8 @@ public:
     virtual void Beep() = 0;
     // Called for every key the program takes.
     virtual void KeyTaken() {}
+    // True once the host is going away: the run stops.
+    virtual bool Closed() const { return false; }
 };
 
 // How often a working program's host shows frames and looks for events.
@@ -42,9 +44,13 @@ struct HostTiming {
     std::chrono::milliseconds event_interval{8};
 };
 
-class HostLoop final : public Keyboard, public DisplayObserver {
+class HostLoop final : public RunHost {
 public:
     using Clock = DrawingPace::Clock;
+    // The work of one paced step: about the pace's wait step, so the drawing is shown as it goes.
+    static constexpr std::uint64_t PacedStepUnits = 25;
+    // Unpaced, a step still ends this often, so that frames are shown and events looked at.
+    static constexpr std::uint64_t UnpacedStepUnits = 20000;
 
     HostLoop(HostPlatform& platform, HostTiming timing) : m_platform(platform), m_timing(timing) {}
     HostLoop(const HostLoop&) = delete;
@@ -63,11 +69,16 @@ public:
     // A Ctrl+Break came while the program worked and has not been taken by a line input yet.
     bool BreakPending() const { return m_break_pending; }
 
-    Keystroke WaitKey() override;
+    // The run stops at the next answer (an undo, a session opened); Resume lets the next one go.
+    void RequestStop() { m_stop = true; }
+    void Resume() { m_stop = false; }
+
+    std::optional<Keystroke> WaitKey() override;
     std::optional<Keystroke> PollKey() override;
+    bool Stopping() const override { return m_stop || m_platform.Closed(); }
     void Beep() override { m_platform.Beep(); }
-    void Worked(int work_units) override;
-    void Paused(int passes) override;
+    std::uint64_t Budget() override;
+    void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override;
 
 private:
     Keystroke Take();
@@ -86,6 +97,7 @@ private:
     Clock::time_point m_last_frame{};
     Clock::time_point m_last_events{};
     bool m_break_pending = false;
+    bool m_stop = false;
 };
 
 }  // namespace traxplot

@@ -5,7 +5,7 @@
 
 namespace traxplot {
 
-std::string HostTitle(const Program& program, std::string_view closure, std::string_view speed) {
+std::string HostTitle(const Machine& program, std::string_view closure, std::string_view speed) {
     std::string title = "traxplot";
     const std::string& gauge = program.Plot().GaugeName;
     if (program.Surface().Mode() != 0 && !gauge.empty()) {

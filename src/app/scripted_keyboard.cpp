@@ -47,7 +47,7 @@ std::optional<Keystroke> ScriptedKeyboard::TakeQueued() {
 
 std::optional<Keystroke> ScriptedKeyboard::TakeWaiting() {
     for (;;) {
-        if (m_stopped) throw ProgramEnd{false};
+        if (m_stopped) return std::nullopt;
         if (const std::optional<Keystroke> key = TakeQueued()) return *key;
         if (m_polls_left == 0) return std::nullopt;
         m_polls_left = 0;
@@ -63,18 +63,12 @@ bool ScriptedKeyboard::Finished() const {
     return true;
 }
 
-Keystroke ScriptedKeyboard::WaitKey() {
-    if (const std::optional<Keystroke> key = TakeWaiting()) return *key;
-    throw ProgramEnd{false};
-}
+std::optional<Keystroke> ScriptedKeyboard::WaitKey() { return TakeWaiting(); }
 
 std::optional<Keystroke> ScriptedKeyboard::PollKey() {
-    if (m_stopped) throw ProgramEnd{false};
+    if (m_stopped) return std::nullopt;
     const std::optional<Keystroke> taken = TakeQueued();
-    if (m_polls_left > 0 && --m_polls_left == 0) {
-        TypeOn();
-        if (m_stopped) throw ProgramEnd{false};
-    }
+    if (m_polls_left > 0 && --m_polls_left == 0) TypeOn();
     return taken;
 }
 

@@ -60,6 +60,7 @@ std::string SessionText(const PackedItem* items, std::size_t count, char before)
 
 void Session::Resume(std::string_view text, const PackedScript& items) {
     m_items.clear();
+    m_diverged = 0;
     bool stopped = false;
     for (const PackedItem item : items) {
         if (item.IsStop()) {
@@ -122,6 +123,8 @@ void Session::KeyQueued(const Keystroke& key) {
         m_resumed_items = 0;
         m_resumed_text.clear();
     }
+    const std::size_t first = m_items.size();
+    m_diverged = std::min(m_diverged, first);
     while (m_polls_since_key > 0) {
         const std::uint64_t polls = std::min<std::uint64_t>(m_polls_since_key, MaxHoldPolls);
         m_items.emplace_back(ScriptItem{HoldTyping{static_cast<std::uint32_t>(polls)}});
@@ -157,6 +160,12 @@ void Session::QueueCutToBreak() {
     }
     m_queued.clear();
     m_held_break.reset();
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (dropped[i]) {
+            m_diverged = std::min(m_diverged, i);
+            break;
+        }
+    }
     PackedScript items;
     items.reserve(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
@@ -168,13 +177,16 @@ void Session::QueueCutToBreak() {
     Rewrite();
 }
 
-void Session::ReplayStarted() {
-    m_points.clear();
+void Session::ReplayStarted(std::size_t from) {
+    while (!m_points.empty() && m_points.back() > from) m_points.pop_back();
+    if (from == 0) m_points.clear();
     m_queued.clear();
     m_held_break.reset();
-    m_consumed = 0;
+    m_consumed = from;
     m_polls_since_key = 0;
 }
+
+std::size_t Session::TakeDiverged() { return std::exchange(m_diverged, SIZE_MAX); }
 
 void Session::ReplayFinished() {
     // The replay answered every poll the log holds; the host counts afresh from here.
@@ -213,6 +225,7 @@ void Session::ProgramEnded() {
     if (m_consumed == 0) return;
     m_items.resize(m_consumed - 1);
     m_consumed = m_items.size();
+    m_diverged = std::min(m_diverged, m_items.size());
     m_queued.clear();
     m_held_break.reset();
     m_redo.clear();

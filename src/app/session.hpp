@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 
 #include "app/key_queue.hpp"
 #include "app/key_script.hpp"
-#include "flow/command_observer.hpp"
+#include "plot/plot_state.hpp"
 
 namespace traxplot {
 
@@ -33,7 +34,7 @@ public:
 // the last character of the text it follows, so that an Enter after a lone CR stays a key of its own.
 std::string SessionText(const PackedItem* items, std::size_t count, char before = 0);
 
-class Session final : public KeyQueueListener, public CommandObserver {
+class Session final : public KeyQueueListener {
 public:
     // A new, empty session kept in `sink` (null: in memory only).
     explicit Session(SessionSink* sink = nullptr) : m_sink(sink) {}
@@ -60,15 +61,21 @@ public:
     void QueueCutToBreak() override;
     void KeyPolled() { ++m_polls_since_key; }
 
-    // A fresh program is about to replay the log: the undo points are found again as it goes.
-    void ReplayStarted();
+    // The machine is about to replay the log from position `from` (0: a fresh one; otherwise it
+    // stands at the checkpoint of the undo point `from`): the undo points behind it are found
+    // again as it goes.
+    void ReplayStarted(std::size_t from = 0);
     // The replay took the key just before log position `position`.
     void ReplayTaken(std::size_t position) { m_consumed = position; }
     // The replay has run out; the host's keyboard takes over from here.
     void ReplayFinished();
 
     // A "TK" prompt: at the keyboard it is an undo point.
-    void CommandPromptShown(CommandSourceKind source) override;
+    void CommandPromptShown(CommandSourceKind source);
+    // The first log position whose item may differ from what a replay up to it saw, since the
+    // last call (a new key after an undo, keys cut at a break); SIZE_MAX for none. A checkpoint
+    // beyond it no longer belongs to this log.
+    std::size_t TakeDiverged();
 
     // Ctrl+Z: cuts the log back to the last undo point before the keys the program has taken, the
     // cut part kept for redo. False when there is none; true when the host must replay the log.
@@ -113,6 +120,7 @@ private:
     std::vector<std::size_t> m_points;
     std::vector<PackedScript> m_redo;
     std::optional<std::string> m_problem;
+    std::size_t m_diverged = SIZE_MAX;
     // The last character the sink holds, which the next text written after it may depend on.
     char m_last_char = '\0';
     // How many items of the log the sink holds, and the log position of the first Ctrl+C or

@@ -1,54 +1,69 @@
 #pragma once
-// How an interactive host runs the planner over a session: a fresh program replays the session's
-// log unpaced through the scripted keyboard, and then the host's keyboard takes over. Undo and
-// redo end the running program (ProgramEnd, caught where the program runs) and start a fresh one
-// that replays what they left; the program is deterministic, so the replay is exact.
+// How an interactive host runs the planner over a session: the machine replays the session's log
+// unpaced, and then the host's keys take over. Undo and redo stop the run and go on from the
+// nearest checkpoint of the machine at or before where the log now ends (checkpoints are taken at
+// "TK" prompts of the keyboard), replaying only the log behind it; the machine is deterministic,
+// so this reaches what a replay of the whole log reaches, byte for byte.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/host_loop.hpp"
+#include "app/machine_driver.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "app/session.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
+#include "plan/plan.hpp"
 
 namespace traxplot {
 
-// Set while a call into the host is under way and cleared when it returns: a ProgramEnd that finds
-// it set came from the host (a closed window, a signal), not from the program's own end.
-class HostCallMark {
+// What a host keeps beside the machine that goes back with it to a checkpoint (its plan).
+class KeptBeside {
 public:
-    explicit HostCallMark(bool& in_host) : m_in_host(in_host) { m_in_host = true; }
-    HostCallMark(const HostCallMark&) = delete;
-    HostCallMark& operator=(const HostCallMark&) = delete;
-    // Left set when the call ends by an exception.
-    void Returned() { m_in_host = false; }
-
-private:
-    bool& m_in_host;
+    struct Saved {
+        virtual ~Saved() = default;
+        virtual std::size_t Bytes() const = 0;
+    };
+    virtual ~KeptBeside() = default;
+    virtual std::unique_ptr<Saved> Save() const = 0;
+    virtual void Restore(const Saved& saved) = 0;
 };
 
-// The keyboard of a program run over a session: the log first, then the host's keyboard, whose
-// polls it counts for the session's holds. `going_live` is called once, at the change.
-class SessionKeyboard final : public Keyboard {
+// The keys of a run over a session: the log from `from` on first, then the host's keys, whose
+// polls it counts for the session's holds. `going_live` is called once, at the change; `at_prompt`
+// at every "TK" prompt of the keyboard.
+class SessionKeyboard final : public RunHost {
 public:
-    SessionKeyboard(Session& session, Keyboard& live, bool& in_host, std::function<void()> going_live);
+    SessionKeyboard(Session& session, HostLoop& live, std::size_t from, std::function<void()> going_live,
+                    std::function<void(Machine&)> at_prompt);
 
-    Keystroke WaitKey() override;
+    std::optional<Keystroke> WaitKey() override;
     std::optional<Keystroke> PollKey() override;
+    bool Stopping() const override { return m_keyboard.Stopping(); }
     // The replay's beeps were heard when the keys were first typed.
     void Beep() override {
         if (m_live) m_keyboard.Beep();
     }
+    // The replay runs unpaced, in steps long enough to cost nothing.
+    std::uint64_t Budget() override { return m_live ? m_keyboard.Budget() : ReplayStepUnits; }
+    static constexpr std::uint64_t ReplayStepUnits = std::uint64_t{1} << 20;
+    void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override {
+        if (m_live) m_keyboard.Worked(work_units, pause_passes);
+    }
+    void AtPrompt(Machine& machine) override { m_at_prompt(machine); }
     bool Live() const { return m_live; }
 
 private:
     void GoLive();
 
     Session& m_session;
-    Keyboard& m_keyboard;
-    bool& m_in_host;
+    HostLoop& m_keyboard;
+    std::size_t m_from = 0;
     std::function<void()> m_going_live;
+    std::function<void(Machine&)> m_at_prompt;
     ScriptedKeyboard m_replay;
     bool m_live = false;
 };
@@ -56,44 +71,90 @@ private:
 // What an undo or redo asked of the host came to.
 enum class SessionStep {
     Refused,    // nothing to take back or bring back, or the demo is playing: the host beeps
-    Replaying,  // never returned: the running program is ended and a fresh one replays the log
+    Replaying,  // the run stops at once and goes on from the log as it now stands
 };
 
-class SessionRunner final : private DisplayObserver {
+class SessionRunner final {
 public:
-    // `prepare` is called for every fresh program before it runs (the host's observers).
-    SessionRunner(HostLoop& loop, Session& session, std::function<void(Program&)> prepare);
+    // Checkpoints together never hold more than this.
+    static constexpr std::size_t CheckpointBytes = std::size_t{48} << 20;
+    // The checkpoints of the latest prompts are all kept; older ones more and more sparsely.
+    static constexpr std::size_t RecentCheckpoints = 16;
+
+    // `prepare` is called for every fresh machine before it runs (the host's observers).
+    SessionRunner(HostLoop& loop, Session& session, std::function<void(Machine&)> prepare);
     ~SessionRunner();
     SessionRunner(const SessionRunner&) = delete;
     SessionRunner& operator=(const SessionRunner&) = delete;
 
-    Program& Planner() { return *m_program; }
-    const Program& Planner() const { return *m_program; }
-    // True while the program still replays the log (nothing of it is shown then).
+    // What goes back with the machine to a checkpoint; null for nothing (the default).
+    void SetKeptBeside(KeptBeside* beside) { m_beside = beside; }
+    // Told what the track commands lay and remove; null for none (the default).
+    void SetLayoutObserver(LayoutObserver* layout) { m_layout = layout; }
+
+    Machine& Planner() { return *m_machine; }
+    const Machine& Planner() const { return *m_machine; }
+    // True while the machine still replays the log (nothing of it is shown then).
     bool Replaying() const { return !m_keyboard->Live(); }
 
-    // Runs programs until one ends by itself (true) or the host ends it (false).
+    // Runs until the program ends by itself (true) or the host stops it (false).
     bool Run();
 
-    // Ctrl+Z and Ctrl+Y, from the host's event handling. When there is something to do they do
-    // not return: they end the running program by ProgramEnd, which reaches Run.
+    // Ctrl+Z and Ctrl+Y, from the host's event handling. When there is something to do, the run
+    // stops at its next answer and Run goes on from the log as it then stands.
     SessionStep Undo();
     SessionStep Redo();
 
+    // For tests and the benchmark: the checkpoints held and their bytes.
+    std::size_t CheckpointCount() const { return m_checkpoints.size(); }
+    std::size_t CheckpointBytesHeld() const { return m_bytes; }
+    // How often an undo or redo went on from a checkpoint rather than from the start.
+    std::size_t Restores() const { return m_restores; }
+    // False: every undo and redo replays the whole log (the check that the checkpoints change
+    // nothing compares against this).
+    void UseCheckpoints(bool use) { m_use_checkpoints = use; }
+
 private:
-    void MakeProgram();
+    struct Kept {
+        std::size_t position = 0;  // log position at the prompt
+        std::size_t prompt = 0;    // which undo point it is
+        Checkpoint machine;
+        std::unique_ptr<KeptBeside::Saved> beside;
+        std::size_t bytes = 0;
+    };
+    void MakeMachine();
+    // Goes on from the nearest checkpoint, or from the start, to where the log ends.
+    void Rebuild();
     void GoLive();
-    // The host loop as the live program's display observer, with the host's calls marked.
-    void Worked(int work_units) override;
-    void Paused(int passes) override;
+    void PromptShown(Machine& machine);
+    void DropDiverged();
+    void Thin();
 
     HostLoop& m_loop;
     Session& m_session;
-    std::function<void(Program&)> m_prepare;
+    std::function<void(Machine&)> m_prepare;
+    KeptBeside* m_beside = nullptr;
+    LayoutObserver* m_layout = nullptr;
     std::unique_ptr<SessionKeyboard> m_keyboard;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<Machine> m_machine;
+    std::vector<Kept> m_checkpoints;  // by position, ascending
+    std::size_t m_bytes = 0;
+    std::size_t m_stride = 1;
+    std::size_t m_replay_end = 0;
+    std::size_t m_restores = 0;
+    bool m_use_checkpoints = true;
     bool m_rebuild = false;
-    bool m_in_host = false;
+};
+
+// The recorder as it goes back with the machine to a checkpoint of a session.
+class KeptPlan final : public KeptBeside {
+public:
+    explicit KeptPlan(PlanRecorder& plan) : m_plan(plan) {}
+    std::unique_ptr<Saved> Save() const override;
+    void Restore(const Saved& saved) override;
+
+private:
+    PlanRecorder& m_plan;
 };
 
 }  // namespace traxplot

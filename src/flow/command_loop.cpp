@@ -2,11 +2,9 @@
 
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <string>
 
 #include "data/numbers.hpp"
-#include "flow/restart.hpp"
 
 namespace traxplot {
 
@@ -20,14 +18,14 @@ float SignOf(float value) {
 }
 }  // namespace
 
-void CommandLoop::Run() {
-    for (;;) Pass();
+Task<> CommandLoop::Run(LoopEntry entry) {
+    if (entry == LoopEntry::AtPrompt) co_await AfterPrompt();
+    for (;;) co_await Pass();
 }
 
-void CommandLoop::Pass() {
-    PlotState& p = m_plot;
+Task<> CommandLoop::Pass() {
     m_panel.LocateSlot(GaugeNameSlot);
-    m_surface.PrintText(p.GaugeName);
+    m_surface.PrintText(m_gauge.GaugeName);
     m_surface.LocateCursor(25, 1);
     m_surface.PrintText(Banner);
     m_panel.ShowStatusPanel();
@@ -40,57 +38,63 @@ void CommandLoop::Pass() {
     }
 
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(p.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("TK");
-    if (m_observer != nullptr) m_observer->CommandPromptShown(m_command.CommandSource);
-    m_command.CommandCode = m_items.ReadCommandItem().ItemValue;
+    if (m_command.CommandSource == CommandSourceKind::Keyboard) co_await m_port.Prompt();
+    co_await AfterPrompt();
+}
+
+Task<> CommandLoop::AfterPrompt() {
+    m_command.CommandCode = (co_await m_items.ReadCommandItem()).ItemValue;
     m_command.CommandNumber = std::fabs(m_command.CommandCode);
     m_command.LayMode = SignOf(m_command.CommandCode);
     if (m_command.LayMode == -1) {
         m_geometry.ToggleDirection();
         m_panel.DrawJointTick();
     }
-    DispatchCommand();
+    co_await DispatchCommand();
 }
 
-void CommandLoop::DispatchCommand() {
+Task<> CommandLoop::DispatchCommand() {
     // The ten entries, selected by the command number plus one.
-    using Handler = void (*)(CommandLoop&);
-    static constexpr Handler Handlers[] = {
-        [](CommandLoop& loop) { loop.QuitCommand(); },
-        [](CommandLoop& loop) { loop.m_commands.LayFullStraights(); },
-        [](CommandLoop& loop) { loop.m_commands.LayHalfStraight(); },
-        [](CommandLoop& loop) { loop.m_commands.LayFullCurves(); },
-        [](CommandLoop& loop) { loop.m_commands.LayHalfCurve(); },
-        [](CommandLoop& loop) { loop.m_commands.ReverseCurvature(); },
-        [](CommandLoop& loop) { loop.m_commands.SetPosition(); },
-        [](CommandLoop& loop) { loop.m_commands.RememberPosition(); },
-        [](CommandLoop& loop) { loop.m_commands.ReturnToRemembered(); },
-        [](CommandLoop& loop) { loop.m_panel.DrawJointTick(); },
-    };
-    constexpr Wide EntryCount = std::size(Handlers);
+    constexpr Wide EntryCount = 10;
 
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(m_plot.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     // The sum is not rounded to single precision first; ties go to the even entry. A NaN or a
     // number beyond the table selects nothing.
     const Wide entry = RoundEven(Wide{m_command.CommandNumber} + 1);
-    if (entry >= 1 && entry <= EntryCount) Handlers[static_cast<std::size_t>(entry) - 1](*this);
+    if (entry >= 1 && entry <= EntryCount) {
+        switch (static_cast<int>(entry)) {
+            case 1: co_await QuitCommand(); break;
+            case 2: co_await m_commands.LayFullStraights(); break;
+            case 3: m_commands.LayHalfStraight(); break;
+            case 4: co_await m_commands.LayFullCurves(); break;
+            case 5: m_commands.LayHalfCurve(); break;
+            case 6: m_commands.ReverseCurvature(); break;
+            case 7: co_await m_commands.SetPosition(); break;
+            case 8: m_commands.RememberPosition(); break;
+            case 9: co_await m_commands.ReturnToRemembered(); break;
+            default: m_panel.DrawJointTick(); break;
+        }
+    }
     if (m_command.CommandNumber > 9) {
         m_panel.LocateSlot(PromptSlot);
         m_surface.PrintText("ERROR");
         m_surface.CountingPause(ErrorPausePasses);
     }
+    // The host takes its time for the drawing and the pause.
+    co_await m_port.Paced();
 }
 
-void CommandLoop::QuitCommand() {
+Task<> CommandLoop::QuitCommand() {
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(m_plot.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     m_panel.LocateSlot(PromptSlot);
     m_surface.PrintText("Quit");
-    const CommandItem answer = m_items.ReadCommandItem();
-    if (answer.ItemText == "Y" || answer.ItemText == "y") Restart();
+    const CommandItem answer = co_await m_items.ReadCommandItem();
+    if (answer.ItemText == "Y" || answer.ItemText == "y") co_await m_port.Restart();
 }
 
 }  // namespace traxplot

@@ -3,43 +3,63 @@
 // removal, ask "TK", and run the command that the rounded number selects. A negative number is a
 // removal: the direction is inverted and the tick erased before the command, and both undone at
 // the next pass.
-#include "flow/command_observer.hpp"
 #include "plot/geometry.hpp"
 #include "plot/item_source.hpp"
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "plot/track_commands.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/key_port.hpp"
+#include "screen/task.hpp"
 
 namespace traxplot {
 
 inline constexpr int ErrorPausePasses = 501;
 
+// Where the command loop begins: with a whole pass, or at a "TK" prompt already on the screen
+// (a checkpoint taken there is being gone on from).
+enum class LoopEntry { Pass, AtPrompt };
+
 class CommandLoop {
 public:
-    CommandLoop(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry, Panel& panel,
-                TrackCommands& commands, ItemSource& items)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel),
-          m_commands(commands), m_items(items) {}
+    // The loop reads the gauge's name and the blank field, and keeps the command context.
+    struct Parts {
+        const GaugeScale& gauge;
+        const PromptField& prompt;
+        CommandContext& command;
+    };
+    struct Uses {
+        DisplaySurface& surface;
+        Geometry& geometry;
+        Panel& panel;
+        TrackCommands& commands;
+        ItemSource& items;
+        KeyPort& port;
+    };
+    CommandLoop(const Parts& parts, const Uses& uses)
+        : m_gauge(parts.gauge), m_prompt(parts.prompt), m_command(parts.command), m_surface(uses.surface),
+          m_geometry(uses.geometry), m_panel(uses.panel), m_commands(uses.commands), m_items(uses.items),
+          m_port(uses.port) {}
 
-    // Never returns: it is left only by a restart or the program's end.
-    [[noreturn]] void Run();
-    void DispatchCommand();
-    void QuitCommand();
-    // Told of every "TK" prompt; null for none (the default).
-    void SetObserver(CommandObserver* observer) { m_observer = observer; }
+    // Never finishes: it is left only by a restart or the program's end.
+    Task<> Run(LoopEntry entry);
+    Task<> DispatchCommand();
+    Task<> QuitCommand();
 
 private:
-    void Pass();
+    // The pass up to the "TK" prompt, and from there.
+    Task<> Pass();
+    Task<> AfterPrompt();
 
-    PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const PromptField& m_prompt;
     CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;
     Panel& m_panel;
     TrackCommands& m_commands;
     ItemSource& m_items;
-    CommandObserver* m_observer = nullptr;
+    KeyPort& m_port;
 };
 
 }  // namespace traxplot

@@ -8,30 +8,32 @@
 #include "plot/panel.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
+#include "screen/key_port.hpp"
 #include "screen/line_input.hpp"
 
 namespace traxplot {
 
 class CommandSource : public ItemSource {
 public:
-    CommandSource(CommandContext& command, PlotState& plot, DisplaySurface& surface, LineInput& input,
-                  DataReader& reader, Panel& panel, const LayoutEvents& layout)
-        : m_command(command), m_plot(plot), m_surface(surface), m_input(input), m_reader(reader), m_panel(panel),
-          m_layout(layout) {}
+    CommandSource(const CommandContext& command, PieceCounters& counters, DisplaySurface& surface, LineInput& input,
+                  DataReader& reader, Panel& panel, KeyPort& port, LayoutEvents& layout)
+        : m_command(command), m_counters(counters), m_surface(surface), m_input(input), m_reader(reader),
+          m_panel(panel), m_port(port), m_layout(layout) {}
 
-    CommandItem ReadCommandItem() override;
+    Task<CommandItem> ReadCommandItem() override;
 
 private:
-    CommandItem ReadFromKeyboard();
-    CommandItem ReadFromDemo();
+    Task<CommandItem> ReadFromKeyboard();
+    Task<CommandItem> ReadFromDemo();
 
-    CommandContext& m_command;
-    PlotState& m_plot;
+    const CommandContext& m_command;
+    PieceCounters& m_counters;
     DisplaySurface& m_surface;
     LineInput& m_input;
     DataReader& m_reader;
     Panel& m_panel;
-    const LayoutEvents& m_layout;
+    KeyPort& m_port;
+    LayoutEvents& m_layout;
 };
 
 }  // namespace traxplot

@@ -5,7 +5,6 @@
 #include "data/gauge.hpp"
 #include "data/numbers.hpp"
 #include "data/text_to_number.hpp"
-#include "flow/restart.hpp"
 #include "plot/panel.hpp"
 
 namespace traxplot {
@@ -40,23 +39,16 @@ constexpr const char* GaugeMenuLines[] = {
 };
 }  // namespace
 
-void StartUp::StartProgram() {
-    bool restarting = false;
-    for (;;) {
-        try {
-            if (restarting) {
-                m_surface.SetDisplayMode(0);
-                m_surface.SetTextWidth(80);
-                m_surface.ClearScreen();
-            }
-            StartUpSequence();
-        } catch (const RestartRequest&) {
-            restarting = true;
-        }
+Task<> StartUp::StartProgram(bool restarting) {
+    if (restarting) {
+        m_surface.SetDisplayMode(0);
+        m_surface.SetTextWidth(80);
+        m_surface.ClearScreen();
     }
+    co_await StartUpSequence();
 }
 
-void StartUp::StartUpSequence() {
+Task<> StartUp::StartUpSequence() {
     m_surface.SetDisplayMode(0);
     m_surface.SetTextWidth(80);
     m_surface.SetTextColor(7);
@@ -64,59 +56,57 @@ void StartUp::StartUpSequence() {
     m_surface.KeyLabelsOff();
     m_surface.ClearScreen();
     m_command.CommandSource = CommandSourceKind::Keyboard;
-    RunSetup();
+    co_await RunSetup();
     PreparePlotScale();
     InitPlotConstants();
-    m_plot.BlankField = std::string(9, ' ');
+    m_prompt.BlankField = std::string(9, ' ');
     m_command.CommandNumber = 6;
     m_command.LayMode = 1;
     m_layout.LayoutStarted();
-    m_loop.DispatchCommand();
-    m_loop.Run();
+    co_await m_loop.DispatchCommand();
+    co_await m_loop.Run(LoopEntry::Pass);
 }
 
-void StartUp::RunSetup() {
+Task<> StartUp::RunSetup() {
     m_surface.ClearScreen();
     for (const char* line : TitleLines) m_surface.PrintLine(line);
-    const std::string answer = m_input.InputText("Select (1,2 or 9, else Quit) ");
-    m_plot.ScreenMode = ToSingle(TextToNumber(answer));
-    if (answer.empty()) EndProgram();
+    const std::string answer = co_await m_input.InputText("Select (1,2 or 9, else Quit) ");
+    m_gauge.ScreenMode = ToSingle(TextToNumber(answer));
+    if (answer.empty()) co_await m_port.End(EndKind::Own);
     float gauge_number = 0;
-    if (m_plot.ScreenMode == 9) {
+    if (m_gauge.ScreenMode == 9) {
         m_command.CommandSource = CommandSourceKind::Demo;
     } else {
-        if (m_plot.ScreenMode != 1) m_plot.ScreenMode = 2;
+        if (m_gauge.ScreenMode != 1) m_gauge.ScreenMode = 2;
         for (const char* line : GaugeMenuLines) m_surface.PrintLine(line);
-        gauge_number = m_input.InputNumber("Select (1-7, else Quit) ");
-        if (gauge_number < 1 || gauge_number > 7) EndProgram();
+        gauge_number = co_await m_input.InputNumber("Select (1-7, else Quit) ");
+        if (gauge_number < 1 || gauge_number > 7) co_await m_port.End(EndKind::Own);
     }
     if (m_command.CommandSource == CommandSourceKind::Demo) {
         gauge_number = 1;
-        m_plot.ScreenMode = 1;
+        m_gauge.ScreenMode = 1;
     }
     const GaugeSpec gauge = SelectGauge(m_reader, gauge_number);
-    m_plot.StraightLength = gauge.StraightLength;
-    m_plot.SectionAngle = gauge.SectionAngle;
-    m_plot.CurveRadius = gauge.CurveRadius;
-    m_plot.GaugeName = gauge.GaugeName;
-    m_surface.SetDisplayMode(m_plot.ScreenMode == 1 ? 1 : 2);
+    m_gauge.StraightLength = gauge.StraightLength;
+    m_gauge.SectionAngle = gauge.SectionAngle;
+    m_gauge.CurveRadius = gauge.CurveRadius;
+    m_gauge.GaugeName = gauge.GaugeName;
+    m_surface.SetDisplayMode(m_gauge.ScreenMode == 1 ? 1 : 2);
     m_surface.ClearScreen();
     m_reader.RestartAt(DemoScriptStart);
 }
 
 void StartUp::PreparePlotScale() {
-    PlotState& p = m_plot;
-    p.DrawColor = p.ScreenMode == 1 ? 3.0f : 1.0f;
-    p.PlotScale = 2;
-    p.CurveRadius = Store(Wide{p.CurveRadius} * p.PlotScale);
-    p.StraightLength = Store(Wide{p.StraightLength} * p.PlotScale);
+    m_gauge.DrawColor = m_gauge.ScreenMode == 1 ? 3.0f : 1.0f;
+    m_gauge.PlotScale = 2;
+    m_gauge.CurveRadius = Store(Wide{m_gauge.CurveRadius} * m_gauge.PlotScale);
+    m_gauge.StraightLength = Store(Wide{m_gauge.StraightLength} * m_gauge.PlotScale);
 }
 
 void StartUp::InitPlotConstants() {
-    PlotState& p = m_plot;
-    p.Pi = 3.1415927f;
-    p.DegToRad = Store(Wide{p.Pi} / 180);
-    p.TwoPi = Store(2 * Wide{p.Pi});
+    m_constants.Pi = 3.1415927f;
+    m_constants.DegToRad = Store(Wide{m_constants.Pi} / 180);
+    m_constants.TwoPi = Store(2 * Wide{m_constants.Pi});
 }
 
 }  // namespace traxplot

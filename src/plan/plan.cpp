@@ -298,4 +298,11 @@ Plan PlanRecorder::CurrentPlan() const {
 
 std::optional<PlanClosure> PlanRecorder::Closure() const { return ClosureOf(m_start, m_end); }
 
+std::size_t PlanRecorder::Bytes() const {
+    // A hash node per end cell and a few bytes of bookkeeping per section beside the sections.
+    constexpr std::size_t PerCell = 64;
+    return sizeof(PlanRecorder) + m_sections.capacity() * (sizeof(PlanSection) + sizeof(std::size_t)) +
+           m_alive.capacity() / 8 + m_by_end.size() * PerCell + m_gauge.name.capacity();
+}
+
 }  // namespace traxplot

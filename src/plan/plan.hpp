@@ -98,6 +98,8 @@ public:
     Plan CurrentPlan() const;
     // Whether the ends meet, without copying the plan (cheap enough for every frame).
     std::optional<PlanClosure> Closure() const;
+    // What a copy holds in memory, roughly.
+    std::size_t Bytes() const;
 
 private:
     PlanPoint CenterOf(const TrackEndRecord& end) const;

@@ -15,11 +15,11 @@ namespace {
 constexpr float TrackEndDegToRad = static_cast<float>(static_cast<Wide>(3.1415927f) / 180);
 }  // namespace
 
-Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_distance) {
+Point PointAtRadius(const GaugeScale& gauge, const TrackPosition& track, float heading_rad, float radial_distance) {
     const Wide rad = heading_rad;
     Point point;
-    point.x = Store(Wide{plot.CenterPoint.x} + std::cos(rad) * radial_distance * plot.ScreenMode);
-    point.y = Store(200.0L - (Wide{plot.CenterPoint.y} + std::sin(rad) * radial_distance));
+    point.x = Store(Wide{track.CenterPoint.x} + std::cos(rad) * radial_distance * gauge.ScreenMode);
+    point.y = Store(200.0L - (Wide{track.CenterPoint.y} + std::sin(rad) * radial_distance));
     return point;
 }
 
@@ -35,41 +35,40 @@ const Geometry::Turn& Geometry::TurnOf(float heading_rad) {
 }
 
 void Geometry::TrackPointAt() {
-    PlotState& p = m_plot;
-    const Turn& turn = TurnOf(p.HeadingRad);
-    p.TrackPoint.x = Store(Wide{p.CenterPoint.x} + turn.cosine * p.RadialDistance * p.ScreenMode);
-    p.TrackPoint.y = Store(200.0L - (Wide{p.CenterPoint.y} + turn.sine * p.RadialDistance));
+    const Turn& turn = TurnOf(m_work.HeadingRad);
+    m_work.TrackPoint.x = Store(Wide{m_track.CenterPoint.x} + turn.cosine * m_work.RadialDistance * m_gauge.ScreenMode);
+    m_work.TrackPoint.y = Store(200.0L - (Wide{m_track.CenterPoint.y} + turn.sine * m_work.RadialDistance));
 }
 
-Point TrackEndOnScreen(const PlotState& plot) {
-    const float heading_rad = Store(Wide{plot.Heading} * TrackEndDegToRad);
-    return PointAtRadius(plot, heading_rad, plot.CurveRadius);
+Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {
+    const float heading_rad = Store(Wide{track.Heading} * TrackEndDegToRad);
+    return PointAtRadius(gauge, track, heading_rad, gauge.CurveRadius);
 }
 
 void Geometry::AdvanceCenter() {
-    PlotState& p = m_plot;
-    p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
-    const Turn& turn = TurnOf(p.HeadingRad);
-    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} - turn.sine * p.DirectionSign * p.TravelDistance * p.ScreenMode);
-    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + turn.cosine * p.DirectionSign * p.TravelDistance);
+    m_work.HeadingRad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
+    const Turn& turn = TurnOf(m_work.HeadingRad);
+    m_track.CenterPoint.x = Store(Wide{m_track.CenterPoint.x} -
+                                  turn.sine * m_work.DirectionSign * m_work.TravelDistance * m_gauge.ScreenMode);
+    m_track.CenterPoint.y =
+        Store(Wide{m_track.CenterPoint.y} + turn.cosine * m_work.DirectionSign * m_work.TravelDistance);
     TrackPointAt();
 }
 
-void Geometry::SignFromDirection() { m_plot.DirectionSign = m_plot.Direction == "CW" ? -1.0f : 1.0f; }
+void Geometry::SignFromDirection() { m_work.DirectionSign = m_track.Direction == "CW" ? -1.0f : 1.0f; }
 
 void Geometry::NormalizeHeading() {
-    PlotState& p = m_plot;
-    if (p.Heading >= 360) {
-        p.Heading = Store(Wide{p.Heading} - 360);
-    } else if (p.Heading < 0) {
-        p.Heading = Store(Wide{p.Heading} + 360);
+    if (m_track.Heading >= 360) {
+        m_track.Heading = Store(Wide{m_track.Heading} - 360);
+    } else if (m_track.Heading < 0) {
+        m_track.Heading = Store(Wide{m_track.Heading} + 360);
     }
 }
 
-void Geometry::ToggleDirection() { m_plot.Direction = m_plot.Direction == "CW" ? "CCW" : "CW"; }
+void Geometry::ToggleDirection() { m_track.Direction = m_track.Direction == "CW" ? "CCW" : "CW"; }
 
 void Geometry::NormalizeDirectionAnswer() {
-    m_plot.Direction = (m_plot.Direction == "CW" || m_plot.Direction == "cw") ? "CW" : "CCW";
+    m_track.Direction = (m_track.Direction == "CW" || m_track.Direction == "cw") ? "CW" : "CCW";
 }
 
 }  // namespace traxplot

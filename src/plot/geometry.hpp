@@ -9,15 +9,17 @@
 namespace traxplot {
 
 // The screen point at `radial_distance` from CenterPoint along `heading_rad`.
-Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_distance);
+Point PointAtRadius(const GaugeScale& gauge, const TrackPosition& track, float heading_rad, float radial_distance);
 
 // The track end in screen coordinates: CurveRadius from CenterPoint along Heading, the heading's
 // radian stored first as the section routines store it. Leaves the record untouched.
-Point TrackEndOnScreen(const PlotState& plot);
+Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track);
+inline Point TrackEndOnScreen(const PlotState& plot) { return TrackEndOnScreen(plot, plot); }
 
 class Geometry {
 public:
-    explicit Geometry(PlotState& plot) : m_plot(plot) {}
+    Geometry(const GaugeScale& gauge, const PlotConstants& constants, TrackPosition& track, SectionWork& work)
+        : m_gauge(gauge), m_constants(constants), m_track(track), m_work(work) {}
 
     // TrackPoint := the screen point at RadialDistance from CenterPoint along HeadingRad.
     void TrackPointAt();
@@ -39,7 +41,10 @@ private:
     };
     const Turn& TurnOf(float heading_rad);
 
-    PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const PlotConstants& m_constants;
+    TrackPosition& m_track;
+    SectionWork& m_work;
     std::uint32_t m_turn_bits = 0;
     bool m_turn_known = false;
     Turn m_turn{};

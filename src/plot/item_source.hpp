@@ -3,6 +3,8 @@
 // the keyboard or the demo script, behind one operation.
 #include <string>
 
+#include "screen/task.hpp"
+
 namespace traxplot {
 
 // One item as read: its text and its number.
@@ -14,8 +16,8 @@ struct CommandItem {
 class ItemSource {
 public:
     virtual ~ItemSource() = default;
-    // Returns the next item, or restarts the program.
-    virtual CommandItem ReadCommandItem() = 0;
+    // The next item; or the program restarts, and the awaiting procedure is never resumed.
+    virtual Task<CommandItem> ReadCommandItem() = 0;
 };
 
 }  // namespace traxplot

@@ -1,28 +1,55 @@
-// Telling the layout observer: copies of the record's fields only, never a write.
+// Keeping the layout's events: copies of the record's fields only, never a write.
 #include "plot/layout_observer.hpp"
+
+#include <utility>
 
 namespace traxplot {
 
-void LayoutEvents::LayoutStarted() const {
-    if (m_observer == nullptr) return;
-    const PlotState& p = m_plot;
-    m_observer->LayoutStarted(
-        {p.GaugeName, p.StraightLength, p.SectionAngle, p.CurveRadius, p.PlotScale, p.ScreenMode});
+void Tell(LayoutObserver& observer, const LayoutEvent& event) {
+    switch (event.kind) {
+        case LayoutEvent::Kind::Started: observer.LayoutStarted(event.gauge); break;
+        case LayoutEvent::Kind::Placed: observer.TrackEndPlaced(event.to); break;
+        case LayoutEvent::Kind::Section: observer.SectionDone(event.section, event.action, event.from, event.to); break;
+    }
+}
+
+void LayoutEvents::Keep(LayoutEvent event) {
+    m_events.push_back(std::move(event));
+    if (m_events.size() >= MaxKept) m_port.AskForTime();
+}
+
+void LayoutEvents::LayoutStarted() {
+    if (!m_recording) return;
+    LayoutEvent event;
+    event.kind = LayoutEvent::Kind::Started;
+    event.gauge = {m_gauge.GaugeName,   m_gauge.StraightLength, m_gauge.SectionAngle,
+                   m_gauge.CurveRadius, m_gauge.PlotScale,      m_gauge.ScreenMode};
+    Keep(std::move(event));
 }
 
 TrackEndRecord LayoutEvents::TrackEnd() const {
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
-    const float sign = m_plot.Direction == "CW" ? -1.0f : 1.0f;
-    return {m_plot.CenterPoint, m_plot.Heading, m_command.LayMode == -1 ? -sign : sign};
+    const float sign = m_track.Direction == "CW" ? -1.0f : 1.0f;
+    return {m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign};
 }
 
-void LayoutEvents::TrackEndPlaced() const {
-    if (m_observer != nullptr) m_observer->TrackEndPlaced(TrackEnd());
+void LayoutEvents::TrackEndPlaced() {
+    if (!m_recording) return;
+    LayoutEvent event;
+    event.kind = LayoutEvent::Kind::Placed;
+    event.to = TrackEnd();
+    Keep(std::move(event));
 }
 
-void LayoutEvents::SectionDone(SectionKind kind, const TrackEndRecord& from) const {
-    if (m_observer == nullptr) return;
-    m_observer->SectionDone(kind, m_command.LayMode == -1 ? LayAction::Remove : LayAction::Lay, from, TrackEnd());
+void LayoutEvents::SectionDone(SectionKind kind, const TrackEndRecord& from) {
+    if (!m_recording) return;
+    LayoutEvent event;
+    event.kind = LayoutEvent::Kind::Section;
+    event.section = kind;
+    event.action = m_command.LayMode == -1 ? LayAction::Remove : LayAction::Lay;
+    event.from = from;
+    event.to = TrackEnd();
+    Keep(std::move(event));
 }
 
 }  // namespace traxplot

@@ -1,10 +1,14 @@
 #pragma once
 // What a front-end may want to know about the layout while it is built: when a layout starts,
 // each section laid or removed, and each new placement of the track end, in the plotting record's
-// own terms. The core only reads its record to tell; nothing here changes the program.
+// own terms. The core only reads its record and keeps the events, while asked to, until the host
+// takes them after a step; nothing here changes the program, and the core calls no observer.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "plot/plot_state.hpp"
+#include "screen/key_port.hpp"
 
 namespace traxplot {
 
@@ -42,24 +46,53 @@ public:
                              const TrackEndRecord& to) = 0;
 };
 
-// The core's side: reads the record and tells the observer, when there is one.
+// One thing told of the layout, as the machine keeps it for the host.
+struct LayoutEvent {
+    enum class Kind { Started, Placed, Section };
+    Kind kind = Kind::Started;
+    LayoutGauge gauge;  // Started
+    SectionKind section = SectionKind::FullStraight;
+    LayAction action = LayAction::Lay;
+    TrackEndRecord from;  // Section
+    TrackEndRecord to;    // Placed, Section
+};
+
+// Hands one kept event to an observer: the host's side.
+void Tell(LayoutObserver& observer, const LayoutEvent& event);
+
+// The core's side: reads the record and keeps the events while recording.
 class LayoutEvents {
 public:
-    LayoutEvents(const PlotState& plot, const CommandContext& command) : m_plot(plot), m_command(command) {}
+    // Past this many kept events the step ends soon, so that the host takes them.
+    static constexpr std::size_t MaxKept = 4096;
 
-    void SetObserver(LayoutObserver* observer) { m_observer = observer; }
+    LayoutEvents(const GaugeScale& gauge, const TrackPosition& track, const CommandContext& command, KeyPort& port)
+        : m_gauge(gauge), m_track(track), m_command(command), m_port(port) {}
 
-    void LayoutStarted() const;
+    void Record(bool on) { m_recording = on; }
+    // Moves the kept events into `into` (emptied first).
+    void Take(std::vector<LayoutEvent>& into) {
+        into.clear();
+        into.swap(m_events);
+    }
+    void Forget() { m_events.clear(); }
+
+    void LayoutStarted();
     // The track end as it stands now.
     TrackEndRecord TrackEnd() const;
-    void TrackEndPlaced() const;
+    void TrackEndPlaced();
     // A section from `from` to the track end as it stands now.
-    void SectionDone(SectionKind kind, const TrackEndRecord& from) const;
+    void SectionDone(SectionKind kind, const TrackEndRecord& from);
 
 private:
-    const PlotState& m_plot;
+    void Keep(LayoutEvent event);
+
+    const GaugeScale& m_gauge;
+    const TrackPosition& m_track;
     const CommandContext& m_command;
-    LayoutObserver* m_observer = nullptr;
+    KeyPort& m_port;
+    std::vector<LayoutEvent> m_events;
+    bool m_recording = false;
 };
 
 }  // namespace traxplot

@@ -23,7 +23,7 @@ Panel::SlotCell Panel::CellOf(float slot_value, float screen_mode) {
 
 void Panel::LocateSlot(float slot) {
     const std::uint64_t key =
-        std::uint64_t{std::bit_cast<std::uint32_t>(slot)} << 32 | std::bit_cast<std::uint32_t>(m_plot.ScreenMode);
+        std::uint64_t{std::bit_cast<std::uint32_t>(slot)} << 32 | std::bit_cast<std::uint32_t>(m_gauge.ScreenMode);
     // A few slots only are ever used: a scan of the table, the oldest entry replaced.
     const SlotCell* found = nullptr;
     for (const SlotCell& cell : m_slot_cells) {
@@ -35,7 +35,7 @@ void Panel::LocateSlot(float slot) {
     if (found == nullptr) {
         SlotCell& cell = m_slot_cells[m_next_slot_cell];
         m_next_slot_cell = (m_next_slot_cell + 1) % SlotCells;
-        cell = CellOf(slot, m_plot.ScreenMode);
+        cell = CellOf(slot, m_gauge.ScreenMode);
         cell.key = key;
         cell.known = true;
         found = &cell;
@@ -44,33 +44,33 @@ void Panel::LocateSlot(float slot) {
 }
 
 void Panel::DrawJointTick() {
-    PlotState& p = m_plot;
-    p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
-    p.RadialDistance = Store(Wide{p.CurveRadius} - 2);
+    m_work.HeadingRad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
+    m_work.RadialDistance = Store(Wide{m_gauge.CurveRadius} - 2);
     m_geometry.TrackPointAt();
-    p.StartPoint = p.TrackPoint;
-    p.RadialDistance = Store(Wide{p.CurveRadius} + 2);
+    m_work.StartPoint = m_work.TrackPoint;
+    m_work.RadialDistance = Store(Wide{m_gauge.CurveRadius} + 2);
     m_geometry.TrackPointAt();
-    p.SectionColor = m_command.LayMode == 1 ? p.DrawColor : 0.0f;
-    DrawLine(m_surface, p.StartPoint.x, p.StartPoint.y, p.TrackPoint.x, p.TrackPoint.y, ColourValue(p.SectionColor));
+    m_work.SectionColor = m_command.LayMode == 1 ? m_gauge.DrawColor : 0.0f;
+    DrawLine(m_surface, m_work.StartPoint.x, m_work.StartPoint.y, m_work.TrackPoint.x, m_work.TrackPoint.y,
+             ColourValue(m_work.SectionColor));
 }
 
 void Panel::ShowStatusPanel() {
-    PlotState& p = m_plot;
     struct Field {
         float slot;
         const char* label;
         const float* value;  // null for the direction text
     };
     const Field fields[] = {
-        {70, "D=", &p.Heading},       {110, "R=", nullptr},         {150, "FS=", &p.Counters.FS},
-        {190, "HS=", &p.Counters.HS}, {230, "FC=", &p.Counters.FC}, {270, "HC=", &p.Counters.HC},
+        {70, "D=", &m_track.Heading}, {110, "R=", nullptr},         {150, "FS=", &m_counters.FS},
+        {190, "HS=", &m_counters.HS}, {230, "FC=", &m_counters.FC}, {270, "HC=", &m_counters.HC},
     };
     for (const Field& field : fields) {
         LocateSlot(field.slot);
         // Blanked, then label and value from the same slot: one step.
-        m_surface.PrintField(p.BlankField, field.label,
-                             field.value != nullptr ? m_number_forms.Of(*field.value) : std::string_view(p.Direction));
+        m_surface.PrintField(
+            m_prompt.BlankField, field.label,
+            field.value != nullptr ? m_number_forms.Of(*field.value) : std::string_view(m_track.Direction));
     }
 }
 

@@ -19,8 +19,20 @@ inline constexpr float GaugeNameSlot = 310;
 
 class Panel {
 public:
-    Panel(PlotState& plot, const CommandContext& command, DisplaySurface& surface, Geometry& geometry)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry) {}
+    // The parts of the record the panel shows, and the working values the joint tick uses.
+    struct Parts {
+        const GaugeScale& gauge;
+        const PlotConstants& constants;
+        const TrackPosition& track;
+        SectionWork& work;
+        const PieceCounters& counters;
+        const PromptField& prompt;
+        const CommandContext& command;
+    };
+    Panel(const Parts& parts, DisplaySurface& surface, Geometry& geometry)
+        : m_gauge(parts.gauge), m_constants(parts.constants), m_track(parts.track), m_work(parts.work),
+          m_counters(parts.counters), m_prompt(parts.prompt), m_command(parts.command), m_surface(surface),
+          m_geometry(geometry) {}
 
     void LocateSlot(float slot);
     // The radial mark across the track end: DrawColor when laying, colour 0 when removing.
@@ -39,7 +51,12 @@ private:
     static constexpr std::size_t SlotCells = 16;
     static SlotCell CellOf(float slot, float screen_mode);
 
-    PlotState& m_plot;
+    const GaugeScale& m_gauge;
+    const PlotConstants& m_constants;
+    const TrackPosition& m_track;
+    SectionWork& m_work;
+    const PieceCounters& m_counters;
+    const PromptField& m_prompt;
     const CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;

@@ -18,7 +18,9 @@ struct PieceCounters {
     float HC = 0;  // half curves
 };
 
-struct PlotState {
+// The parts of the plotting record, each given only to the procedures that read or write it.
+// The gauge and its scale, set by the setup.
+struct GaugeScale {
     float ScreenMode = 0;
     float DrawColor = 0;
     float PlotScale = 0;
@@ -26,14 +28,26 @@ struct PlotState {
     float SectionAngle = 0;
     float CurveRadius = 0;
     std::string GaugeName;
+};
+
+struct PlotConstants {
     float Pi = 0;
     float DegToRad = 0;
     float TwoPi = 0;
+};
 
+// Where the track end is, and the two remembered points.
+struct TrackPosition {
     Point CenterPoint;
     float Heading = 0;
-    float HeadingRad = 0;
     std::string Direction;
+    Point PlacementOrigin;
+    Point RememberedCenter;
+};
+
+// The working values of the section routines: the radius point, the line, the arc.
+struct SectionWork {
+    float HeadingRad = 0;
     float DirectionSign = 0;
     float RadialDistance = 0;
     float TravelDistance = 0;
@@ -43,12 +57,16 @@ struct PlotState {
     float NewHeading = 0;
     float ArcStart = 0;
     float ArcEnd = 0;
-    Point PlacementOrigin;
-    Point RememberedCenter;
-    PieceCounters Counters;
+};
 
-    // What blanks a text slot's field (nine spaces once the setup is done).
+// What blanks a text slot's field (nine spaces once the setup is done).
+struct PromptField {
     std::string BlankField;
+};
+
+// The whole record, its fields reached by their own names.
+struct PlotState : GaugeScale, PlotConstants, TrackPosition, SectionWork, PromptField {
+    PieceCounters Counters;
 };
 
 enum class CommandSourceKind { Keyboard, Demo };

@@ -23,110 +23,110 @@ void TrackCommands::Prompt(const char* label) {
 
 void TrackCommands::PromptAfterBlank(const char* label) {
     m_panel.LocateSlot(PromptSlot);
-    m_surface.PrintText(m_plot.BlankField);
+    m_surface.PrintText(m_prompt.BlankField);
     Prompt(label);
 }
 
 // ---- Straight sections ----
 
 void TrackCommands::LayStraight(float travel_distance) {
-    PlotState& p = m_plot;
-    p.RadialDistance = p.CurveRadius;
+    m_work.RadialDistance = m_gauge.CurveRadius;
     m_geometry.SignFromDirection();
-    p.TravelDistance = 0;
+    m_work.TravelDistance = 0;
     m_geometry.AdvanceCenter();
-    p.StartPoint = p.TrackPoint;
-    p.TravelDistance = travel_distance;
+    m_work.StartPoint = m_work.TrackPoint;
+    m_work.TravelDistance = travel_distance;
     m_geometry.AdvanceCenter();
-    DrawLine(m_surface, p.StartPoint.x, p.StartPoint.y, p.TrackPoint.x, p.TrackPoint.y, ColourValue(p.SectionColor));
+    DrawLine(m_surface, m_work.StartPoint.x, m_work.StartPoint.y, m_work.TrackPoint.x, m_work.TrackPoint.y,
+             ColourValue(m_work.SectionColor));
     m_panel.DrawJointTick();
 }
 
 void TrackCommands::CountSection(float& counter) {
     if (m_command.LayMode == -1) {
         counter = Store(Wide{counter} - 1);
-        m_plot.SectionColor = 0;
+        m_work.SectionColor = 0;
     } else {
         counter = Store(Wide{counter} + 1);
-        m_plot.SectionColor = 3;
+        m_work.SectionColor = 3;
     }
 }
 
 template <typename LayOne>
-void TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
-    const std::int64_t sections = SectionsInRun(m_items.ReadCommandItem().ItemValue);
+Task<> TrackCommands::RunOfSections(float& counter, LayOne lay_one) {
+    const CommandItem count = co_await m_items.ReadCommandItem();
+    const std::int64_t sections = SectionsInRun(count.ItemValue);
     for (std::int64_t index = 1; index <= sections; ++index) {
         CountSection(counter);
         lay_one();
         m_panel.ShowStatusPanel();
+        co_await m_port.Paced();
     }
 }
 
-void TrackCommands::LayFullStraights() {
+Task<> TrackCommands::LayFullStraights() {
     Prompt("#S");
-    RunOfSections(m_plot.Counters.FS, [this] {
+    co_await RunOfSections(m_counters.FS, [this] {
         const TrackEndRecord from = m_layout.TrackEnd();
-        LayStraight(m_plot.StraightLength);
+        LayStraight(m_gauge.StraightLength);
         m_layout.SectionDone(SectionKind::FullStraight, from);
     });
 }
 
 void TrackCommands::LayHalfStraight() {
     Prompt("S/2");
-    CountSection(m_plot.Counters.HS);
+    CountSection(m_counters.HS);
     const TrackEndRecord from = m_layout.TrackEnd();
-    LayStraight(Store(Wide{m_plot.StraightLength} / 2));
+    LayStraight(Store(Wide{m_gauge.StraightLength} / 2));
     m_layout.SectionDone(SectionKind::HalfStraight, from);
 }
 
 // ---- Curve sections ----
 
 void TrackCommands::ReduceArcAngle(float& angle) const {
-    const Wide two_pi = m_plot.TwoPi;
+    const Wide two_pi = m_constants.TwoPi;
     if (angle < 0) {
         angle = Store(Wide{angle} + two_pi);
-    } else if (angle >= m_plot.TwoPi) {
+    } else if (angle >= m_constants.TwoPi) {
         angle = Store(Wide{angle} - two_pi);
     }
     // Headings far outside one turn (long runs, typed headings) still leave the range after the
     // one-turn step: such angles are reduced fully, so the arc still joins old and new heading.
-    if (std::isfinite(angle) && (angle < 0 || angle >= m_plot.TwoPi) && two_pi > 0) {
+    if (std::isfinite(angle) && (angle < 0 || angle >= m_constants.TwoPi) && two_pi > 0) {
         Wide reduced = std::fmod(Wide{angle}, two_pi);
         if (reduced < 0) reduced += two_pi;
         angle = Store(reduced);
-        if (angle >= m_plot.TwoPi || angle < 0) angle = 0;
+        if (angle >= m_constants.TwoPi || angle < 0) angle = 0;
     }
 }
 
 void TrackCommands::ComputeArcAngles(long double turn_deg) {
-    PlotState& p = m_plot;
-    p.NewHeading = p.Heading;
-    p.ArcStart = Store(Wide{p.NewHeading} * p.DegToRad);
-    p.NewHeading = Store(Wide{p.Heading} + turn_deg);
-    p.ArcEnd = Store(Wide{p.NewHeading} * p.DegToRad);
-    if (p.Direction == "CW") {
-        p.NewHeading = Store(Wide{p.Heading} - turn_deg);
-        p.ArcEnd = p.ArcStart;
-        p.ArcStart = Store(Wide{p.NewHeading} * p.DegToRad);
+    m_work.NewHeading = m_track.Heading;
+    m_work.ArcStart = Store(Wide{m_work.NewHeading} * m_constants.DegToRad);
+    m_work.NewHeading = Store(Wide{m_track.Heading} + turn_deg);
+    m_work.ArcEnd = Store(Wide{m_work.NewHeading} * m_constants.DegToRad);
+    if (m_track.Direction == "CW") {
+        m_work.NewHeading = Store(Wide{m_track.Heading} - turn_deg);
+        m_work.ArcEnd = m_work.ArcStart;
+        m_work.ArcStart = Store(Wide{m_work.NewHeading} * m_constants.DegToRad);
     }
-    ReduceArcAngle(p.ArcStart);
-    ReduceArcAngle(p.ArcEnd);
+    ReduceArcAngle(m_work.ArcStart);
+    ReduceArcAngle(m_work.ArcEnd);
 }
 
 void TrackCommands::DrawSectionArc() {
-    const PlotState& p = m_plot;
-    DrawArc(m_surface, p.CenterPoint.x, Store(200.0L - p.CenterPoint.y), Store(Wide{p.CurveRadius} * p.ScreenMode),
-            ColourValue(p.SectionColor), p.ArcStart, p.ArcEnd, Store(1.0L / p.ScreenMode), &m_arc_positions);
+    DrawArc(m_surface, m_track.CenterPoint.x, Store(200.0L - m_track.CenterPoint.y),
+            Store(Wide{m_gauge.CurveRadius} * m_gauge.ScreenMode), ColourValue(m_work.SectionColor), m_work.ArcStart,
+            m_work.ArcEnd, Store(1.0L / m_gauge.ScreenMode), &m_arc_positions);
 }
 
-void TrackCommands::LayFullCurves() {
-    PlotState& p = m_plot;
+Task<> TrackCommands::LayFullCurves() {
     Prompt("#C");
-    RunOfSections(p.Counters.FC, [this, &p] {
+    co_await RunOfSections(m_counters.FC, [this] {
         const TrackEndRecord from = m_layout.TrackEnd();
-        ComputeArcAngles(p.SectionAngle);
+        ComputeArcAngles(m_gauge.SectionAngle);
         DrawSectionArc();
-        p.Heading = p.NewHeading;  // not normalised until the run is over
+        m_track.Heading = m_work.NewHeading;  // not normalised until the run is over
         m_panel.DrawJointTick();
         m_layout.SectionDone(SectionKind::FullCurve, from);
     });
@@ -134,13 +134,12 @@ void TrackCommands::LayFullCurves() {
 }
 
 void TrackCommands::LayHalfCurve() {
-    PlotState& p = m_plot;
     Prompt("C/2");
-    CountSection(p.Counters.HC);
+    CountSection(m_counters.HC);
     const TrackEndRecord from = m_layout.TrackEnd();
-    ComputeArcAngles(Wide{p.SectionAngle} / 2);
+    ComputeArcAngles(Wide{m_gauge.SectionAngle} / 2);
     DrawSectionArc();
-    p.Heading = p.NewHeading;
+    m_track.Heading = m_work.NewHeading;
     m_panel.DrawJointTick();
     m_layout.SectionDone(SectionKind::HalfCurve, from);
     m_geometry.NormalizeHeading();
@@ -150,56 +149,54 @@ void TrackCommands::LayHalfCurve() {
 // ---- Reversal and positioning ----
 
 void TrackCommands::ReverseCurvature() {
-    PlotState& p = m_plot;
     m_geometry.ToggleDirection();
-    const Wide heading_rad = Wide{p.Heading} * p.DegToRad;
-    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} + std::cos(heading_rad) * 2 * p.CurveRadius * p.ScreenMode);
-    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + std::sin(heading_rad) * 2 * p.CurveRadius);
-    p.Heading = Store(Wide{p.Heading} - 180);
+    const Wide heading_rad = Wide{m_track.Heading} * m_constants.DegToRad;
+    m_track.CenterPoint.x =
+        Store(Wide{m_track.CenterPoint.x} + std::cos(heading_rad) * 2 * m_gauge.CurveRadius * m_gauge.ScreenMode);
+    m_track.CenterPoint.y = Store(Wide{m_track.CenterPoint.y} + std::sin(heading_rad) * 2 * m_gauge.CurveRadius);
+    m_track.Heading = Store(Wide{m_track.Heading} - 180);
     m_geometry.NormalizeHeading();
 }
 
-void TrackCommands::SetPosition() {
-    PlotState& p = m_plot;
+Task<> TrackCommands::SetPosition() {
     Prompt("X");
-    p.CenterPoint.x = m_items.ReadCommandItem().ItemValue;
+    m_track.CenterPoint.x = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("Y");
-    p.CenterPoint.y = m_items.ReadCommandItem().ItemValue;
+    m_track.CenterPoint.y = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("D");
-    p.Heading = m_items.ReadCommandItem().ItemValue;
+    m_track.Heading = (co_await m_items.ReadCommandItem()).ItemValue;
 
     PromptAfterBlank("R");
     // Back to the start of the field: a demo echo covers the label.
     m_panel.LocateSlot(PromptSlot);
-    p.Direction = m_items.ReadCommandItem().ItemText;
+    m_track.Direction = (co_await m_items.ReadCommandItem()).ItemText;
     m_geometry.NormalizeDirectionAnswer();
 
-    p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
+    m_work.HeadingRad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
     // Every value that selects this command places absolutely, an exact 6 or a fraction such as
     // 5.7 or 6.2: the grid position always counts from the screen's top-left corner.
-    const Wide grid_x = p.CenterPoint.x;
-    const Wide grid_y = p.CenterPoint.y;
-    p.CenterPoint.x = Store((grid_x + 0.25L) * p.StraightLength + p.CurveRadius);
-    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} * p.ScreenMode);
-    p.PlacementOrigin.x = p.CenterPoint.x;
-    p.CenterPoint.y = Store(200.0L - ((grid_y + 0.25L) * p.StraightLength + p.CurveRadius));
-    p.PlacementOrigin.y = p.CenterPoint.y;
+    const Wide grid_x = m_track.CenterPoint.x;
+    const Wide grid_y = m_track.CenterPoint.y;
+    m_track.CenterPoint.x = Store((grid_x + 0.25L) * m_gauge.StraightLength + m_gauge.CurveRadius);
+    m_track.CenterPoint.x = Store(Wide{m_track.CenterPoint.x} * m_gauge.ScreenMode);
+    m_track.PlacementOrigin.x = m_track.CenterPoint.x;
+    m_track.CenterPoint.y = Store(200.0L - ((grid_y + 0.25L) * m_gauge.StraightLength + m_gauge.CurveRadius));
+    m_track.PlacementOrigin.y = m_track.CenterPoint.y;
     m_panel.DrawJointTick();
     m_layout.TrackEndPlaced();
 }
 
-void TrackCommands::RememberPosition() { m_plot.RememberedCenter = m_plot.CenterPoint; }
+void TrackCommands::RememberPosition() { m_track.RememberedCenter = m_track.CenterPoint; }
 
-void TrackCommands::ReturnToRemembered() {
-    PlotState& p = m_plot;
-    p.CenterPoint = p.RememberedCenter;
+Task<> TrackCommands::ReturnToRemembered() {
+    m_track.CenterPoint = m_track.RememberedCenter;
     m_panel.ShowStatusPanel();
     Prompt("D");
-    p.Heading = m_items.ReadCommandItem().ItemValue;
+    m_track.Heading = (co_await m_items.ReadCommandItem()).ItemValue;
     PromptAfterBlank("R");
-    p.Direction = m_items.ReadCommandItem().ItemText;
+    m_track.Direction = (co_await m_items.ReadCommandItem()).ItemText;
     m_geometry.NormalizeDirectionAnswer();
     m_layout.TrackEndPlaced();
 }

@@ -11,6 +11,8 @@
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
 #include "screen/drawing.hpp"
+#include "screen/key_port.hpp"
+#include "screen/task.hpp"
 
 namespace traxplot {
 
@@ -22,19 +24,42 @@ std::int64_t SectionsInRun(float run_limit);
 
 class TrackCommands {
 public:
-    TrackCommands(PlotState& plot, CommandContext& command, DisplaySurface& surface, Geometry& geometry, Panel& panel,
-                  ItemSource& items, const LayoutEvents& layout)
-        : m_plot(plot), m_command(command), m_surface(surface), m_geometry(geometry), m_panel(panel), m_items(items),
-          m_layout(layout) {}
+    // The parts of the record the commands read and write.
+    struct Parts {
+        const GaugeScale& gauge;
+        const PlotConstants& constants;
+        TrackPosition& track;
+        SectionWork& work;
+        PieceCounters& counters;
+        const PromptField& prompt;
+        const CommandContext& command;
+        // A curve's arc starts where the last one ended: that angle's position is kept.
+        ArcPositions& arcs;
+    };
+    // The procedures they use.
+    struct Uses {
+        DisplaySurface& surface;
+        Geometry& geometry;
+        Panel& panel;
+        ItemSource& items;
+        KeyPort& port;
+        LayoutEvents& layout;
+    };
+    TrackCommands(const Parts& parts, const Uses& uses)
+        : m_gauge(parts.gauge), m_constants(parts.constants), m_track(parts.track), m_work(parts.work),
+          m_counters(parts.counters), m_prompt(parts.prompt), m_command(parts.command), m_surface(uses.surface),
+          m_geometry(uses.geometry), m_panel(uses.panel), m_items(uses.items), m_port(uses.port), m_layout(uses.layout),
+          m_arc_positions(parts.arcs) {}
 
-    void LayFullStraights();
+    // The commands that read further items are procedures the machine steps.
+    Task<> LayFullStraights();
     void LayHalfStraight();
-    void LayFullCurves();
+    Task<> LayFullCurves();
     void LayHalfCurve();
     void ReverseCurvature();
-    void SetPosition();
+    Task<> SetPosition();
     void RememberPosition();
-    void ReturnToRemembered();
+    Task<> ReturnToRemembered();
 
 private:
     void LayStraight(float travel_distance);
@@ -46,20 +71,25 @@ private:
     void CountSection(float& counter);
     // Reads the count, then per section: count it, lay it, repaint the panel.
     template <typename LayOne>
-    void RunOfSections(float& counter, LayOne lay_one);
+    Task<> RunOfSections(float& counter, LayOne lay_one);
     void Prompt(const char* label);
     // The previous prompt's field blanked first.
     void PromptAfterBlank(const char* label);
 
-    PlotState& m_plot;
-    CommandContext& m_command;
+    const GaugeScale& m_gauge;
+    const PlotConstants& m_constants;
+    TrackPosition& m_track;
+    SectionWork& m_work;
+    PieceCounters& m_counters;
+    const PromptField& m_prompt;
+    const CommandContext& m_command;
     DisplaySurface& m_surface;
     Geometry& m_geometry;
     Panel& m_panel;
     ItemSource& m_items;
-    const LayoutEvents& m_layout;
-    // A curve's arc starts where the last one ended: that angle's position is kept.
-    ArcPositions m_arc_positions;
+    KeyPort& m_port;
+    LayoutEvents& m_layout;
+    ArcPositions& m_arc_positions;
 };
 
 }  // namespace traxplot

@@ -19,7 +19,12 @@ DisplaySurface::Canvas::Canvas() : m_bytes(static_cast<std::uint8_t*>(std::callo
     if (!m_bytes) throw std::bad_alloc();
 }
 
-DisplaySurface::Canvas::Canvas(const Canvas& other) : Canvas() {
+DisplaySurface::Canvas::Canvas(const Canvas& other) {
+    if (!other.m_bytes) {
+        m_packed = other.m_packed;
+        return;
+    }
+    *this = Canvas();
     std::memcpy(m_bytes.get(), other.m_bytes.get(), CanvasBytes);
 }
 
@@ -28,9 +33,61 @@ DisplaySurface::Canvas& DisplaySurface::Canvas::operator=(const Canvas& other) {
     return *this;
 }
 
+DisplaySurface::Canvas::Canvas(const Canvas& open, PackedTag) {
+    std::size_t at = 0;
+    while (at < CanvasBytes) {
+        const std::uint8_t value = open.m_bytes[at];
+        std::size_t run = 1;
+        while (run < 256 && at + run < CanvasBytes && open.m_bytes[at + run] == value) ++run;
+        m_packed.push_back(value);
+        m_packed.push_back(static_cast<std::uint8_t>(run - 1));
+        at += run;
+    }
+    m_packed.shrink_to_fit();
+}
+
+void DisplaySurface::Canvas::Unpack(const Canvas& packed) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < packed.m_packed.size(); i += 2) {
+        const std::size_t run = std::size_t{packed.m_packed[i + 1]} + 1;
+        std::memset(&m_bytes[at], packed.m_packed[i], run);
+        at += run;
+    }
+}
+
+DisplaySurface::DisplaySurface(const DisplaySurface& open, PackedTag) : m_canvas(open.m_canvas, Canvas::PackedTag{}) {
+    CopyFieldsFrom(open);
+}
+
+DisplaySurface DisplaySurface::Packed() const { return DisplaySurface(*this, PackedTag{}); }
+
+void DisplaySurface::RestoreFrom(const DisplaySurface& packed) {
+    CopyFieldsFrom(packed);
+    m_canvas.Unpack(packed.m_canvas);
+}
+
+void DisplaySurface::CopyFieldsFrom(const DisplaySurface& other) {
+    m_mode = other.m_mode;
+    m_columns = other.m_columns;
+    m_row = other.m_row;
+    m_column = other.m_column;
+    m_text_colour = other.m_text_colour;
+    m_edit_cursor = other.m_edit_cursor;
+    m_grid = other.m_grid;
+    m_band = other.m_band;
+    m_line_start = other.m_line_start;
+    m_glyph_colour = other.m_glyph_colour;
+    m_glyph_rows = other.m_glyph_rows;
+    m_drawn_rows = other.m_drawn_rows;
+    m_scroll_count = other.m_scroll_count;
+    m_generation = other.m_generation;
+    m_work_units = other.m_work_units;
+    m_pause_passes = other.m_pause_passes;
+}
+
 void DisplaySurface::Touch(int work_units) {
     ++m_generation;
-    if (m_observer != nullptr) m_observer->Worked(work_units);
+    m_work_units += static_cast<std::uint64_t>(std::max(work_units, 0));
 }
 
 void DisplaySurface::ClearAll() {
@@ -212,11 +269,6 @@ void DisplaySurface::Fit(std::size_t length) {
 
 void DisplaySurface::PrintText(std::string_view text) {
     Fit(text.size());
-    if (m_observer != nullptr) {
-        // An observer is told of every character, as it may show or pace each one.
-        for (char ch : text) WriteChar(ch);
-        return;
-    }
     WriteRun(text);
 }
 
@@ -228,6 +280,7 @@ void DisplaySurface::WriteRun(std::string_view text) {
         for (std::size_t i = 0; i < run; ++i) PutGlyph(m_row, m_column + static_cast<int>(i), text[i]);
         m_column += static_cast<int>(run);
         m_generation += run;
+        m_work_units += run;
         text.remove_prefix(run);
     }
 }
@@ -242,7 +295,7 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     const int column = m_column;
     const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - column + 1));
     const std::size_t written = label.size() + text.size();
-    if (m_observer != nullptr || blank.size() > room || written > room || blank.size() > 80) {
+    if (blank.size() > room || written > room || blank.size() > 80) {
         PrintText(blank);
         LocateCursor(row, column);
         PrintText(label);
@@ -256,13 +309,12 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     }
     m_column = column + static_cast<int>(written);
     m_generation += blank.size() + written + 1;
+    m_work_units += blank.size() + written;
 }
 
 void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }
 
-void DisplaySurface::CountingPause(int passes) {
-    if (m_observer != nullptr) m_observer->Paused(passes);
-}
+void DisplaySurface::CountingPause(int passes) { m_pause_passes += static_cast<std::uint64_t>(std::max(passes, 0)); }
 
 void DisplaySurface::NoteDrawing(int pixels) { Touch(pixels); }
 

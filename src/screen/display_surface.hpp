@@ -9,21 +9,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "screen/number_text.hpp"
 
 namespace traxplot {
-
-// What a front-end may want to know while the core works: it can pace the drawing, and it may
-// throw ProgramEnd from here to stop the program (a closed window).
-class DisplayObserver {
-public:
-    virtual ~DisplayObserver() = default;
-    // Called after each text or drawing operation with a rough measure of the work done.
-    virtual void Worked(int work_units) = 0;
-    // The counting pause after "ERROR": `passes` empty passes of a counting loop.
-    virtual void Paused(int passes) = 0;
-};
 
 // The line editor's cursor, drawn by a front-end at the cursor cell: never part of the canvas.
 enum class EditCursor { Hidden, Overwrite, Insert };
@@ -58,7 +48,7 @@ public:
     // Writes one character at the cursor (ending the line first in the pending-wrap state).
     void WriteChar(char ch);
     void LineEnd();
-    // The pause after "ERROR"; the core never sleeps, a front-end may.
+    // The pause after "ERROR": counted, never waited for; the host takes its time.
     void CountingPause(int passes);
 
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
@@ -79,7 +69,7 @@ public:
     // the check.
     void SettleGlyphs(int x_low, int y_low, int x_high, int y_high);
     void PlotPixel(int x, int y, std::uint8_t colour) { m_canvas[CanvasOffset(x, y)] = colour; }
-    // Tells the observer that a drawing of `pixels` pixels is done.
+    // Counts a drawing of `pixels` pixels as work done.
     void NoteDrawing(int pixels);
 
     int Mode() const { return m_mode; }
@@ -98,7 +88,16 @@ public:
     void SetEditCursor(EditCursor cursor);
     EditCursor GetEditCursor() const { return m_edit_cursor; }
 
-    void SetObserver(DisplayObserver* observer) { m_observer = observer; }
+    // The work done so far, a rough measure the host's pacing turns into time: one unit per
+    // character written, eight per scroll, one per pixel drawn. And the passes of counting pauses.
+    std::uint64_t WorkUnits() const { return m_work_units; }
+    std::uint64_t PausePasses() const { return m_pause_passes; }
+
+    // A copy for a checkpoint, its canvas packed (runs of equal bytes), and the way back to it.
+    DisplaySurface Packed() const;
+    void RestoreFrom(const DisplaySurface& packed);
+    // The bytes a packed copy holds beyond the object itself.
+    std::size_t PackedBytes() const { return m_canvas.PackedBytes(); }
 
 private:
     static std::size_t Index(int row, int column) {
@@ -113,12 +112,20 @@ private:
     // touched, and a run that stays in text mode never pays for them.
     class Canvas {
     public:
+        struct PackedTag {};
         Canvas();
+        // A packed canvas holds runs instead of bytes: it is only kept and unpacked again.
+        Canvas(const Canvas& open, PackedTag);
         Canvas(const Canvas& other);
         Canvas& operator=(const Canvas& other);
+        Canvas(Canvas&&) noexcept = default;
+        Canvas& operator=(Canvas&&) noexcept = default;
         ~Canvas() = default;
         std::uint8_t& operator[](std::size_t offset) { return m_bytes[offset]; }
         std::uint8_t operator[](std::size_t offset) const { return m_bytes[offset]; }
+        // Makes this open canvas's bytes those of the packed one.
+        void Unpack(const Canvas& packed);
+        std::size_t PackedBytes() const { return m_packed.capacity(); }
 
     private:
         static constexpr std::size_t Allocation = std::max<std::size_t>(CanvasBytes, std::size_t{128} << 10);
@@ -126,7 +133,12 @@ private:
             void operator()(std::uint8_t* bytes) const { std::free(bytes); }
         };
         std::unique_ptr<std::uint8_t[], FreeBytes> m_bytes;
+        // Pairs of a byte and its run length less one.
+        std::vector<std::uint8_t> m_packed;
     };
+    struct PackedTag {};
+    DisplaySurface(const DisplaySurface& open, PackedTag);
+    void CopyFieldsFrom(const DisplaySurface& other);
     std::size_t CanvasOffset(int x, int y) const {
         return m_line_start[static_cast<std::size_t>(y)] + static_cast<std::size_t>(x);
     }
@@ -176,7 +188,8 @@ private:
     std::uint32_t m_drawn_rows = 0;
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
-    DisplayObserver* m_observer = nullptr;
+    std::uint64_t m_work_units = 0;
+    std::uint64_t m_pause_passes = 0;
     NumberForms m_number_forms;
 };
 

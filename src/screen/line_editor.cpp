@@ -22,7 +22,7 @@ bool IsPrintable(char32_t ch) { return ch >= 32 && ch <= 126; }
 
 }  // namespace
 
-LineEditor::LineEditor(DisplaySurface& surface, Keyboard& keyboard) : m_surface(surface), m_keyboard(keyboard) {}
+LineEditor::LineEditor(DisplaySurface& surface) : m_surface(surface) {}
 
 void LineEditor::Begin() {
     m_line.clear();
@@ -91,7 +91,7 @@ bool LineEditor::EnterText(std::string_view text) {
     const std::size_t old_length = m_line.size();
     const std::size_t new_length = m_insert ? old_length + text.size() : std::max(old_length, m_position + text.size());
     if (new_length > MaxLength) {
-        m_keyboard.Beep();
+        ++m_beeps;
         return false;
     }
     if (m_insert) {

@@ -1,6 +1,6 @@
 #pragma once
-// The line editor, fed one keystroke at a time: it never waits, so the blocking line input is a
-// thin loop over Feed. It echoes every change at once through the display surface.
+// The line editor, fed one keystroke at a time: it never waits, so the line input is a thin loop
+// over Feed that awaits each key. It echoes every change at once through the display surface.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ public:
 
     static constexpr std::size_t MaxLength = 255;
 
-    LineEditor(DisplaySurface& surface, Keyboard& keyboard);
+    explicit LineEditor(DisplaySurface& surface);
 
     // Starts an empty line at the cursor, in overwrite mode.
     void Begin();
@@ -31,6 +31,8 @@ public:
     const std::string& Line() const { return m_line; }
     std::size_t Position() const { return m_position; }
     bool InsertMode() const { return m_insert; }
+    // The keys refused so far (the line was full): the host sounds a beep for each.
+    std::uint64_t Beeps() const { return m_beeps; }
 
 private:
     // The cell (row, column) that holds the line's character at `index`.
@@ -51,7 +53,7 @@ private:
     void LeaveBehindLine();
 
     DisplaySurface& m_surface;
-    Keyboard& m_keyboard;
+    std::uint64_t m_beeps = 0;
     std::string m_line;
     std::size_t m_position = 0;
     bool m_insert = false;

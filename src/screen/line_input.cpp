@@ -83,22 +83,21 @@ std::string KeyText(const Keystroke& key) {
 
 }  // namespace
 
-LineInput::LineInput(DisplaySurface& surface, Keyboard& keyboard)
-    : m_surface(surface), m_keyboard(keyboard), m_editor(surface, keyboard) {}
+LineInput::LineInput(DisplaySurface& surface, KeyPort& port) : m_surface(surface), m_port(port), m_editor(surface) {}
 
-std::string LineInput::ReadLine(std::string_view prompt) {
+Task<std::string> LineInput::ReadLine(std::string_view prompt) {
     for (char ch : prompt) m_surface.WriteChar(ch);
     m_surface.WriteChar('?');
     m_surface.WriteChar(' ');
     m_editor.Begin();
     for (;;) {
-        const LineEditor::Result result = m_editor.Feed(m_keyboard.WaitKey());
-        if (result == LineEditor::Result::Break) EndProgram();
+        const LineEditor::Result result = m_editor.Feed(co_await m_port.NextKey());
+        if (result == LineEditor::Result::Break) co_await m_port.End(EndKind::Break);
         if (result == LineEditor::Result::Done) break;
     }
     // From the row of the editing position, where the editor leaves the cursor.
     m_surface.LineEnd();
-    return m_editor.Line();
+    co_return m_editor.Line();
 }
 
 void LineInput::Reject(std::optional<std::string_view> message) {
@@ -107,17 +106,17 @@ void LineInput::Reject(std::optional<std::string_view> message) {
     m_surface.PrintLine(RedoText);
 }
 
-std::string LineInput::InputText(std::string_view prompt) {
+Task<std::string> LineInput::InputText(std::string_view prompt) {
     for (;;) {
-        const std::string line = ReadLine(prompt);
-        if (std::optional<std::string> item = TakeTextItem(line)) return *item;
+        const std::string line = co_await ReadLine(prompt);
+        if (std::optional<std::string> item = TakeTextItem(line)) co_return *item;
         Reject(std::nullopt);
     }
 }
 
-float LineInput::InputNumber(std::string_view prompt) {
+Task<float> LineInput::InputNumber(std::string_view prompt) {
     for (;;) {
-        const std::string line = ReadLine(prompt);
+        const std::string line = co_await ReadLine(prompt);
         const NumberConversion conversion = ConvertNumber(line);
         // The conversion fails before anything behind the number is looked at.
         if (const auto message = ConversionMessage(conversion)) {
@@ -125,14 +124,14 @@ float LineInput::InputNumber(std::string_view prompt) {
         } else if (SkipSpaces(line, std::min(conversion.end, line.size())) != line.size()) {
             Reject(std::nullopt);
         } else {
-            return ToSingle(conversion.value);
+            co_return ToSingle(conversion.value);
         }
     }
 }
 
-std::string LineInput::PollKey() {
-    const std::optional<Keystroke> key = m_keyboard.PollKey();
-    return key ? KeyText(*key) : std::string{};
+Task<std::string> LineInput::PollKey() {
+    const std::optional<Keystroke> key = co_await m_port.PollKey();
+    co_return key ? KeyText(*key) : std::string{};
 }
 
 }  // namespace traxplot

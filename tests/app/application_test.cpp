@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "support/temp_folder.hpp"
 
 namespace traxplot {
@@ -45,9 +45,13 @@ public:
     void Present() override {}
     void WaitForEvents(std::optional<Clock::duration> timeout) override {
         if (timeout && *timeout == Clock::duration::zero()) return;
-        if (m_next >= m_steps.size()) throw ProgramEnd{false};
+        if (m_next >= m_steps.size()) {
+            m_closed = true;
+            return;
+        }
         m_steps[m_next++](*this);
     }
+    bool Closed() const override { return m_closed; }
     std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return std::nullopt; }
     void Beep() override { ++beeps; }
 
@@ -62,6 +66,7 @@ private:
 
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    bool m_closed = false;
 
 public:
     Application app;

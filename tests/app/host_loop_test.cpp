@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 
@@ -30,12 +30,14 @@ public:
         } else if (sleep_out_timeouts && timeout) {
             std::this_thread::sleep_for(*timeout);
         } else if (timeout != Clock::duration::zero()) {
-            throw ProgramEnd{false};  // nothing more will come
+            closed = true;  // nothing more will come
         }
     }
     std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return wake; }
     void Beep() override { ++beeps; }
     void KeyTaken() override { ++taken; }
+    bool Closed() const override { return closed; }
+    bool closed = false;
 
     HostLoop* loop = nullptr;
     std::vector<std::vector<Keystroke>> batches;
@@ -74,7 +76,33 @@ TEST_F(HostLoopTest, WaitKeyWithoutAHostLimitWaitsForever) {
     EXPECT_FALSE(platform.timeouts[0].has_value());
 }
 
-TEST_F(HostLoopTest, AProgramEndFromThePlatformReachesTheCaller) { EXPECT_THROW(loop.WaitKey(), ProgramEnd); }
+TEST_F(HostLoopTest, AClosedPlatformStopsTheWait) {
+    EXPECT_EQ(loop.WaitKey(), std::nullopt);
+    EXPECT_TRUE(loop.Stopping());
+}
+
+TEST_F(HostLoopTest, AStopAskedForEndsTheAnswersUntilResumed) {
+    platform.batches = {{Keystroke::Char(U'a')}};
+    loop.RequestStop();
+    EXPECT_TRUE(loop.Stopping());
+    EXPECT_EQ(loop.WaitKey(), std::nullopt);
+    EXPECT_EQ(loop.PollKey(), std::nullopt);
+    loop.Resume();
+    EXPECT_FALSE(loop.Stopping());
+    EXPECT_EQ(loop.WaitKey(), Keystroke::Char(U'a'));
+}
+
+// Pacing is the budget of each step: short steps paced, long ones in fast-forward or after a break.
+TEST_F(HostLoopTest, TheStepsBudgetFollowsThePace) {
+    EXPECT_EQ(loop.Budget(), HostLoop::PacedStepUnits);
+    loop.TogglePacing();
+    EXPECT_EQ(loop.Budget(), HostLoop::UnpacedStepUnits);
+    loop.TogglePacing();
+    platform.batches = {{Keystroke::Named(Key::CtrlBreak)}};
+    loop.Worked(1, 0);
+    ASSERT_TRUE(loop.BreakPending());
+    EXPECT_EQ(loop.Budget(), HostLoop::UnpacedStepUnits);
+}
 
 TEST_F(HostLoopTest, PollLooksForEventsWithoutWaiting) {
     EXPECT_EQ(loop.PollKey(), std::nullopt);
@@ -93,8 +121,8 @@ TEST_F(HostLoopTest, FastForwardOwesNoTime) {
     loop.TogglePacing();
     EXPECT_FALSE(loop.Pace().Enabled());
     platform.batches.assign(100, {});
-    loop.Worked(1'000'000);
-    loop.Paused(501);
+    loop.Worked(1'000'000, 0);
+    loop.Worked(0, 501);
     EXPECT_TRUE(platform.timeouts.size() <= 1u) << "no waiting for the pace";
     loop.TogglePacing();
     EXPECT_TRUE(loop.Pace().Enabled());
@@ -107,7 +135,7 @@ TEST_F(HostLoopTest, ThePauseIsWaitedForWithTheScreenShown) {
     platform.presents = 0;
     platform.sleep_out_timeouts = true;
     platform.wake = milliseconds(5);
-    loop.Paused(20);  // 20 ms
+    loop.Worked(0, 20);  // 20 ms
     EXPECT_GE(platform.presents, 1);
     ASSERT_FALSE(platform.timeouts.empty());
     for (const auto& timeout : platform.timeouts) {
@@ -124,9 +152,9 @@ TEST_F(HostLoopTest, ABreakWhileWorkingStopsThePacingAndIsTheNextKey) {
     loop.WaitKey();  // the owed time starts from here
     platform.timeouts.clear();
     platform.sleep_out_timeouts = true;
-    loop.Worked(1'000'000);  // 400 s of work at the drawing's pace, held to 2 s when paced
-    loop.Paused(501);
-    loop.Worked(1'000'000);
+    loop.Worked(1'000'000, 0);  // 400 s of work at the drawing's pace, held to 2 s when paced
+    loop.Worked(0, 501);
+    loop.Worked(1'000'000, 0);
     EXPECT_TRUE(loop.BreakPending());
     for (const auto& timeout : platform.timeouts) {
         EXPECT_EQ(timeout, HostPlatform::Clock::duration::zero()) << "no waiting for the pace after the break";
@@ -152,12 +180,10 @@ TEST(HostLoopProgram, CtrlBreakDuringThePacedDemoEndsTheProgram) {
     FakePlatform platform;
     HostLoop loop{platform, HostTiming{milliseconds(16), milliseconds(8)}};
     platform.loop = &loop;
-    Program program(loop);
-    program.Surface().SetObserver(&loop);
+    Machine program;
     platform.batches = {{Keystroke::Char(U'9'), Keystroke::Named(Key::Enter)}, {Keystroke::Named(Key::CtrlBreak)}};
     // Once the two batches are out, a paced wait ends the run unfinished (see FakePlatform).
-    EXPECT_TRUE(program.Run()) << "the program did not end by the break";
-    program.Surface().SetObserver(nullptr);
+    EXPECT_EQ(RunMachine(program, loop), RunEnd::Ended) << "the program did not end by the break";
     std::string screen;
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= program.Surface().Columns(); ++column)

@@ -15,20 +15,11 @@ namespace traxplot {
 namespace {
 
 // What a call gave: "a" a character key, "Enter", "-" a poll that found nothing, "END" the
-// run stopped by ProgramEnd{false}.
+// run stopped.
 std::string Shown(const Keystroke& key) {
     if (key.key == Key::Enter) return "Enter";
     if (key.key == Key::Character && key.ch < 0x80) return std::string(1, static_cast<char>(key.ch));
     return "?";
-}
-
-template <typename Call>
-std::string Outcome(Call call) {
-    try {
-        return call();
-    } catch (const ProgramEnd& end) {
-        return end.ended ? "ENDED" : "END";
-    }
 }
 
 struct TypingCase {
@@ -61,12 +52,11 @@ TEST_P(ScriptedTyping, CallsGiveTheScriptedKeys) {
         const std::string expected = call.substr(2);
         std::string got;
         if (call[0] == 'P') {
-            got = Outcome([&] {
-                const std::optional<Keystroke> key = keyboard.PollKey();
-                return key ? Shown(*key) : std::string("-");
-            });
+            const std::optional<Keystroke> key = keyboard.PollKey();
+            got = keyboard.Stopping() ? std::string("END") : key ? Shown(*key) : std::string("-");
         } else {
-            got = Outcome([&] { return Shown(keyboard.WaitKey()); });
+            const std::optional<Keystroke> key = keyboard.WaitKey();
+            got = key ? Shown(*key) : std::string("END");
         }
         EXPECT_EQ(got, expected) << "call " << number << " (" << call << ")";
     }
@@ -112,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptedKeyboard, StoppedTurnsTrueWhenTypingReachesTheStop) {
     ScriptedKeyboard keyboard({HoldTyping{1}, StopRun{}});
     EXPECT_FALSE(keyboard.Stopped());
-    EXPECT_THROW(keyboard.PollKey(), ProgramEnd);
+    keyboard.PollKey();
+    EXPECT_TRUE(keyboard.Stopping());
     EXPECT_TRUE(keyboard.Stopped());
 }
 

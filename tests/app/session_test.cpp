@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "app/machine_driver.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "app/session_runner.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/scripted/screen_output.hpp"
+#include "frontends/scripted/state_json.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
 #include "screen/screen_picture.hpp"
+#include "support/scenario.hpp"
 
 namespace traxplot {
 namespace {
@@ -229,8 +236,11 @@ public:
     };
 
     explicit FakeHost(std::vector<Step> steps, SessionSink* sink = nullptr, std::string_view resumed = {})
-        : m_steps(std::move(steps)), session(Resumed(sink, resumed)), runner(loop, *session, [](Program&) {}) {
+        : m_steps(std::move(steps)), session(Resumed(sink, resumed)),
+          runner(loop, *session, [this](Machine&) { plan = PlanRecorder{}; }) {
         loop.TogglePacing();  // no real time in a test
+        runner.SetKeptBeside(&kept_plan);
+        runner.SetLayoutObserver(&plan);
     }
 
     void Present() override {}
@@ -243,7 +253,10 @@ public:
             }
             return;
         }
-        if (m_next >= m_steps.size()) throw ProgramEnd{close_as_end};
+        if (m_next >= m_steps.size()) {
+            m_closed = true;
+            return;
+        }
         const Step step = m_steps[m_next++];
         if (step.what == Do::Type) {
             Push(step.keys);
@@ -253,6 +266,7 @@ public:
     }
     std::optional<Clock::duration> WakeWithin(Clock::time_point) const override { return std::nullopt; }
     void Beep() override {}
+    bool Closed() const override { return m_closed; }
 
     void Push(std::string_view script) {
         for (const PackedItem item : Parsed(script)) loop.Keys().Push(item.Key());
@@ -275,21 +289,25 @@ public:
 private:
     std::vector<Step> m_steps;
     std::size_t m_next = 0;
+    bool m_closed = false;
 
 public:
     HostLoop loop{*this, HostTiming{}};
     std::unique_ptr<Session> session;
+    // The plan, recorded anew by every fresh machine and taken back with every checkpoint.
+    PlanRecorder plan;
+    KeptPlan kept_plan{plan};
     SessionRunner runner;
 };
 
 // The screen and the state a scripted run of `text` ends with.
 struct Replayed {
-    explicit Replayed(std::string_view text) : keyboard(Parsed(text)), program(keyboard) { program.Run(); }
+    explicit Replayed(std::string_view text) : keyboard(Parsed(text)) { RunMachine(program, keyboard); }
     ScriptedKeyboard keyboard;
-    Program program;
+    Machine program;
 };
 
-void ExpectSameScreen(const Program& live, const Program& replayed) {
+void ExpectSameScreen(const Machine& live, const Machine& replayed) {
     EXPECT_EQ(ScreenText(live.Surface()), ScreenText(replayed.Surface()));
     const RgbImage a = ScreenPicture(live.Surface());
     const RgbImage b = ScreenPicture(replayed.Surface());
@@ -405,8 +423,77 @@ TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
     MemorySink sink;
     FakeHost host({{FakeHost::Do::Type, std::string(SetUpKeys) + "3\n2\n"}}, &sink);
     host.close_as_end = true;
-    EXPECT_TRUE(host.runner.Run());
+    // Stopped by the host, not ended by the program.
+    EXPECT_FALSE(host.runner.Run());
     EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
+}
+
+// Undo and redo through checkpoints against a replay of the whole log, byte for byte, for the
+// whole-run scripts of the tests: typed, then taken back and brought back in several ways.
+struct CheckpointCase {
+    std::string name;
+    std::string keys;
+};
+
+std::string Outputs(const Machine& machine) {
+    const RgbImage picture = ScreenPicture(machine.Surface());
+    std::string pixels;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const RgbColour colour = picture.At(x, y);
+            for (int shift = 16; shift >= 0; shift -= 8) pixels += static_cast<char>((colour >> shift) & 0xff);
+        }
+    }
+    return ScreenText(machine.Surface()) + StateJson(machine, false) + pixels;
+}
+
+TEST(SessionCheckpoints, UndoAndRedoReachWhatAWholeReplayReaches) {
+    std::vector<CheckpointCase> cases;
+    // Every scenario kept, so that a new one is checked too.
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TRAXPLOT_SOURCE_DIR) / "tests" / "scenarios")) {
+        if (entry.path().extension() == ".keys") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) cases.push_back({name, test::ScenarioKeys(name)});
+    cases.push_back({"layout", std::string(SetUpKeys) + "3\n2\n1\n3\n-3\n1\n5\n4\n7\n1\n2\n8\n90\nccw\n3\n3\n"});
+    cases.push_back({"mode 2", "2\n6\n10\n10\n90\nccw\n3\n8\n-1\n1\n0\nn\n4\n7\n8\n45\ncw\n3\n2\n99\n"});
+    using Do = FakeHost::Do;
+    const std::vector<std::vector<Do>> sequences = {
+        {Do::Undo}, {Do::Undo, Do::Undo, Do::Redo}, {Do::Undo, Do::Redo, Do::Undo, Do::Undo, Do::Undo, Do::Redo}};
+    for (const CheckpointCase& c : cases) {
+        for (std::size_t s = 0; s < sequences.size(); ++s) {
+            std::vector<FakeHost::Step> steps{{Do::Type, c.keys}};
+            for (const Do what : sequences[s]) steps.push_back({what, ""});
+            steps.push_back({Do::Type, "3\n1\n"});
+            steps.push_back({Do::Undo, ""});
+            steps.push_back({Do::Redo, ""});
+            FakeHost checkpointed(steps);
+            FakeHost replayed(steps);
+            replayed.runner.UseCheckpoints(false);
+            checkpointed.runner.Run();
+            replayed.runner.Run();
+            EXPECT_EQ(checkpointed.session->Text(), replayed.session->Text()) << c.name << " " << s;
+            EXPECT_EQ(checkpointed.beeps, replayed.beeps) << c.name << " " << s;
+            EXPECT_TRUE(Outputs(checkpointed.runner.Planner()) == Outputs(replayed.runner.Planner()))
+                << c.name << " " << s;
+            EXPECT_EQ(PlanJson(checkpointed.plan.CurrentPlan()), PlanJson(replayed.plan.CurrentPlan()))
+                << c.name << " " << s;
+            EXPECT_GT(checkpointed.runner.Restores(), 0u) << c.name << " " << s;
+            EXPECT_EQ(replayed.runner.Restores(), 0u) << c.name << " " << s;
+        }
+    }
+}
+
+TEST(SessionCheckpoints, StayWithinTheirCap) {
+    std::string keys(SetUpKeys);
+    for (int i = 0; i < 3000; ++i) keys += i % 2 == 0 ? "1\n1\n" : "4\n";
+    FakeHost host({{FakeHost::Do::Type, keys}, {FakeHost::Do::Undo, ""}, {FakeHost::Do::Redo, ""}});
+    host.runner.Run();
+    EXPECT_LE(host.runner.CheckpointBytesHeld(), SessionRunner::CheckpointBytes);
+    EXPECT_GE(host.runner.CheckpointCount(), SessionRunner::RecentCheckpoints);
 }
 
 }  // namespace

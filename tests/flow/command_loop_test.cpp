@@ -15,17 +15,20 @@ using test::RunKeys;
 constexpr const char* Placed = "1\n1\n0\n0\n0\ncw\n";  // mode 1, gauge 1, track end (85, 45)
 
 // Remembers what the prompt field showed during the pause after "ERROR".
-struct PauseWatcher : DisplayObserver {
+struct PauseWatcher {
     const DisplaySurface* surface = nullptr;
     int pauses = 0;
     int passes = 0;
     std::string field;
-    void Worked(int) override {}
-    void Paused(int count) override {
-        ++pauses;
-        passes = count;
-        field.clear();
-        for (int c = 31; c <= 35; ++c) field += surface->CharAt(1, c);
+    void Watch(ProgramRun& run) {
+        surface = &run.Surface();
+        run.keyboard.on_step = [this](std::uint64_t, std::uint64_t count) {
+            if (count == 0) return;
+            ++pauses;
+            passes = static_cast<int>(count);
+            field.clear();
+            for (int c = 31; c <= 35; ++c) field += surface->CharAt(1, c);
+        };
     }
 };
 
@@ -83,8 +86,7 @@ TEST(DispatchTest, ErrorAboveNineWithTickUpToNinePointFive) {
     for (const auto& c : cases) {
         PauseWatcher watcher;
         ProgramRun run(std::string(Placed) + "-9\n" + c.code + "\n");
-        watcher.surface = &run.Surface();
-        run.program.Surface().SetObserver(&watcher);
+        watcher.Watch(run);
         run.Go();
         EXPECT_EQ(watcher.pauses, 1) << c.code;
         EXPECT_EQ(watcher.passes, 501) << c.code;
@@ -97,8 +99,7 @@ TEST(DispatchTest, ErrorAboveNineWithTickUpToNinePointFive) {
 TEST(DispatchTest, NineDrawsTheTickWithoutError) {
     PauseWatcher watcher;
     ProgramRun run(std::string(Placed) + "-9\n9\n");
-    watcher.surface = &run.Surface();
-    run.program.Surface().SetObserver(&watcher);
+    watcher.Watch(run);
     run.Go();
     EXPECT_EQ(watcher.pauses, 0);
     EXPECT_TRUE(TickAtStart(run));

@@ -34,7 +34,7 @@ bool ShowsClosingItem(const DisplaySurface& s) {
 
 // Takes the state when a plan's closing item ("-1" or "-2") has been read, before it acts, and
 // the track end at every "TK" prompt of the plan (the joints between commands).
-struct PlanRecorder : DisplayObserver {
+struct PlanRecorder {
     ProgramRun* run = nullptr;
     std::vector<PlanEnd> ends;
     std::vector<Point> highest;  // per plan: the largest x and largest y of the track end
@@ -42,9 +42,14 @@ struct PlanRecorder : DisplayObserver {
     bool in_closing_item = false;
 
     void Attach(ProgramRun& program_run) {
-        run = &program_run;
-        run->program.Surface().SetObserver(this);
+        Watch(program_run);
         run->keyboard.on_poll = [this](int) { AtPoll(); };
+    }
+    // Looks after every item echoed, with steps as short as they can be.
+    void Watch(ProgramRun& program_run) {
+        run = &program_run;
+        run->keyboard.budget = 1;
+        run->keyboard.on_step = [this](std::uint64_t, std::uint64_t) { Worked(); };
     }
     void AtPoll() {
         const DisplaySurface& s = run->Surface();
@@ -58,14 +63,13 @@ struct PlanRecorder : DisplayObserver {
         highest.back().y = std::max(highest.back().y, end.y);
         lowest_y.back() = std::min(lowest_y.back(), end.y);
     }
-    void Worked(int) override {
+    void Worked() {
         const PlotState& p = run->Plot();
         const bool closing =
             run->Command().CommandSource == CommandSourceKind::Demo && ShowsClosingItem(run->Surface());
         if (closing && !in_closing_item) ends.push_back({p.Counters, TrackEnd(p), p.Heading, p.Direction});
         in_closing_item = closing;
     }
-    void Paused(int) override {}
 };
 
 class DemoTest : public ::testing::Test {
@@ -156,8 +160,7 @@ TEST_F(DemoTest, KeyPressEndsTheDemoAtTheNextItem) {
 TEST_F(DemoTest, EnteringAgainStartsWithPlanOne) {
     run.keyboard.press_at_poll = 40;
     run.keyboard.keys_at_poll = "x9\n";
-    run.program.Surface().SetObserver(&recorder);
-    recorder.run = &run;
+    recorder.Watch(run);
     run.Go();
     EXPECT_EQ(run.keyboard.polls, 41 + 352);
     ASSERT_FALSE(recorder.ends.empty());

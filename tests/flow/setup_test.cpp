@@ -191,19 +191,14 @@ TEST(RestartTest, CountersCarryOverIntoTheNextLayout) {
 TEST(RestartTest, DemoAfterKeyboardWorkAddsPlanOnesCounts) {
     // Plan 1 starts without a new-plan item, so its twelve curves add to the two laid before;
     // its closing "-1" then clears them, so the highest count seen tells.
-    struct HighestFc : DisplayObserver {
-        const PlotState* plot = nullptr;
-        float highest = 0;
-        void Worked(int) override { highest = std::max(highest, plot->Counters.FC); }
-        void Paused(int) override {}
-    } observer;
+    float highest = 0;
     test::ProgramRun run(test::ScenarioKeys("two-curves-then-the-demo"));
-    observer.plot = &run.Plot();
-    run.program.Surface().SetObserver(&observer);
+    run.keyboard.budget = 1;
+    run.keyboard.on_step = [&](std::uint64_t, std::uint64_t) { highest = std::max(highest, run.Plot().Counters.FC); };
     run.keyboard.press_at_poll = 6;  // X, Y, D, R, "3", "12"; the plan's "-1" finds the key
     run.keyboard.keys_at_poll = "x";
     run.Go();
-    EXPECT_EQ(observer.highest, 14);
+    EXPECT_EQ(highest, 14);
     EXPECT_EQ(run.Plot().Counters.FC, 0);
 }
 

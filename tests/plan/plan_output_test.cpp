@@ -22,7 +22,7 @@ namespace {
 Plan PlanAfter(std::string_view keys) {
     test::ProgramRun run(keys);
     PlanRecorder recorder;
-    run.program.SetLayoutObserver(&recorder);
+    run.layout = &recorder;
     run.Go();
     return recorder.CurrentPlan();
 }

@@ -20,7 +20,7 @@ namespace {
 constexpr double Close = 1e-3;  // inches
 
 struct Recorded {
-    explicit Recorded(std::string_view keys) : run(keys) { run.program.SetLayoutObserver(&recorder); }
+    explicit Recorded(std::string_view keys) : run(keys) { run.layout = &recorder; }
     Recorded& Go() {
         run.Go();
         return *this;

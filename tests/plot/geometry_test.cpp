@@ -42,7 +42,7 @@ TEST_P(AdvanceCenterTest, MovesCentreAlongTheDirectionOfTravel) {
     p.Heading = c.heading;
     p.Direction = c.direction;
     p.TravelDistance = c.travel;
-    Geometry g(p);
+    Geometry g(p, p, p, p);
     g.SignFromDirection();
     g.AdvanceCenter();
     EXPECT_NEAR(p.CenterPoint.x, c.centre.x, 1e-4);
@@ -72,7 +72,7 @@ TEST(NormalizeHeadingTest, BringsBackByOneTurnOnly) {
     for (const auto& c : cases) {
         PlotState p;
         p.Heading = c.in;
-        Geometry(p).NormalizeHeading();
+        Geometry(p, p, p, p).NormalizeHeading();
         EXPECT_EQ(p.Heading, c.out) << "from " << c.in;
     }
 }
@@ -89,7 +89,7 @@ TEST(DirectionTest, SignToggleAndAnswer) {
     };
     for (const auto& c : cases) {
         PlotState p;
-        Geometry g(p);
+        Geometry g(p, p, p, p);
         p.Direction = c.stored;
         g.SignFromDirection();
         EXPECT_EQ(p.DirectionSign, c.sign) << c.stored;

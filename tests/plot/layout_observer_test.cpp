@@ -37,7 +37,7 @@ public:
 std::vector<std::string> EventsOf(std::string_view keys) {
     test::ProgramRun run(keys);
     Log log;
-    run.program.SetLayoutObserver(&log);
+    run.layout = &log;
     run.Go();
     return log.events;
 }
@@ -66,9 +66,24 @@ TEST(LayoutObserver, TheDemoStartsALayoutAtEachNewPlan) {
 
 TEST(LayoutObserver, NoneByDefault) {
     test::ProgramRun run("1\n1\n0\n0\n0\ncw\n3\n12\n");
-    run.program.SetLayoutObserver(nullptr);
+    run.layout = nullptr;
     run.Go();
     EXPECT_EQ(run.Plot().Counters.FC, 12);
+}
+
+// The events wait in the machine only until the step ends, which comes early when many are kept,
+// whatever the budget: a long run is told whole, a few thousand sections at a time.
+TEST(LayoutObserver, ALongRunIsToldWholeInShortSteps) {
+    test::ProgramRun run("1\n1\n0\n0\n0\ncw\n1\n10000\n");
+    Log log;
+    run.layout = &log;
+    int steps = 0;
+    run.keyboard.on_step = [&steps](std::uint64_t, std::uint64_t) { ++steps; };
+    run.Go();
+    int sections = 0;
+    for (const std::string& event : log.events) sections += event.rfind("lay FS", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(sections, 10000);
+    EXPECT_GE(steps, static_cast<int>(10000 / LayoutEvents::MaxKept));
 }
 
 }  // namespace

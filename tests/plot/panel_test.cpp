@@ -13,8 +13,8 @@ TEST(LocateSlotTest, EverySlotGivesItsOwnCellInBothModes) {
     PlotState plot;
     CommandContext command;
     DisplaySurface surface;
-    Geometry geometry(plot);
-    Panel panel(plot, command, surface, geometry);
+    Geometry geometry(plot, plot, plot, plot);
+    Panel panel({plot, plot, plot, plot, plot.Counters, plot, command}, surface, geometry);
     for (int pass = 0; pass < 3; ++pass) {
         for (int slot = 0; slot < 1000; slot += 1 + pass) {
             for (const float mode : {1.0f, 2.0f}) {

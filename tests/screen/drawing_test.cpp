@@ -327,24 +327,25 @@ INSTANTIATE_TEST_SUITE_P(Drawing, EachGraphicsMode, ::testing::Values(1, 2), tes
 
 // ---- What the drawing leaves alone, and what it reports ----
 
-class CountingObserver : public DisplayObserver {
-public:
-    void Worked(int work_units) override { reports.push_back(work_units); }
-    void Paused(int) override {}
-    std::vector<int> reports;
-};
-
-TEST(Drawing, ReportsThePixelsSetOncePerCall) {
+TEST(Drawing, CountsThePixelsSetAsWork) {
     DisplaySurface surface;
     surface.SetDisplayMode(1);
-    CountingObserver observer;
-    surface.SetObserver(&observer);
+    std::vector<std::uint64_t> work;
+    std::uint64_t before = surface.WorkUnits();
+    const auto note = [&] {
+        work.push_back(surface.WorkUnits() - before);
+        before = surface.WorkUnits();
+    };
     DrawLine(surface, 0, 0, 8, 2, 3);
+    note();
     DrawArc(surface, 160, 100, 20, 3, 0, PiOver6, 1.0f);
+    note();
     // Through angle 0 the point (180, 100) belongs to octants 0 and 7 and is set twice.
     DrawArc(surface, 160, 100, 20, 3, ElevenPiOver6, PiOver6, 1.0f);
+    note();
     DrawLine(surface, -5, 10, -1, 100, 3);
-    EXPECT_EQ(observer.reports, (std::vector<int>{9, 11, 22, 0}));
+    note();
+    EXPECT_EQ(work, (std::vector<std::uint64_t>{9, 11, 22, 0}));
 }
 
 TEST(Drawing, LeavesTheTextGridCursorAndColourAlone) {
@@ -364,12 +365,11 @@ TEST(Drawing, LeavesTheTextGridCursorAndColourAlone) {
 
 TEST(Drawing, DoesNothingWithoutACanvas) {
     DisplaySurface surface;
-    CountingObserver observer;
-    surface.SetObserver(&observer);
+    const std::uint64_t before = surface.WorkUnits();
     DrawLine(surface, 0, 0, 100, 100, 3);
     DrawArc(surface, 40, 40, 30, 3, 0, TwoPi, 1.0f);
     EXPECT_TRUE(LitPixels(surface).empty());
-    EXPECT_TRUE(observer.reports.empty());
+    EXPECT_EQ(surface.WorkUnits(), before);
 }
 
 // An angle far outside one turn still lands on the circle.

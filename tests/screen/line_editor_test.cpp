@@ -41,7 +41,7 @@ protected:
 
     DisplaySurface surface;
     FakeKeyboard keyboard;
-    LineEditor editor{surface, keyboard};
+    LineEditor editor{surface};
 };
 
 struct EditCase {
@@ -64,7 +64,7 @@ TEST_P(LineEditorKeys, BuildsTheLine) {
     EXPECT_EQ(editor.Line(), c.line);
     EXPECT_EQ(editor.Position(), c.position);
     EXPECT_EQ(editor.InsertMode(), c.insert);
-    EXPECT_EQ(keyboard.Beeps(), 0);
+    EXPECT_EQ(static_cast<int>(editor.Beeps()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,7 @@ TEST_F(LineEditorTest, IgnoresCharactersBeyondAscii) {
     editor.Feed(Keystroke::Char(U'\u20ac'));
     editor.Feed(Keystroke::Char(U'\t'));
     EXPECT_EQ(editor.Line(), "");
-    EXPECT_EQ(keyboard.Beeps(), 0);
+    EXPECT_EQ(static_cast<int>(editor.Beeps()), 0);
 }
 
 struct ModeCase {
@@ -174,10 +174,10 @@ TEST_P(LineEditorLimit, RefusesKeysBeyond255Characters) {
     const LimitCase& c = GetParam();
     editor.Begin();
     Type(std::string(c.typed, 'a'));
-    ASSERT_EQ(keyboard.Beeps(), 0);
+    ASSERT_EQ(static_cast<int>(editor.Beeps()), 0);
     Type(c.keys);
     EXPECT_EQ(editor.Line().size(), c.length);
-    EXPECT_EQ(keyboard.Beeps(), c.beeps);
+    EXPECT_EQ(static_cast<int>(editor.Beeps()), c.beeps);
     EXPECT_EQ(editor.Line().substr(0, c.head.size()), c.head);
 }
 

@@ -32,9 +32,18 @@ protected:
         return count;
     }
 
+    // The procedure's result; a test fails when it gave none.
+    template <typename T>
+    T Run(Task<T> task) {
+        std::optional<T> result = test::RunTask(std::move(task), port, keyboard);
+        EXPECT_TRUE(result.has_value()) << "the line input did not return";
+        return result.value_or(T{});
+    }
+
     DisplaySurface surface;
     FakeKeyboard keyboard;
-    LineInput input{surface, keyboard};
+    KeyPort port{surface};
+    LineInput input{surface, port};
 };
 
 struct TextCase {
@@ -51,7 +60,7 @@ class InputTextCases : public LineInputTest, public ::testing::WithParamInterfac
 TEST_P(InputTextCases, TakesTheItem) {
     const TextCase& c = GetParam();
     keyboard.Type(c.keys);
-    EXPECT_EQ(input.InputText(""), c.item);
+    EXPECT_EQ(Run(input.InputText("")), c.item);
     EXPECT_EQ(CountOnScreen("Redo from start"), c.redos);
     EXPECT_EQ(keyboard.Waiting(), 0u);
 }
@@ -85,7 +94,7 @@ class InputNumberCases : public LineInputTest, public ::testing::WithParamInterf
 TEST_P(InputNumberCases, ConvertsTheLine) {
     const NumberCase& c = GetParam();
     keyboard.Type(c.keys);
-    const float value = input.InputNumber("");
+    const float value = Run(input.InputNumber(""));
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(CountOnScreen("Redo from start"), c.redos);
     if (*c.message != '\0') {
@@ -114,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
     surface.LocateCursor(1, 35);
     keyboard.Type("1,2\n3\n");
-    EXPECT_EQ(input.InputText(""), "3");
+    EXPECT_EQ(Run(input.InputText("")), "3");
     EXPECT_EQ(Row(1, 35, 40), "? 1,2 ");
     EXPECT_EQ(Row(2, 1, 40), std::string(40, ' '));
     EXPECT_EQ(Row(3, 1, 16), "Redo from start ");
@@ -129,7 +138,7 @@ TEST_F(LineInputTest, RejectedLineIsAskedAgainOnTheRowsBelow) {
 TEST_F(LineInputTest, RejectedWrappedLineEndsFromTheEditingRow) {
     surface.LocateCursor(1, 35);
     keyboard.Type("1,23456{Home}\n3\n");
-    EXPECT_EQ(input.InputText(""), "3");
+    EXPECT_EQ(Run(input.InputText("")), "3");
     EXPECT_EQ(Row(1, 35, 40), "? 1,23");
     EXPECT_EQ(Row(2, 1, 4), "456 ");
     EXPECT_EQ(Row(3, 1, 16), "Redo from start ");
@@ -143,7 +152,7 @@ TEST_F(LineInputTest, RejectedWrappedLineEndsFromTheEditingRow) {
 TEST_F(LineInputTest, TailOnRow24DoesNotScrollAgain) {
     surface.LocateCursor(23, 35);
     keyboard.Type("0123456789{Left}{Left}{Left}{Left}{Left}{Left}{Left}\n");
-    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(Run(input.InputText("")), "0123456789");
     EXPECT_EQ(surface.ScrollCount(), 0u);
     EXPECT_EQ(Row(23, 35, 40), "? 0123");
     EXPECT_EQ(Row(24, 1, 7), "456789 ");
@@ -155,7 +164,7 @@ TEST_F(LineInputTest, TailOnRow24DoesNotScrollAgain) {
 TEST_F(LineInputTest, TailOnRow24EndedThereScrollsOnce) {
     surface.LocateCursor(23, 35);
     keyboard.Type("0123456789{Left}\n");
-    EXPECT_EQ(input.InputText(""), "0123456789");
+    EXPECT_EQ(Run(input.InputText("")), "0123456789");
     EXPECT_EQ(surface.ScrollCount(), 1u);
     EXPECT_EQ(Row(22, 35, 40), "? 0123");
     EXPECT_EQ(Row(23, 1, 7), "456789 ");
@@ -165,7 +174,7 @@ TEST_F(LineInputTest, TailOnRow24EndedThereScrollsOnce) {
 TEST_F(LineInputTest, ConversionMessageComesBeforeRedo) {
     surface.LocateCursor(1, 35);
     keyboard.Type("1E39\n4\n");
-    EXPECT_EQ(input.InputNumber(""), 4.0f);
+    EXPECT_EQ(Run(input.InputNumber("")), 4.0f);
     EXPECT_EQ(Row(2, 1, 40), std::string(40, ' '));
     EXPECT_EQ(Row(3, 1, 9), "Overflow ");
     EXPECT_EQ(Row(4, 1, 16), "Redo from start ");
@@ -178,7 +187,7 @@ TEST_F(LineInputTest, PromptIsWrittenAgainAtTheNewPosition) {
     surface.SetTextWidth(80);
     surface.LocateCursor(13, 1);
     keyboard.Type("1,2\n1\n");
-    EXPECT_EQ(input.InputText("Select (1,2 or 9, else Quit) "), "1");
+    EXPECT_EQ(Run(input.InputText("Select (1,2 or 9, else Quit) ")), "1");
     EXPECT_EQ(Row(13, 1, 34), "Select (1,2 or 9, else Quit) ? 1,2");
     EXPECT_EQ(Row(15, 1, 15), "Redo from start");
     EXPECT_EQ(Row(16, 1, 33), "Select (1,2 or 9, else Quit) ? 1 ");
@@ -187,7 +196,7 @@ TEST_F(LineInputTest, PromptIsWrittenAgainAtTheNewPosition) {
 TEST_F(LineInputTest, PromptIgnoresTheFitRule) {
     surface.LocateCursor(1, 35);
     keyboard.Type("5\n");
-    EXPECT_EQ(input.InputText("ABCDEFGH"), "5");
+    EXPECT_EQ(Run(input.InputText("ABCDEFGH")), "5");
     EXPECT_EQ(Row(1, 35, 40), "ABCDEF");
     EXPECT_EQ(Row(2, 1, 5), "GH? 5");
 }
@@ -195,7 +204,7 @@ TEST_F(LineInputTest, PromptIgnoresTheFitRule) {
 TEST_F(LineInputTest, LineEndingInTheLastColumnMovesDownOnce) {
     surface.LocateCursor(1, 35);
     keyboard.Type("abcd\n");
-    EXPECT_EQ(input.InputText(""), "abcd");
+    EXPECT_EQ(Run(input.InputText("")), "abcd");
     EXPECT_EQ(Row(1, 35, 40), "? abcd");
     EXPECT_EQ(surface.CursorRow(), 2);
     EXPECT_EQ(surface.CursorColumn(), 1);
@@ -207,7 +216,7 @@ TEST_F(LineInputTest, EnterOnRow24Scrolls) {
     surface.SetTextWidth(80);
     surface.LocateCursor(24, 1);
     keyboard.Type("3\n");
-    EXPECT_EQ(input.InputNumber("Select (1-7, else Quit) "), 3.0f);
+    EXPECT_EQ(Run(input.InputNumber("Select (1-7, else Quit) ")), 3.0f);
     EXPECT_EQ(surface.ScrollCount(), 1u);
     EXPECT_EQ(Row(23, 1, 27), "Select (1-7, else Quit) ? 3");
     EXPECT_EQ(surface.CursorRow(), 24);
@@ -218,52 +227,51 @@ TEST_F(LineInputTest, CtrlBreakEndsTheProgramBehindTheText) {
     surface.LocateCursor(1, 31);
     surface.PrintText("TK");
     keyboard.Type("12{Home}{Ctrl+Break}");
-    try {
-        input.InputText("");
-        FAIL() << "the line input returned";
-    } catch (const ProgramEnd& end) {
-        EXPECT_TRUE(end.ended);
-    }
+    test::TaskEnd how;
+    EXPECT_FALSE(test::RunTask(input.InputText(""), port, keyboard, &how));
+    EXPECT_EQ(how.left, Need::Ended);
+    EXPECT_EQ(how.end, EndKind::Break);
     EXPECT_EQ(Row(1, 31, 40), "TK? 12*Bre");
     EXPECT_EQ(Row(2, 1, 4), "ak* ");
 }
 
 TEST_F(LineInputTest, CtrlCEndsANumberInput) {
     keyboard.Type("{Ctrl+C}");
-    EXPECT_THROW(input.InputNumber("Select (1-7, else Quit) "), ProgramEnd);
+    test::TaskEnd how;
+    EXPECT_FALSE(test::RunTask(input.InputNumber("Select (1-7, else Quit) "), port, keyboard, &how));
+    EXPECT_EQ(how.left, Need::Ended);
+    EXPECT_EQ(how.end, EndKind::Break);
     EXPECT_EQ(Row(1, 1, 33), "Select (1-7, else Quit) ? *Break*");
 }
 
 TEST_F(LineInputTest, KeysRunningOutStopTheRun) {
     keyboard.Type("12");
-    try {
-        input.InputText("");
-        FAIL() << "the line input returned";
-    } catch (const ProgramEnd& end) {
-        EXPECT_FALSE(end.ended);
-    }
+    test::TaskEnd how;
+    EXPECT_FALSE(test::RunTask(input.InputText(""), port, keyboard, &how));
+    EXPECT_TRUE(how.keys_ran_out);
+    EXPECT_FALSE(how.left);
 }
 
 TEST_F(LineInputTest, PollKeyTakesOneKeyWithoutWaiting) {
-    EXPECT_EQ(input.PollKey(), "");
+    EXPECT_EQ(Run(input.PollKey()), "");
     keyboard.Type("ab");
-    EXPECT_EQ(input.PollKey(), "a");
+    EXPECT_EQ(Run(input.PollKey()), "a");
     EXPECT_EQ(keyboard.Waiting(), 1u);
-    EXPECT_EQ(input.PollKey(), "b");
-    EXPECT_EQ(input.PollKey(), "");
+    EXPECT_EQ(Run(input.PollKey()), "b");
+    EXPECT_EQ(Run(input.PollKey()), "");
 }
 
 TEST_F(LineInputTest, PollKeyGivesTwoCharactersForOtherKeys) {
     keyboard.Type("{Left}{F1}{Del}");
     for (int i = 0; i < 3; ++i) {
-        const std::string text = input.PollKey();
+        const std::string text = Run(input.PollKey());
         ASSERT_EQ(text.size(), 2u);
         EXPECT_EQ(text[0], '\0');
         EXPECT_NE(text[1], '\0');
     }
     keyboard.Type("\n{Esc}");
-    EXPECT_EQ(input.PollKey().size(), 1u);
-    EXPECT_EQ(input.PollKey().size(), 1u);
+    EXPECT_EQ(Run(input.PollKey()).size(), 1u);
+    EXPECT_EQ(Run(input.PollKey()).size(), 1u);
 }
 
 }  // namespace

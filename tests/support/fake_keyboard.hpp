@@ -1,8 +1,8 @@
 #pragma once
 // A scripted keyboard for the line editor and line input tests: keys written as text, named keys
-// in braces as key scripts name them ("12{Home}{Ins}3", a line feed is Enter). It counts beeps
-// and, like a front-end whose script ran out, ends the run when a key is waited for and none is
-// left.
+// in braces as key scripts name them ("12{Home}{Ins}3", a line feed is Enter). Like a front-end
+// whose script ran out, it stops the run when a key is waited for and none is left. RunTask steps
+// one procedure of the line input with it, as the machine would.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "app/key_names.hpp"
+#include "app/machine_driver.hpp"
+#include "screen/key_port.hpp"
 #include "screen/keyboard.hpp"
+#include "screen/task.hpp"
 
 namespace traxplot::test {
 
@@ -35,7 +38,7 @@ inline std::vector<Keystroke> Keys(std::string_view script) {
     return keys;
 }
 
-class FakeKeyboard : public Keyboard {
+class FakeKeyboard : public RunHost {
 public:
     FakeKeyboard() = default;
     explicit FakeKeyboard(std::string_view script) { Type(script); }
@@ -45,24 +48,61 @@ public:
     }
     void Type(const Keystroke& key) { m_queue.push_back(key); }
 
-    Keystroke WaitKey() override {
-        if (m_queue.empty()) throw ProgramEnd{false};
+    std::optional<Keystroke> WaitKey() override {
+        if (m_queue.empty()) return std::nullopt;
         const Keystroke key = m_queue.front();
         m_queue.pop_front();
         return key;
     }
-    std::optional<Keystroke> PollKey() override {
-        if (m_queue.empty()) return std::nullopt;
-        return WaitKey();
-    }
-    void Beep() override { ++m_beeps; }
+    std::optional<Keystroke> PollKey() override { return WaitKey(); }
 
-    int Beeps() const { return m_beeps; }
     std::size_t Waiting() const { return m_queue.size(); }
 
 private:
     std::deque<Keystroke> m_queue;
-    int m_beeps = 0;
 };
+
+// How a procedure run by RunTask came to its end.
+struct TaskEnd {
+    bool finished = false;       // it returned
+    bool keys_ran_out = false;   // it waited for a key that was not there
+    std::optional<Need> left;    // Ended or Restart: it ended the program or restarted it
+    EndKind end = EndKind::Own;  // with Ended
+};
+
+// Steps `task` with the keys of `keyboard` through `port`, as the machine does.
+template <typename T>
+std::optional<T> RunTask(Task<T> task, KeyPort& port, FakeKeyboard& keyboard, TaskEnd* how = nullptr) {
+    TaskEnd ended;
+    port.BeginStep(~std::uint64_t{0});
+    task.Start();
+    while (!task.Done()) {
+        const Need need = port.Needs();
+        if (need == Need::Key) {
+            const std::optional<Keystroke> key = keyboard.WaitKey();
+            if (!key) {
+                ended.keys_ran_out = true;
+                break;
+            }
+            port.Feed(*key);
+        } else if (need == Need::Poll) {
+            if (const std::optional<Keystroke> key = keyboard.PollKey()) port.Feed(*key);
+        } else if (need != Need::Time) {
+            ended.left = need;
+            ended.end = port.EndOf();
+            break;
+        }
+        const std::coroutine_handle<> waiting = port.Waiting();
+        port.BeginStep(~std::uint64_t{0});
+        waiting.resume();
+    }
+    std::optional<T> result;
+    if (task.Done()) {
+        ended.finished = true;
+        result = task.Result();
+    }
+    if (how != nullptr) *how = ended;
+    return result;
+}
 
 }  // namespace traxplot::test

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "flow/program.hpp"
+#include "app/machine_driver.hpp"
+#include "flow/machine.hpp"
 #include "screen/keyboard.hpp"
 
 namespace traxplot::test {
 
-class TypedKeyboard : public Keyboard {
+class TypedKeyboard : public RunHost {
 public:
     explicit TypedKeyboard(std::string_view typed) { Type(typed); }
 
@@ -30,8 +31,8 @@ public:
     }
     void Press(Keystroke key) { m_queue.push_back(key); }
 
-    Keystroke WaitKey() override {
-        if (m_queue.empty()) throw ProgramEnd{false};
+    std::optional<Keystroke> WaitKey() override {
+        if (m_queue.empty()) return std::nullopt;
         Keystroke key = m_queue.front();
         m_queue.pop_front();
         return key;
@@ -49,6 +50,10 @@ public:
         return key;
     }
     void Beep() override { ++beeps; }
+    std::uint64_t Budget() override { return budget; }
+    void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override {
+        if (on_step) on_step(work_units, pause_passes);
+    }
 
     std::size_t Waiting() const { return m_queue.size(); }
 
@@ -59,15 +64,18 @@ public:
     std::string keys_at_poll;
     // Called at every poll, before it looks at the queue.
     std::function<void(int)> on_poll;
+    // Called after every step of the machine with its work; the steps are of `budget` work units.
+    std::function<void(std::uint64_t, std::uint64_t)> on_step;
+    std::uint64_t budget = Machine::Unlimited;
 
 private:
     std::deque<Keystroke> m_queue;
 };
 
 struct ProgramRun {
-    explicit ProgramRun(std::string_view typed) : keyboard(typed), program(keyboard) {}
+    explicit ProgramRun(std::string_view typed) : keyboard(typed) {}
     bool Go() {
-        ended = program.Run();
+        ended = RunMachine(program, keyboard, layout) == RunEnd::Ended;
         return ended;
     }
     const PlotState& Plot() const { return program.Plot(); }
@@ -84,9 +92,18 @@ struct ProgramRun {
     }
 
     TypedKeyboard keyboard;
-    Program program;
+    Machine program;
+    // Told what the track commands lay and remove; null for none.
+    LayoutObserver* layout = nullptr;
     bool ended = false;
 };
+
+// The text of a row of `surface`.
+inline std::string RowOf(const DisplaySurface& surface, int row) {
+    std::string text;
+    for (int c = 1; c <= surface.Columns(); ++c) text += surface.CharAt(row, c);
+    return text;
+}
 
 inline std::unique_ptr<ProgramRun> RunKeys(std::string_view typed) {
     auto run = std::make_unique<ProgramRun>(typed);

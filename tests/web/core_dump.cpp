@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "app/key_script.hpp"
+#include "app/machine_driver.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "data/text_to_number.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "screen/number_text.hpp"
 
 namespace traxplot {
@@ -28,18 +29,20 @@ namespace {
 
 // The same bound on both sides, so that a script that would run forever (the demo with a hold
 // longer than it polls) ends at the same point on both.
-constexpr std::uint64_t OperationBudget = 400'000;
+constexpr std::uint64_t WorkBudget = 4'000'000;
 
-class Budget final : public DisplayObserver {
+class BoundedRun final : public RunHost {
 public:
-    void Worked(int) override { Spend(); }
-    void Paused(int) override { Spend(); }
+    explicit BoundedRun(ScriptedKeyboard& keys) : m_keys(keys) {}
+    std::optional<Keystroke> WaitKey() override { return m_keys.WaitKey(); }
+    std::optional<Keystroke> PollKey() override { return m_keys.PollKey(); }
+    bool Stopping() const override { return m_keys.Stopping() || m_work > WorkBudget; }
+    std::uint64_t Budget() override { return 256; }
+    void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override { m_work += work_units + pause_passes; }
 
 private:
-    void Spend() {
-        if (++m_operations > OperationBudget) throw ProgramEnd{false};
-    }
-    std::uint64_t m_operations = 0;
+    ScriptedKeyboard& m_keys;
+    std::uint64_t m_work = 0;
 };
 
 // The whole file, or nothing readable as empty text (the native and the web dump alike).
@@ -70,18 +73,10 @@ void Dump(const char* path, std::ostream& out) {
         return;
     }
     ScriptedKeyboard keyboard(std::get<std::vector<ScriptItem>>(std::move(parsed)));
-    Program program(keyboard);
-    Budget budget;
-    program.Surface().SetObserver(&budget);
+    Machine program;
+    BoundedRun budget(keyboard);
     bool ended = false;
-    if (!keyboard.Stopped()) {
-        try {
-            ended = program.Run();
-        } catch (const ProgramEnd&) {
-            // The budget ran out.
-        }
-    }
-    program.Surface().SetObserver(nullptr);
+    if (!keyboard.Stopped()) ended = RunMachine(program, budget) == RunEnd::Ended;
     out << "ended " << ended << '\n';
 
     const DisplaySurface& surface = program.Surface();

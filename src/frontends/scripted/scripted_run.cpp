@@ -1,7 +1,7 @@
 // The scripted run: the script is checked whole before the program starts, so a malformed one
 // runs nothing, and the output paths are checked then too; the outputs are made in memory and
-// written only after the program has stopped. A time limit is watched through the display's
-// observer, which sees every drawing and text operation, so even one long run of sections is cut.
+// written only after the program has stopped. A time limit is watched between the machine's steps,
+// each a bounded budget of work, so even one long run of sections is cut.
 #include "frontends/scripted/scripted_run.hpp"
 
 #include <sys/stat.h>
@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "app/key_script.hpp"
+#include "app/machine_driver.hpp"
 #include "app/output_files.hpp"
 #include "app/png_encoder.hpp"
 #include "app/scripted_keyboard.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
 #include "plan/plan.hpp"
@@ -32,23 +33,25 @@ using Clock = std::chrono::steady_clock;
 
 std::string ScriptName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
-// Ends the run by ProgramEnd{false} once the deadline has passed; the clock is read at every
-// 16th operation, some tens of microseconds apart.
-class TimeLimit final : public DisplayObserver {
+// Stops the run once the deadline has passed, looked at after every step of the machine.
+class TimeLimited final : public RunHost {
 public:
-    explicit TimeLimit(Clock::time_point deadline) : m_deadline(deadline) {}
-    void Worked(int) override { Check(); }
-    void Paused(int) override { Check(); }
+    // A step's work: some tens of microseconds.
+    static constexpr std::uint64_t StepUnits = 4096;
+
+    TimeLimited(ScriptedKeyboard& keys, Clock::time_point deadline) : m_keys(keys), m_deadline(deadline) {}
+    std::optional<Keystroke> WaitKey() override { return m_keys.WaitKey(); }
+    std::optional<Keystroke> PollKey() override { return m_keys.PollKey(); }
+    bool Stopping() const override { return m_keys.Stopping() || m_reached; }
+    std::uint64_t Budget() override { return StepUnits; }
+    void Worked(std::uint64_t, std::uint64_t) override {
+        if (Clock::now() >= m_deadline) m_reached = true;
+    }
     bool Reached() const { return m_reached; }
 
 private:
-    void Check() {
-        if ((++m_operations & 15u) != 0 || Clock::now() < m_deadline) return;
-        m_reached = true;
-        throw ProgramEnd{false};
-    }
+    ScriptedKeyboard& m_keys;
     Clock::time_point m_deadline;
-    unsigned m_operations = 0;
     bool m_reached = false;
 };
 
@@ -94,19 +97,18 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     if (std::optional<std::string> problem = CheckOutputPaths(paths, inputs)) return refused(*problem);
 
     ScriptedKeyboard keyboard(std::move(*script));
-    Program program(keyboard);
+    Machine program;
     // The plan is recorded only for a run that writes it: keeping every section costs more than
     // laying it.
     PlanRecorder plan;
-    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&plan);
-    std::optional<TimeLimit> limit;
-    if (deadline) {
-        limit.emplace(*deadline);
-        program.Surface().SetObserver(&*limit);
-    }
+    LayoutObserver* const layout = !request.plan_svg_path.empty() || !request.plan_json_path.empty() ? &plan : nullptr;
+    std::optional<TimeLimited> limit;
+    if (deadline) limit.emplace(keyboard, *deadline);
     // A script that stops before anything holds it back shows the screen as it is before start-up.
-    const bool ended = keyboard.Stopped() ? false : program.Run();
-    program.Surface().SetObserver(nullptr);
+    bool ended = false;
+    if (!keyboard.Stopped()) {
+        ended = RunMachine(program, limit ? static_cast<RunHost&>(*limit) : keyboard, layout) == RunEnd::Ended;
+    }
     const bool cut_short = read_cut_short || (limit && limit->Reached());
 
     std::vector<OutputFile> outputs;
@@ -119,8 +121,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.screen_image_path, std::move(*png)});
     }
     if (!request.state_path.empty()) {
-        outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
-                                                         cut_short ? RunCut::ByTimeLimit : RunCut::No)});
+        outputs.push_back(
+            {request.state_path, StateJson(program, ended, cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
     if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
     if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});

@@ -33,6 +33,10 @@ nlohmann::ordered_json PointJson(const Point& point) { return {{"x", FloatJson(p
 
 }  // namespace
 
+std::string StateJson(const Machine& machine, bool ended, RunCut cut) {
+    return StateJson(machine.Surface(), machine.Plot(), machine.Command(), ended, cut);
+}
+
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command, bool ended,
                       RunCut cut) {
     nlohmann::ordered_json state;

@@ -4,6 +4,7 @@
 // Floats are written so that they read back as the same float.
 #include <string>
 
+#include "flow/machine.hpp"
 #include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
 #include "screen/display_surface.hpp"
@@ -17,7 +18,9 @@ namespace traxplot {
 // member is there only then, so every other state stays exactly as it was.
 enum class RunCut { No, ByTimeLimit };
 
-// `ended` is true when the program ended by itself.
+// `ended` is true when the program ended by itself. Read from the machine's const view.
+std::string StateJson(const Machine& machine, bool ended, RunCut cut = RunCut::No);
+// The same from the parts of that view (for states made up in tests).
 std::string StateJson(const DisplaySurface& surface, const PlotState& plot, const CommandContext& command, bool ended,
                       RunCut cut = RunCut::No);
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/application.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
 #include "frontends/terminal/terminal_session.hpp"
@@ -76,20 +76,24 @@ public:
     void Beep() override {
         if (!m_session.Backlogged()) m_session.Write("\a");
     }
+    bool Closed() const override { return m_closed; }
 
 private:
     void Handle(TerminalSession::Event event) {
         switch (event) {
             case TerminalSession::Event::Input: {
                 const std::string bytes = m_session.ReadAvailable();
-                if (bytes.empty()) throw ProgramEnd{true};  // end of input: the terminal went away
+                if (bytes.empty()) {
+                    m_closed = true;  // end of input: the terminal went away
+                    return;
+                }
                 m_decoder.Feed(bytes, m_decoded);
                 m_pending_since = Clock::now();
                 break;
             }
             case TerminalSession::Event::Resized: m_redraw_all = true; break;
             case TerminalSession::Event::Terminate:
-            case TerminalSession::Event::HungUp: throw ProgramEnd{true};
+            case TerminalSession::Event::HungUp: m_closed = true; return;
             case TerminalSession::Event::None: break;
         }
         if (m_decoder.Pending() && Clock::now() - m_pending_since >= EscapeWait) m_decoder.Flush(m_decoded);
@@ -98,16 +102,13 @@ private:
         for (std::size_t i = 0; i < decoded.size(); ++i) {
             const Keystroke& key = decoded[i];
             if (key.key == Key::Character && (key.ch == CtrlZCharacter || key.ch == CtrlYCharacter)) {
-                // An undo or redo that goes ahead ends the program and does not return: the keys
-                // after it are kept for the fresh one.
-                m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
-                if (key.ch == CtrlZCharacter) {
-                    m_app.Undo();
-                } else {
-                    m_app.Redo();
+                // An undo or redo that goes ahead stops the run: the keys after it are kept for
+                // the next one.
+                if (key.ch == CtrlZCharacter ? m_app.Undo() : m_app.Redo()) {
+                    m_decoded.assign(decoded.begin() + static_cast<std::ptrdiff_t>(i) + 1, decoded.end());
+                    return;
                 }
-                // Refused (and beeped): this program goes on, and so do its keys.
-                m_decoded.clear();
+                // Refused (and beeped): this run goes on, and so do its keys.
                 continue;
             }
             Queue(key);
@@ -210,6 +211,7 @@ private:
     TerminalSession& m_session;
     Application m_app;
     std::string m_status_shown;
+    bool m_closed = false;
     bool m_status_drawn = false;
     TerminalKeyDecoder m_decoder;
     std::vector<Keystroke> m_decoded;

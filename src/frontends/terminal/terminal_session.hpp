@@ -70,9 +70,9 @@ private:
 
     bool m_open = false;
     bool m_stuck = false;
+    bool m_entered = false;  // raw mode and the alternate screen are the planner's
     bool m_title_saved = false;
     std::string m_title;
-    bool m_entered = false;  // raw mode and the alternate screen are the planner's
     int m_signal_fd = -1;
     int m_out_fd = -1;           // the terminal opened again for output that never blocks
     int m_saved_out_flags = -1;  // standard output's flags, when they had to be changed instead

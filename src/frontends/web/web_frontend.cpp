@@ -22,7 +22,7 @@
 #include "app/application.hpp"
 #include "app/beep_wave.hpp"
 #include "app/key_script.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/picture_fit.hpp"
@@ -237,7 +237,7 @@ private:
         return setup;
     }
 
-    const Program& Planner() const { return m_app.Planner(); }
+    const Machine& Planner() const { return m_app.Planner(); }
 
     bool CursorShown() const { return !m_ended && Planner().Surface().GetEditCursor() != EditCursor::Hidden; }
 
@@ -281,7 +281,8 @@ private:
 
     void TakeEvents() {
         std::vector<char> buffer(256);
-        for (;;) {
+        // After an undo, a redo or a session opened, the events that follow are the next run's.
+        while (!m_app.Loop().Stopping()) {
             const auto kind = static_cast<PageEvent>(PageTakeEvent(buffer.data(), static_cast<int>(buffer.size())));
             if (kind == PageEvent::None) return;
             Handle(kind, SplitTabs(std::string_view(buffer.data())));
@@ -372,7 +373,7 @@ private:
         }
         PageSay("");
         m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
-        if (!m_ended) throw ProgramEnd{false};
+        if (!m_ended) m_app.Loop().RequestStop();
     }
 
     void Run(FrontendCommand command) {

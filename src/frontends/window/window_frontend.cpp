@@ -22,7 +22,7 @@
 
 #include "app/application.hpp"
 #include "app/beep_wave.hpp"
-#include "flow/program.hpp"
+#include "flow/machine.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
 #include "frontends/common/host_keys.hpp"
@@ -213,6 +213,7 @@ public:
 
     // Typing shows the cursor at once; the blink starts again from there.
     void KeyTaken() override { m_blink.Restart(Clock::now()); }
+    bool Closed() const override { return m_closed; }
 
 private:
     void Open() {
@@ -262,9 +263,13 @@ private:
     void PumpEvents() {
         m_app.Loop().NoteEvents(Clock::now());
         SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) Handle(event);
+        // After an undo or redo that goes ahead, the events that follow are the next run's.
+        while (!m_app.Loop().Stopping() && SDL_PollEvent(&event) != 0) Handle(event);
         const WindowRequests::Actions actions = m_requests.Take();
-        if (actions.close) throw ProgramEnd{true};
+        if (actions.close) {
+            m_closed = true;
+            return;
+        }
         if (actions.toggle_fullscreen) ToggleFullscreen();
         for (int i = 0; i < actions.pace_steps; ++i) m_app.NextPace(Clock::now());
         for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
@@ -312,9 +317,8 @@ private:
         m_layout_dirty = true;
     }
 
-    // Undo and redo act at once, in order with the keys around them: when they go ahead they end
-    // the running program, and the events after them are the fresh one's. A close asked for
-    // before them wins.
+    // Undo and redo act at once, in order with the keys around them: when they go ahead they stop
+    // the run, and the events after them are the next run's. A close asked for before them wins.
     void StepSession(FrontendCommand command) {
         if (m_requests.CloseNoted()) return;
         if (command == FrontendCommand::Undo) {
@@ -400,6 +404,7 @@ private:
     WindowRequests m_requests;
     bool m_layout_dirty = true;
     bool m_expose = true;
+    bool m_closed = false;
 };
 
 // SDL falls back to these when no display can be reached: they run without error and show
