@@ -1,5 +1,5 @@
-// The panel repaints from the plotting record every time; each field is blanked (9 columns)
-// before its label and value, so a shorter value leaves no stale digits.
+// The panel shows the plotting record; each field is blanked (9 columns) before its label and
+// value, so a shorter value leaves no stale digits. A field nothing has changed is left alone.
 #include "plot/panel.hpp"
 
 #include <bit>
@@ -59,18 +59,42 @@ void Panel::ShowStatusPanel() {
     PlotState& p = m_plot;
     struct Field {
         float slot;
-        const char* label;
+        std::string_view label;
         const float* value;  // null for the direction text
     };
-    const Field fields[] = {
-        {70, "D=", &p.Heading},       {110, "R=", nullptr},         {150, "FS=", &p.Counters.FS},
-        {190, "HS=", &p.Counters.HS}, {230, "FC=", &p.Counters.FC}, {270, "HC=", &p.Counters.HC},
-    };
-    for (const Field& field : fields) {
+    const std::array<Field, PanelFields> fields{{
+        {70, "D=", &p.Heading},
+        {110, "R=", nullptr},
+        {150, "FS=", &p.Counters.FS},
+        {190, "HS=", &p.Counters.HS},
+        {230, "FC=", &p.Counters.FC},
+        {270, "HC=", &p.Counters.HC},
+    }};
+    for (std::size_t index = 0; index < PanelFields; ++index) {
+        const Field& field = fields[index];
+        PaintedField& painted = m_painted[index];
         LocateSlot(field.slot);
+        const int row = m_surface.CursorRow();
+        const int column = m_surface.CursorColumn();
+        // A value is compared by its float's bits before any formatting: a section changes one
+        // counter, so five of the six fields are usually kept.
+        const std::uint32_t value_bits = field.value != nullptr ? std::bit_cast<std::uint32_t>(*field.value) : 0;
+        const bool same = painted.known && painted.row == row && painted.column == column &&
+                          painted.colour == m_surface.TextColor() && painted.value_bits == value_bits &&
+                          (field.value != nullptr || painted.direction == p.Direction) && painted.blank == p.BlankField;
+        if (same && m_surface.KeepField(painted.row_changes, painted.blank.size(), painted.written)) continue;
         // Blanked, then label and value from the same slot: one step.
-        m_surface.PrintField(p.BlankField, field.label,
-                             field.value != nullptr ? m_number_forms.Of(*field.value) : std::string_view(p.Direction));
+        const std::string_view text = field.value != nullptr ? m_number_forms.Of(*field.value) : p.Direction;
+        m_surface.PrintField(p.BlankField, field.label, text);
+        painted.known = m_surface.CursorRow() == row;
+        painted.value_bits = value_bits;
+        if (field.value == nullptr) painted.direction = p.Direction;
+        painted.blank = p.BlankField;
+        painted.row = row;
+        painted.column = column;
+        painted.colour = m_surface.TextColor();
+        painted.written = field.label.size() + text.size();
+        painted.row_changes = m_surface.RowChanges(row);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
@@ -39,6 +40,22 @@ private:
     static constexpr std::size_t SlotCells = 16;
     static SlotCell CellOf(float slot, float screen_mode);
 
+    // What each panel field was last painted with, and the row's changes right after: a field
+    // whose value, place, colour and blank are the same, on a row nothing has changed since, is
+    // left as it stands.
+    struct PaintedField {
+        bool known = false;
+        std::uint32_t value_bits = 0;
+        std::string direction;
+        std::string blank;
+        int row = 0;
+        int column = 0;
+        int colour = 0;
+        std::size_t written = 0;
+        std::uint64_t row_changes = 0;
+    };
+    static constexpr std::size_t PanelFields = 6;
+
     PlotState& m_plot;
     const CommandContext& m_command;
     DisplaySurface& m_surface;
@@ -46,6 +63,7 @@ private:
     std::array<SlotCell, SlotCells> m_slot_cells{};
     std::size_t m_next_slot_cell = 0;
     NumberForms m_number_forms;
+    std::array<PaintedField, PanelFields> m_painted{};
 };
 
 // A colour value held as a float, as the drawing routines take it.

@@ -43,6 +43,7 @@ void DisplaySurface::ClearAll() {
     m_glyph_rows = 0;
     m_row = 1;
     m_column = 1;
+    ChangeAllRows();
 }
 
 void DisplaySurface::ClearBand(std::size_t band) { std::memset(&m_canvas[band * BandBytes], 0, BandBytes); }
@@ -115,6 +116,7 @@ static_assert(std::endian::native == std::endian::little, "the row spreading ass
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
     const std::size_t cell = Index(row, column);
     m_grid[cell] = ch;
+    ++m_row_changes[static_cast<std::size_t>(row - 1)];
     if (m_mode == 0) return;
     // All 64 pixels of the cell will be replaced: glyph pixels in the text colour, the rest black.
     m_glyph_colour[cell] = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
@@ -126,6 +128,7 @@ void DisplaySurface::SettleGlyph(int x, int y) {
     const std::uint16_t glyph = m_glyph_colour[cell];
     if (glyph == 0) return;
     m_glyph_colour[cell] = 0;
+    ++m_row_changes[static_cast<std::size_t>(y >> 3)];
     const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[cell]));
     const auto colour = static_cast<std::uint64_t>(glyph & 0xff);
     const auto x0 = static_cast<std::size_t>(x & ~7);
@@ -185,6 +188,7 @@ void DisplaySurface::ScrollUp() {
     m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
     m_drawn_rows = ((m_drawn_rows >> 1) & moved_rows) | (m_drawn_rows & fixed_row);
     ++m_scroll_count;
+    ChangeAllRows();
     Touch(8);
 }
 
@@ -242,7 +246,7 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     const int column = m_column;
     const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - column + 1));
     const std::size_t written = label.size() + text.size();
-    if (m_observer != nullptr || blank.size() > room || written > room || blank.size() > 80) {
+    if (m_observer != nullptr || !FitsInOneStep(room, blank.size(), written)) {
         PrintText(blank);
         LocateCursor(row, column);
         PrintText(label);
@@ -256,6 +260,16 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     }
     m_column = column + static_cast<int>(written);
     m_generation += blank.size() + written + 1;
+}
+
+bool DisplaySurface::KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written) {
+    const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - m_column + 1));
+    if (m_observer != nullptr || RowChanges(m_row) != row_changes || !FitsInOneStep(room, blank_size, written)) {
+        return false;
+    }
+    m_column += static_cast<int>(written);
+    m_generation += blank_size + written + 1;
+    return true;
 }
 
 void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }

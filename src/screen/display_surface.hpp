@@ -54,6 +54,14 @@ public:
     // A field in one step: as PrintText(blank), back to where it began, PrintText(label) and
     // PrintText(text); when all of it fits in the row the cells are written once.
     void PrintField(std::string_view blank, std::string_view label, std::string_view text);
+    // What PrintField does for a field painted before at the cursor with the same cells, when
+    // nothing has changed the row since (RowChanges gave `row_changes` right after painting it):
+    // only the cursor and the generation move. False, and nothing done, when it must be painted:
+    // the row changed, an observer watches (it is told of every character), or it would not fit.
+    bool KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written);
+    // Grows with every change to a row's characters or to the pixels of its waiting characters,
+    // and with every clear and scroll.
+    std::uint64_t RowChanges(int row) const { return m_row_changes[static_cast<std::size_t>(row - 1)]; }
 
     // Writes one character at the cursor (ending the line first in the pending-wrap state).
     void WriteChar(char ch);
@@ -145,6 +153,12 @@ private:
     void ScrollUp();
     void ClearAll();
     void ClearBand(std::size_t band);
+    void ChangeAllRows() {
+        for (std::uint64_t& changes : m_row_changes) ++changes;
+    }
+    static bool FitsInOneStep(std::size_t room, std::size_t blank_size, std::size_t written) {
+        return blank_size <= room && written <= room && blank_size <= MaxColumns;
+    }
     void Touch(int work_units);
 
     int m_mode = 0;
@@ -176,6 +190,7 @@ private:
     std::uint32_t m_drawn_rows = 0;
     std::uint64_t m_scroll_count = 0;
     std::uint64_t m_generation = 0;
+    std::array<std::uint64_t, TextRows> m_row_changes{};
     DisplayObserver* m_observer = nullptr;
     NumberForms m_number_forms;
 };
