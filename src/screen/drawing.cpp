@@ -215,10 +215,27 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     return run + 1;
 }
 
+// Whether both ends round to pixels beyond the same canvas edge, so that the outcode clip would
+// refuse the line at once. Told from the floats themselves: a value rounds below 0 exactly when
+// it lies below -0.5, and above an odd edge e exactly when it is at least e + 0.5 (the half goes
+// to the even e + 1). Ends that may lie beyond the 16-bit coordinate range are left to the full
+// clip, whose cut may move them.
+bool WhollyBeyondOneEdge(float x1, float y1, float x2, float y2, int right_edge) {
+    constexpr float Reach = 32767.0f;
+    if (!(std::fabs(x1) <= Reach && std::fabs(y1) <= Reach && std::fabs(x2) <= Reach && std::fabs(y2) <= Reach)) {
+        return false;
+    }
+    const float right = static_cast<float>(right_edge) + 0.5f;
+    constexpr float BottomHalf = static_cast<float>(ScreenHeight - 1) + 0.5f;
+    return (x1 < -0.5f && x2 < -0.5f) || (y1 < -0.5f && y2 < -0.5f) || (x1 >= right && x2 >= right) ||
+           (y1 >= BottomHalf && y2 >= BottomHalf);
+}
+
 // Ends are rounded halves to even, as every conversion to a whole number in the planner is, so
 // a point the plotting computes always lands on the same pixel.
 int DrawLinePixels(DisplaySurface& surface, float x1, float y1, float x2, float y2, int colour) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return 0;
+    if (WhollyBeyondOneEdge(x1, y1, x2, y2, surface.CanvasWidth() - 1)) return 0;
     WidePoint end_1{x1, y1};
     WidePoint end_2{x2, y2};
     const bool in_range = InCoordinateRange(RoundEven(end_1.x)) && InCoordinateRange(RoundEven(end_1.y)) &&
