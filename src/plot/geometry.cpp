@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/numbers.hpp"
+#include "data/quarter_turns.hpp"
 
 namespace traxplot {
 
@@ -23,22 +24,73 @@ Point PointAtRadius(const PlotState& plot, float heading_rad, float radial_dista
     return point;
 }
 
+// A heading's sine and cosine come from the quarter-turn reduction first: they may differ from
+// the library's in the last bits (at most ReducedSineError), so every value worked out from them
+// is stored only when no float rounding boundary lies within what that difference can move it
+// (StoresAlike); otherwise the library's own are fetched and the value worked out again.
 const Geometry::Turn& Geometry::TurnOf(float heading_rad) {
     const auto bits = std::bit_cast<std::uint32_t>(heading_rad);
-    if (!m_turn_known || bits != m_turn_bits) {
+    if (m_turn_known && bits == m_turn_bits) {
+        // A heading met again and again (a run of straights) is worth the library's own turn,
+        // which needs no checks after it.
+        if (!m_turn_exact && ++m_turn_uses > ReducedTurnUses) ExactTurnOf(heading_rad);
+    } else {
         const Wide angle = heading_rad;
-        m_turn = {std::sin(angle), std::cos(angle)};
+        m_turn_uses = 0;
+        if (std::fabs(angle) <= QuarterTurnReach) {
+            const SineCosine turn = ReducedSineCosine(angle);
+            m_turn = {turn.sine, turn.cosine};
+            m_turn_exact = false;
+        } else {
+            m_turn = {std::sin(angle), std::cos(angle)};
+            m_turn_exact = true;
+        }
         m_turn_bits = bits;
         m_turn_known = true;
     }
     return m_turn;
 }
 
+const Geometry::Turn& Geometry::ExactTurnOf(float heading_rad) {
+    const Wide angle = heading_rad;
+    m_turn = {std::sin(angle), std::cos(angle)};
+    m_turn_bits = std::bit_cast<std::uint32_t>(heading_rad);
+    m_turn_known = true;
+    m_turn_exact = true;
+    return m_turn;
+}
+
+namespace {
+// Whether `value`, worked out as base + sine-or-cosine x length (each rounded to long double),
+// rounds to the same float when the sine or cosine moves by up to ReducedSineError: rounding is
+// monotonic, so it does when both ends of the slack round alike. The slack bounds that move and
+// the roundings after it (a few 2^-64 of each term) many times over.
+bool StoresAlike(Wide value, Wide base, Wide length) {
+    static_assert(ReducedSineError <= 0x1p-56L, "the slack below must cover the sine's error");
+    const Wide slack = (std::fabs(length) + std::fabs(base) + 256) * 0x1p-53L;
+    return Store(value - slack) == Store(value + slack);
+}
+}  // namespace
+
 void Geometry::TrackPointAt() {
     PlotState& p = m_plot;
+    const auto point_with = [&p](const Turn& turn, Point& point) {
+        const Wide x = Wide{p.CenterPoint.x} + turn.cosine * p.RadialDistance * p.ScreenMode;
+        const Wide y_up = Wide{p.CenterPoint.y} + turn.sine * p.RadialDistance;
+        const Wide y = 200.0L - y_up;
+        point = {Store(x), Store(y)};
+        const Wide length = Wide{p.RadialDistance} * p.ScreenMode;
+        return StoresAlike(x, p.CenterPoint.x, length) && StoresAlike(y_up, p.CenterPoint.y, length) &&
+               StoresAlike(y, y_up, length);
+    };
+    Point point;
     const Turn& turn = TurnOf(p.HeadingRad);
-    p.TrackPoint.x = Store(Wide{p.CenterPoint.x} + turn.cosine * p.RadialDistance * p.ScreenMode);
-    p.TrackPoint.y = Store(200.0L - (Wide{p.CenterPoint.y} + turn.sine * p.RadialDistance));
+    if (m_turn_exact) {
+        point_with(turn, point);
+    } else if (!point_with(turn, point)) {
+        point_with(ExactTurnOf(p.HeadingRad), point);
+    }
+    p.TrackPoint = point;
 }
 
 Point TrackEndOnScreen(const PlotState& plot) {
@@ -49,9 +101,21 @@ Point TrackEndOnScreen(const PlotState& plot) {
 void Geometry::AdvanceCenter() {
     PlotState& p = m_plot;
     p.HeadingRad = Store(Wide{p.Heading} * p.DegToRad);
+    const auto centre_with = [&p](const Turn& turn, Point& centre) {
+        const Wide x = Wide{p.CenterPoint.x} - turn.sine * p.DirectionSign * p.TravelDistance * p.ScreenMode;
+        const Wide y = Wide{p.CenterPoint.y} + turn.cosine * p.DirectionSign * p.TravelDistance;
+        centre = {Store(x), Store(y)};
+        const Wide length = Wide{p.DirectionSign} * p.TravelDistance * p.ScreenMode;
+        return StoresAlike(x, p.CenterPoint.x, length) && StoresAlike(y, p.CenterPoint.y, length);
+    };
+    Point centre;
     const Turn& turn = TurnOf(p.HeadingRad);
-    p.CenterPoint.x = Store(Wide{p.CenterPoint.x} - turn.sine * p.DirectionSign * p.TravelDistance * p.ScreenMode);
-    p.CenterPoint.y = Store(Wide{p.CenterPoint.y} + turn.cosine * p.DirectionSign * p.TravelDistance);
+    if (m_turn_exact) {
+        centre_with(turn, centre);
+    } else if (!centre_with(turn, centre)) {
+        centre_with(ExactTurnOf(p.HeadingRad), centre);
+    }
+    p.CenterPoint = centre;
     TrackPointAt();
 }
 
