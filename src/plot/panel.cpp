@@ -60,39 +60,50 @@ void Panel::ShowStatusPanel() {
     struct Field {
         float slot;
         std::string_view label;
-        const float* value;  // null for the direction text
     };
-    const std::array<Field, PanelFields> fields{{
-        {70, "D=", &p.Heading},
-        {110, "R=", nullptr},
-        {150, "FS=", &p.Counters.FS},
-        {190, "HS=", &p.Counters.HS},
-        {230, "FC=", &p.Counters.FC},
-        {270, "HC=", &p.Counters.HC},
+    static constexpr std::array<Field, PanelFields> Fields{{
+        {70, "D="},
+        {110, "R="},
+        {150, "FS="},
+        {190, "HS="},
+        {230, "FC="},
+        {270, "HC="},
     }};
+    const std::array<const float*, PanelFields> values{&p.Heading,     nullptr,        &p.Counters.FS,
+                                                       &p.Counters.HS, &p.Counters.FC, &p.Counters.HC};
+    // What every field shares is compared once: the blank, the mode its cells were found in, the
+    // text colour.
+    const bool blank_same = m_painted_blank == p.BlankField;
+    if (!blank_same) m_painted_blank = p.BlankField;
+    const std::uint32_t mode_bits = std::bit_cast<std::uint32_t>(p.ScreenMode);
+    const int colour = m_surface.TextColor();
     for (std::size_t index = 0; index < PanelFields; ++index) {
-        const Field& field = fields[index];
+        const Field& field = Fields[index];
+        const float* value = values[index];
         PaintedField& painted = m_painted[index];
-        LocateSlot(field.slot);
-        const int row = m_surface.CursorRow();
-        const int column = m_surface.CursorColumn();
         // A value is compared by its float's bits before any formatting: a section changes one
         // counter, so five of the six fields are usually kept.
-        const std::uint32_t value_bits = field.value != nullptr ? std::bit_cast<std::uint32_t>(*field.value) : 0;
-        const bool same = painted.known && painted.row == row && painted.column == column &&
-                          painted.colour == m_surface.TextColor() && painted.value_bits == value_bits &&
-                          (field.value != nullptr || painted.direction == p.Direction) && painted.blank == p.BlankField;
-        if (same && m_surface.KeepField(painted.row_changes, painted.blank.size(), painted.written)) continue;
+        const std::uint32_t value_bits = value != nullptr ? std::bit_cast<std::uint32_t>(*value) : 0;
+        if (painted.known && painted.mode_bits == mode_bits && blank_same && painted.colour == colour &&
+            painted.value_bits == value_bits && (value != nullptr || painted.direction == p.Direction)) {
+            // The slot's cell in this mode is the one found when the field was painted.
+            m_surface.LocateCursor(painted.row, painted.column);
+            if (m_surface.KeepField(painted.row_changes, m_painted_blank.size(), painted.written)) continue;
+        } else {
+            LocateSlot(field.slot);
+        }
+        const int row = m_surface.CursorRow();
+        const int column = m_surface.CursorColumn();
         // Blanked, then label and value from the same slot: one step.
-        const std::string_view text = field.value != nullptr ? m_number_forms.Of(*field.value) : p.Direction;
+        const std::string_view text = value != nullptr ? m_number_forms.Of(*value) : p.Direction;
         m_surface.PrintField(p.BlankField, field.label, text);
         painted.known = m_surface.CursorRow() == row;
         painted.value_bits = value_bits;
-        if (field.value == nullptr) painted.direction = p.Direction;
-        painted.blank = p.BlankField;
+        if (value == nullptr) painted.direction = p.Direction;
+        painted.mode_bits = mode_bits;
         painted.row = row;
         painted.column = column;
-        painted.colour = m_surface.TextColor();
+        painted.colour = colour;
         painted.written = field.label.size() + text.size();
         painted.row_changes = m_surface.RowChanges(row);
     }

@@ -41,13 +41,13 @@ private:
     static SlotCell CellOf(float slot, float screen_mode);
 
     // What each panel field was last painted with, and the row's changes right after: a field
-    // whose value, place, colour and blank are the same, on a row nothing has changed since, is
+    // whose value, mode, colour and blank are the same, on a row nothing has changed since, is
     // left as it stands.
     struct PaintedField {
         bool known = false;
         std::uint32_t value_bits = 0;
         std::string direction;
-        std::string blank;
+        std::uint32_t mode_bits = 0;
         int row = 0;
         int column = 0;
         int colour = 0;
@@ -64,6 +64,7 @@ private:
     std::size_t m_next_slot_cell = 0;
     NumberForms m_number_forms;
     std::array<PaintedField, PanelFields> m_painted{};
+    std::string m_painted_blank;
 };
 
 // A colour value held as a float, as the drawing routines take it.

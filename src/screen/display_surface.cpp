@@ -253,10 +253,18 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
         PrintText(text);
         return;
     }
-    // Label and text over the blank; the blank's cells beyond them stay blank.
-    for (std::size_t i = 0; i < std::max(written, blank.size()); ++i) {
-        const char ch = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
-        PutGlyph(row, column + static_cast<int>(i), ch);
+    // Label and text over the blank; the blank's cells beyond them stay blank. As PutGlyph for
+    // each cell, the row's bookkeeping once.
+    const std::size_t cells = std::max(written, blank.size());
+    const std::size_t first = Index(row, column);
+    const auto waiting = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
+    for (std::size_t i = 0; i < cells; ++i) {
+        m_grid[first + i] = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
+        if (m_mode != 0) m_glyph_colour[first + i] = waiting;
+    }
+    if (cells > 0) {
+        m_row_changes[static_cast<std::size_t>(row - 1)] += cells;
+        if (m_mode != 0) m_glyph_rows |= std::uint32_t{1} << (row - 1);
     }
     m_column = column + static_cast<int>(written);
     m_generation += blank.size() + written + 1;
