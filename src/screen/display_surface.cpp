@@ -46,13 +46,19 @@ void DisplaySurface::ClearAll() {
     ChangeAllRows();
 }
 
-void DisplaySurface::ClearBand(std::size_t band) { std::memset(&m_canvas[band * BandBytes], 0, BandBytes); }
+void DisplaySurface::ClearBand(std::size_t band) {
+    const std::size_t band_bytes = 8 * static_cast<std::size_t>(m_line_width);
+    std::memset(&m_canvas[band * band_bytes], 0, band_bytes);
+}
 
 void DisplaySurface::SetDisplayMode(int mode) {
     if (mode == m_mode) return;
     const int previous = m_mode;
     m_mode = mode;
+    // Cleared in the old line length; every pixel is 0 then, so the new one may number the lines.
     ClearAll();
+    m_line_width = mode == 1 ? 320 : MaxCanvasWidth;
+    NumberLines();
     switch (mode) {
         case 1:
             m_columns = 40;
@@ -140,8 +146,8 @@ void DisplaySurface::SettleGlyph(int x, int y) {
 }
 
 void DisplaySurface::SettleGlyphs(int x_low, int y_low, int x_high, int y_high) {
-    x_low = std::clamp(x_low, 0, MaxCanvasWidth - 1);
-    x_high = std::clamp(x_high, 0, MaxCanvasWidth - 1);
+    x_low = std::clamp(x_low, 0, m_line_width - 1);
+    x_high = std::clamp(x_high, 0, m_line_width - 1);
     y_low = std::clamp(y_low, 0, CanvasHeight - 1);
     y_high = std::clamp(y_high, 0, CanvasHeight - 1);
     if (x_low > x_high || y_low > y_high) return;
@@ -193,8 +199,9 @@ void DisplaySurface::ScrollUp() {
 }
 
 void DisplaySurface::NumberLines() {
-    for (std::size_t y = 0; y < static_cast<std::size_t>(ScrollRows) * 8; ++y) {
-        m_line_start[y] = static_cast<std::uint32_t>(m_band[y >> 3] * BandBytes + (y & 7) * MaxCanvasWidth);
+    const auto width = static_cast<std::size_t>(m_line_width);
+    for (std::size_t y = 0; y < CanvasHeight; ++y) {
+        m_line_start[y] = static_cast<std::uint32_t>((m_band[y >> 3] * 8 + (y & 7)) * width);
     }
 }
 

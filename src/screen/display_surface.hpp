@@ -71,11 +71,13 @@ public:
 
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
     void SetPixel(int x, int y, std::uint8_t colour) {
+        if (x >= m_line_width) return;
         if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) SettleGlyph(x, y);
         m_drawn_rows |= std::uint32_t{1} << (y >> 3);
         m_canvas[CanvasOffset(x, y)] = colour;
     }
     std::uint8_t Pixel(int x, int y) const {
+        if (x >= m_line_width) return 0;
         if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) {
             const std::uint16_t glyph = m_glyph_colour[CellOf(x, y)];
             if (glyph != 0) return GlyphPixel(x, y, glyph);
@@ -113,7 +115,8 @@ private:
         return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
     }
     // Where pixel (x, y) is stored: the canvas is kept in bands of eight lines, one per text row,
-    // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels.
+    // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels. A line is
+    // as long as the mode's canvas is wide, so mode 1 touches half the pages mode 2 does.
     static constexpr std::size_t BandBytes = 8 * static_cast<std::size_t>(MaxCanvasWidth);
     static constexpr std::size_t CanvasBytes = BandBytes * TextRows;
     // The canvas bytes, allocated zeroed and at least as large as glibc's default mmap threshold,
@@ -162,6 +165,7 @@ private:
     void Touch(int work_units);
 
     int m_mode = 0;
+    int m_line_width = MaxCanvasWidth;
     int m_columns = MaxColumns;
     int m_row = 1;
     int m_column = 1;
