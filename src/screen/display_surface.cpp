@@ -201,7 +201,7 @@ void DisplaySurface::ScrollUp() {
 void DisplaySurface::NumberLines() {
     const auto width = static_cast<std::size_t>(m_line_width);
     for (std::size_t y = 0; y < CanvasHeight; ++y) {
-        m_line_start[y] = static_cast<std::uint32_t>((m_band[y >> 3] * 8 + (y & 7)) * width);
+        m_line_start[y] = static_cast<std::uint32_t>((std::size_t{m_band[y >> 3]} * 8 + (y & 7)) * width);
     }
 }
 
