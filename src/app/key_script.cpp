@@ -1,6 +1,6 @@
-// The key script parser: the text is checked to be UTF-8, then read character by character with
-// line and column (a CR LF pair or a lone CR folded into one line break), token by token, into
-// the packed items. The first fault stops the parse; nothing of a malformed script is typed.
+// The key script parser: the text is checked to be UTF-8, then read token by token into the
+// packed items (a CR LF pair or a lone CR folded into one line break). The first fault stops the
+// parse, named by its line and column; nothing of a malformed script is typed.
 #include "app/key_script.hpp"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -40,7 +41,8 @@ constexpr char32_t LineBreak = U'\n';
 constexpr std::size_t MaxShownTokenLength = 40;
 
 // Reads the script's characters one at a time with their line and column, a CR LF pair or a
-// lone CR folded into one line break; the text must be valid UTF-8 (checked beforehand).
+// lone CR folded into one line break; the text must be valid UTF-8 (checked beforehand). It
+// places a fault: the parse itself goes by bytes.
 class ScriptReader {
 public:
     explicit ScriptReader(std::string_view text) : m_text(text) {
@@ -49,11 +51,6 @@ public:
     }
 
     bool AtEnd() const { return m_pos >= m_text.size(); }
-    // The next character without taking it.
-    ScriptChar Peek() const {
-        ScriptReader copy = *this;
-        return copy.Next();
-    }
     ScriptChar Next() {
         ScriptChar here{0, m_line, m_column};
         m_pos += DecodeUtf8(m_text, m_pos, here.code);
@@ -69,6 +66,9 @@ public:
         }
         return here;
     }
+
+    std::size_t Offset() const { return m_pos; }
+    ScriptChar Place() const { return {0, m_line, m_column}; }
 
 private:
     std::string_view m_text;
@@ -107,6 +107,47 @@ std::optional<ScriptError> CheckUtf8(std::string_view text) {
 }
 
 bool IsControl(char32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+
+std::string ControlProblem(char32_t code) {
+    static constexpr std::array<char, 17> Hex{"0123456789ABCDEF"};
+    std::string problem = "control character U+00";
+    problem += Hex[(code >> 4) & 0x0Fu];
+    problem += Hex[code & 0x0Fu];
+    problem += " (write named keys in braces, such as {Esc})";
+    return problem;
+}
+
+// Whether the text is well-formed UTF-8, eight ASCII bytes at a time where it can; CheckUtf8
+// names the place of a fault.
+bool IsAllUtf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (text.size() - pos >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        char32_t code = 0;
+        const std::size_t length = DecodeUtf8(text, pos, code);
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+// The line and column of the character at byte `offset`, as the reader counts them.
+ScriptChar PlaceOf(std::string_view text, std::size_t offset) {
+    ScriptReader reader(text);
+    ScriptChar here = reader.Place();
+    while (!reader.AtEnd() && reader.Offset() < offset) {
+        reader.Next();
+        here = reader.Place();
+    }
+    return here;
+}
 
 // The token as a message shows it: braces around, control characters as "?", long ones cut.
 std::string ShownToken(std::u32string_view content) {
@@ -206,55 +247,74 @@ ScriptItem PackedItem::Unpacked() const {
 }
 
 std::variant<PackedScript, ScriptError> ParsePackedKeyScript(std::string_view text) {
-    if (std::optional<ScriptError> error = CheckUtf8(text)) return std::move(*error);
+    if (!IsAllUtf8(text)) {
+        if (std::optional<ScriptError> error = CheckUtf8(text)) return std::move(*error);
+    }
     // At most one item a byte: reserved at once, the script never grows by copying itself.
     PackedScript items;
     items.reserve(text.size());
-    ScriptReader reader(text);
-    auto key = [&items](Keystroke stroke) { items.emplace_back(ScriptItem{stroke}); };
-    while (!reader.AtEnd()) {
-        const ScriptChar here = reader.Next();
-        const bool doubled = !reader.AtEnd() && reader.Peek().code == here.code;
-        if (here.code == U'{' && doubled) {
+    const auto key = [&items](Keystroke stroke) { items.emplace_back(ScriptItem{stroke}); };
+    const auto fault = [text](std::size_t token, std::string problem) {
+        const ScriptChar here = PlaceOf(text, token);
+        return ScriptError{here.line, here.column, std::move(problem)};
+    };
+    // Byte by byte: every character that has a meaning here is ASCII, and the text is valid UTF-8,
+    // so a byte of 0x80 or more starts a whole character. Lines and columns are counted only for
+    // a fault, from its byte's offset.
+    const std::size_t size = text.size();
+    std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (pos < size) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const bool doubled = pos + 1 < size && text[pos + 1] == text[pos];
+        if (byte >= 0x80) {
+            char32_t code = 0;
+            const std::size_t length = DecodeUtf8(text, pos, code);
+            if (IsControl(code)) return fault(pos, ControlProblem(code));
+            key(Keystroke::Char(code));
+            pos += length;
+        } else if (byte == '{' && doubled) {
             key(Keystroke::Char(U'{'));
-            reader.Next();
-        } else if (here.code == U'{') {
-            std::u32string content;
-            bool closed = false;
-            while (!reader.AtEnd()) {
-                const ScriptChar next = reader.Next();
-                if (next.code == U'}') {
-                    closed = true;
-                    break;
+            pos += 2;
+        } else if (byte == '{') {
+            // The closing brace, then no line break before it (memchr runs many bytes a step).
+            const char* const open_at = text.data() + pos + 1;
+            const auto* const brace = static_cast<const char*>(std::memchr(open_at, '}', size - pos - 1));
+            const std::size_t close = brace != nullptr ? static_cast<std::size_t>(brace - text.data()) : size;
+            const std::size_t span = close - pos - 1;
+            if (brace == nullptr || std::memchr(open_at, '\n', span) != nullptr ||
+                std::memchr(open_at, '\r', span) != nullptr) {
+                return fault(pos, "unclosed { (a key name closes with } on its line; write {{ for a literal {)");
+            }
+            const std::string_view inside = text.substr(pos + 1, close - pos - 1);
+            // A comment keeps nothing, so its characters need no decoding.
+            if (!inside.starts_with('#')) {
+                std::u32string content;
+                for (std::size_t at = 0; at < inside.size();) {
+                    char32_t code = 0;
+                    at += DecodeUtf8(inside, at, code);
+                    content += code;
                 }
-                if (next.code == LineBreak) break;
-                content += next.code;
+                if (std::optional<std::string> problem = ReadBraceToken(content, items)) {
+                    return fault(pos, std::move(*problem));
+                }
             }
-            if (!closed) {
-                return ScriptError{here.line, here.column,
-                                   "unclosed { (a key name closes with } on its line; write {{ for a literal {)"};
-            }
-            if (std::optional<std::string> problem = ReadBraceToken(content, items)) {
-                return ScriptError{here.line, here.column, std::move(*problem)};
-            }
-        } else if (here.code == U'}' && doubled) {
+            pos = close + 1;
+        } else if (byte == '}' && doubled) {
             key(Keystroke::Char(U'}'));
-            reader.Next();
-        } else if (here.code == U'}') {
-            return ScriptError{here.line, here.column, "lone } (write }} for a literal })"};
-        } else if (here.code == LineBreak) {
+            pos += 2;
+        } else if (byte == '}') {
+            return fault(pos, "lone } (write }} for a literal })");
+        } else if (byte == '\n' || byte == '\r') {
             key(Keystroke::Named(Key::Enter));
-        } else if (here.code == U'\t') {
+            pos += byte == '\r' && pos + 1 < size && text[pos + 1] == '\n' ? 2u : 1u;
+        } else if (byte == '\t') {
             key(Keystroke::Named(Key::Tab));
-        } else if (IsControl(here.code)) {
-            static constexpr std::array<char, 17> Hex{"0123456789ABCDEF"};
-            std::string problem = "control character U+00";
-            problem += Hex[(here.code >> 4) & 0x0Fu];
-            problem += Hex[here.code & 0x0Fu];
-            problem += " (write named keys in braces, such as {Esc})";
-            return ScriptError{here.line, here.column, std::move(problem)};
+            ++pos;
+        } else if (IsControl(byte)) {
+            return fault(pos, ControlProblem(byte));
         } else {
-            key(Keystroke::Char(here.code));
+            key(Keystroke::Char(byte));
+            ++pos;
         }
     }
     return items;

@@ -159,6 +159,7 @@ void Machine::Restore(const Checkpoint& checkpoint) {
     const Checkpoint::Data& data = *checkpoint.m_data;
     parts.run.Reset();
     parts.surface.RestoreFrom(data.surface);
+    parts.panel.ForgetPainted();
     parts.reader = data.reader;
     parts.plot = data.plot;
     parts.command = data.command;

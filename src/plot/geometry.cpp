@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "data/numbers.hpp"
+#include "data/quarter_turns.hpp"
 
 namespace traxplot {
 
@@ -23,21 +24,72 @@ Point PointAtRadius(const GaugeScale& gauge, const TrackPosition& track, float h
     return point;
 }
 
+// A heading's sine and cosine come from the quarter-turn reduction first: they may differ from
+// the library's in the last bits (at most ReducedSineError), so every value worked out from them
+// is stored only when no float rounding boundary lies within what that difference can move it
+// (StoresAlike); otherwise the library's own are fetched and the value worked out again.
 const Geometry::Turn& Geometry::TurnOf(float heading_rad) {
     const auto bits = std::bit_cast<std::uint32_t>(heading_rad);
-    if (!m_turn_known || bits != m_turn_bits) {
+    if (m_turn_known && bits == m_turn_bits) {
+        // A heading met again and again (a run of straights) is worth the library's own turn,
+        // which needs no checks after it.
+        if (!m_turn_exact && ++m_turn_uses > ReducedTurnUses) ExactTurnOf(heading_rad);
+    } else {
         const Wide angle = heading_rad;
-        m_turn = {std::sin(angle), std::cos(angle)};
+        m_turn_uses = 0;
+        if (std::fabs(angle) <= QuarterTurnReach) {
+            const SineCosine turn = ReducedSineCosine(angle);
+            m_turn = {turn.sine, turn.cosine};
+            m_turn_exact = false;
+        } else {
+            m_turn = {std::sin(angle), std::cos(angle)};
+            m_turn_exact = true;
+        }
         m_turn_bits = bits;
         m_turn_known = true;
     }
     return m_turn;
 }
 
+const Geometry::Turn& Geometry::ExactTurnOf(float heading_rad) {
+    const Wide angle = heading_rad;
+    m_turn = {std::sin(angle), std::cos(angle)};
+    m_turn_bits = std::bit_cast<std::uint32_t>(heading_rad);
+    m_turn_known = true;
+    m_turn_exact = true;
+    return m_turn;
+}
+
+namespace {
+// Whether `value`, worked out as base + sine-or-cosine x length (each rounded to long double),
+// rounds to the same float when the sine or cosine moves by up to ReducedSineError: rounding is
+// monotonic, so it does when both ends of the slack round alike. The slack bounds that move and
+// the roundings after it (a few 2^-64 of each term) many times over.
+bool StoresAlike(Wide value, Wide base, Wide length) {
+    static_assert(ReducedSineError <= 0x1p-56L, "the slack below must cover the sine's error");
+    const Wide slack = (std::fabs(length) + std::fabs(base) + 256) * 0x1p-53L;
+    return Store(value - slack) == Store(value + slack);
+}
+}  // namespace
+
 void Geometry::TrackPointAt() {
+    const auto point_with = [this](const Turn& turn, Point& point) {
+        const Wide x = Wide{m_track.CenterPoint.x} + turn.cosine * m_work.RadialDistance * m_gauge.ScreenMode;
+        const Wide y_up = Wide{m_track.CenterPoint.y} + turn.sine * m_work.RadialDistance;
+        const Wide y = 200.0L - y_up;
+        point = {Store(x), Store(y)};
+        const Wide length = Wide{m_work.RadialDistance} * m_gauge.ScreenMode;
+        return StoresAlike(x, m_track.CenterPoint.x, length) && StoresAlike(y_up, m_track.CenterPoint.y, length) &&
+               StoresAlike(y, y_up, length);
+    };
+    Point point;
     const Turn& turn = TurnOf(m_work.HeadingRad);
-    m_work.TrackPoint.x = Store(Wide{m_track.CenterPoint.x} + turn.cosine * m_work.RadialDistance * m_gauge.ScreenMode);
-    m_work.TrackPoint.y = Store(200.0L - (Wide{m_track.CenterPoint.y} + turn.sine * m_work.RadialDistance));
+    if (m_turn_exact) {
+        point_with(turn, point);
+    } else if (!point_with(turn, point)) {
+        point_with(ExactTurnOf(m_work.HeadingRad), point);
+    }
+    m_work.TrackPoint = point;
 }
 
 Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {
@@ -47,11 +99,22 @@ Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {
 
 void Geometry::AdvanceCenter() {
     m_work.HeadingRad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
+    const auto centre_with = [this](const Turn& turn, Point& centre) {
+        const Wide x =
+            Wide{m_track.CenterPoint.x} - turn.sine * m_work.DirectionSign * m_work.TravelDistance * m_gauge.ScreenMode;
+        const Wide y = Wide{m_track.CenterPoint.y} + turn.cosine * m_work.DirectionSign * m_work.TravelDistance;
+        centre = {Store(x), Store(y)};
+        const Wide length = Wide{m_work.DirectionSign} * m_work.TravelDistance * m_gauge.ScreenMode;
+        return StoresAlike(x, m_track.CenterPoint.x, length) && StoresAlike(y, m_track.CenterPoint.y, length);
+    };
+    Point centre;
     const Turn& turn = TurnOf(m_work.HeadingRad);
-    m_track.CenterPoint.x = Store(Wide{m_track.CenterPoint.x} -
-                                  turn.sine * m_work.DirectionSign * m_work.TravelDistance * m_gauge.ScreenMode);
-    m_track.CenterPoint.y =
-        Store(Wide{m_track.CenterPoint.y} + turn.cosine * m_work.DirectionSign * m_work.TravelDistance);
+    if (m_turn_exact) {
+        centre_with(turn, centre);
+    } else if (!centre_with(turn, centre)) {
+        centre_with(ExactTurnOf(m_work.HeadingRad), centre);
+    }
+    m_track.CenterPoint = centre;
     TrackPointAt();
 }
 

@@ -40,6 +40,8 @@ private:
         long double cosine;
     };
     const Turn& TurnOf(float heading_rad);
+    // The library's own sine and cosine, for a value the reduced ones cannot be trusted to store.
+    const Turn& ExactTurnOf(float heading_rad);
 
     const GaugeScale& m_gauge;
     const PlotConstants& m_constants;
@@ -47,6 +49,9 @@ private:
     SectionWork& m_work;
     std::uint32_t m_turn_bits = 0;
     bool m_turn_known = false;
+    bool m_turn_exact = false;
+    int m_turn_uses = 0;
+    static constexpr int ReducedTurnUses = 4;
     Turn m_turn{};
 };
 

@@ -1,5 +1,5 @@
-// The panel repaints from the plotting record every time; each field is blanked (9 columns)
-// before its label and value, so a shorter value leaves no stale digits.
+// The panel shows the plotting record; each field is blanked (9 columns) before its label and
+// value, so a shorter value leaves no stale digits. A field nothing has changed is left alone.
 #include "plot/panel.hpp"
 
 #include <bit>
@@ -58,19 +58,53 @@ void Panel::DrawJointTick() {
 void Panel::ShowStatusPanel() {
     struct Field {
         float slot;
-        const char* label;
-        const float* value;  // null for the direction text
+        std::string_view label;
     };
-    const Field fields[] = {
-        {70, "D=", &m_track.Heading}, {110, "R=", nullptr},         {150, "FS=", &m_counters.FS},
-        {190, "HS=", &m_counters.HS}, {230, "FC=", &m_counters.FC}, {270, "HC=", &m_counters.HC},
-    };
-    for (const Field& field : fields) {
-        LocateSlot(field.slot);
+    static constexpr std::array<Field, PanelFields> Fields{{
+        {70, "D="},
+        {110, "R="},
+        {150, "FS="},
+        {190, "HS="},
+        {230, "FC="},
+        {270, "HC="},
+    }};
+    const std::array<const float*, PanelFields> values{&m_track.Heading, nullptr,        &m_counters.FS,
+                                                       &m_counters.HS,   &m_counters.FC, &m_counters.HC};
+    // What every field shares is compared once: the blank, the mode its cells were found in, the
+    // text colour.
+    const bool blank_same = m_painted_blank == m_prompt.BlankField;
+    if (!blank_same) m_painted_blank = m_prompt.BlankField;
+    const std::uint32_t mode_bits = std::bit_cast<std::uint32_t>(m_gauge.ScreenMode);
+    const int colour = m_surface.TextColor();
+    for (std::size_t index = 0; index < PanelFields; ++index) {
+        const Field& field = Fields[index];
+        const float* value = values[index];
+        PaintedField& painted = m_painted[index];
+        // A value is compared by its float's bits before any formatting: a section changes one
+        // counter, so five of the six fields are usually kept.
+        const std::uint32_t value_bits = value != nullptr ? std::bit_cast<std::uint32_t>(*value) : 0;
+        if (painted.known && painted.mode_bits == mode_bits && blank_same && painted.colour == colour &&
+            painted.value_bits == value_bits && (value != nullptr || painted.direction == m_track.Direction)) {
+            // The slot's cell in this mode is the one found when the field was painted.
+            m_surface.LocateCursor(painted.row, painted.column);
+            if (m_surface.KeepField(painted.row_changes, m_painted_blank.size(), painted.written)) continue;
+        } else {
+            LocateSlot(field.slot);
+        }
+        const int row = m_surface.CursorRow();
+        const int column = m_surface.CursorColumn();
         // Blanked, then label and value from the same slot: one step.
-        m_surface.PrintField(
-            m_prompt.BlankField, field.label,
-            field.value != nullptr ? m_number_forms.Of(*field.value) : std::string_view(m_track.Direction));
+        const std::string_view text = value != nullptr ? m_number_forms.Of(*value) : m_track.Direction;
+        m_surface.PrintField(m_prompt.BlankField, field.label, text);
+        painted.known = m_surface.CursorRow() == row;
+        painted.value_bits = value_bits;
+        if (value == nullptr) painted.direction = m_track.Direction;
+        painted.mode_bits = mode_bits;
+        painted.row = row;
+        painted.column = column;
+        painted.colour = colour;
+        painted.written = field.label.size() + text.size();
+        painted.row_changes = m_surface.RowChanges(row);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "plot/geometry.hpp"
 #include "plot/plot_state.hpp"
@@ -38,6 +39,10 @@ public:
     // The radial mark across the track end: DrawColor when laying, colour 0 when removing.
     void DrawJointTick();
     void ShowStatusPanel();
+    // The surface was put back to an earlier state: every field is painted anew the next time.
+    void ForgetPainted() {
+        for (PaintedField& painted : m_painted) painted.known = false;
+    }
 
 private:
     // The cells of the slots met lately, kept by the bits of the slot and of ScreenMode: the
@@ -51,6 +56,22 @@ private:
     static constexpr std::size_t SlotCells = 16;
     static SlotCell CellOf(float slot, float screen_mode);
 
+    // What each panel field was last painted with, and the row's changes right after: a field
+    // whose value, mode, colour and blank are the same, on a row nothing has changed since, is
+    // left as it stands.
+    struct PaintedField {
+        bool known = false;
+        std::uint32_t value_bits = 0;
+        std::string direction;
+        std::uint32_t mode_bits = 0;
+        int row = 0;
+        int column = 0;
+        int colour = 0;
+        std::size_t written = 0;
+        std::uint64_t row_changes = 0;
+    };
+    static constexpr std::size_t PanelFields = 6;
+
     const GaugeScale& m_gauge;
     const PlotConstants& m_constants;
     const TrackPosition& m_track;
@@ -63,6 +84,8 @@ private:
     std::array<SlotCell, SlotCells> m_slot_cells{};
     std::size_t m_next_slot_cell = 0;
     NumberForms m_number_forms;
+    std::array<PaintedField, PanelFields> m_painted{};
+    std::string m_painted_blank;
 };
 
 // A colour value held as a float, as the drawing routines take it.

@@ -100,15 +100,22 @@ void DisplaySurface::ClearAll() {
     m_glyph_rows = 0;
     m_row = 1;
     m_column = 1;
+    ChangeAllRows();
 }
 
-void DisplaySurface::ClearBand(std::size_t band) { std::memset(&m_canvas[band * BandBytes], 0, BandBytes); }
+void DisplaySurface::ClearBand(std::size_t band) {
+    const std::size_t band_bytes = 8 * static_cast<std::size_t>(m_line_width);
+    std::memset(&m_canvas[band * band_bytes], 0, band_bytes);
+}
 
 void DisplaySurface::SetDisplayMode(int mode) {
     if (mode == m_mode) return;
     const int previous = m_mode;
     m_mode = mode;
+    // Cleared in the old line length; every pixel is 0 then, so the new one may number the lines.
     ClearAll();
+    m_line_width = mode == 1 ? 320 : MaxCanvasWidth;
+    NumberLines();
     switch (mode) {
         case 1:
             m_columns = 40;
@@ -172,6 +179,7 @@ static_assert(std::endian::native == std::endian::little, "the row spreading ass
 void DisplaySurface::PutGlyph(int row, int column, char ch) {
     const std::size_t cell = Index(row, column);
     m_grid[cell] = ch;
+    ++m_row_changes[static_cast<std::size_t>(row - 1)];
     if (m_mode == 0) return;
     // All 64 pixels of the cell will be replaced: glyph pixels in the text colour, the rest black.
     m_glyph_colour[cell] = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
@@ -183,6 +191,7 @@ void DisplaySurface::SettleGlyph(int x, int y) {
     const std::uint16_t glyph = m_glyph_colour[cell];
     if (glyph == 0) return;
     m_glyph_colour[cell] = 0;
+    ++m_row_changes[static_cast<std::size_t>(y >> 3)];
     const Glyph& pattern = GlyphFor(static_cast<unsigned char>(m_grid[cell]));
     const auto colour = static_cast<std::uint64_t>(glyph & 0xff);
     const auto x0 = static_cast<std::size_t>(x & ~7);
@@ -194,8 +203,8 @@ void DisplaySurface::SettleGlyph(int x, int y) {
 }
 
 void DisplaySurface::SettleGlyphs(int x_low, int y_low, int x_high, int y_high) {
-    x_low = std::clamp(x_low, 0, MaxCanvasWidth - 1);
-    x_high = std::clamp(x_high, 0, MaxCanvasWidth - 1);
+    x_low = std::clamp(x_low, 0, m_line_width - 1);
+    x_high = std::clamp(x_high, 0, m_line_width - 1);
     y_low = std::clamp(y_low, 0, CanvasHeight - 1);
     y_high = std::clamp(y_high, 0, CanvasHeight - 1);
     if (x_low > x_high || y_low > y_high) return;
@@ -242,12 +251,14 @@ void DisplaySurface::ScrollUp() {
     m_glyph_rows = ((m_glyph_rows >> 1) & moved_rows) | (m_glyph_rows & fixed_row);
     m_drawn_rows = ((m_drawn_rows >> 1) & moved_rows) | (m_drawn_rows & fixed_row);
     ++m_scroll_count;
+    ChangeAllRows();
     Touch(8);
 }
 
 void DisplaySurface::NumberLines() {
-    for (std::size_t y = 0; y < static_cast<std::size_t>(ScrollRows) * 8; ++y) {
-        m_line_start[y] = static_cast<std::uint32_t>(m_band[y >> 3] * BandBytes + (y & 7) * MaxCanvasWidth);
+    const auto width = static_cast<std::size_t>(m_line_width);
+    for (std::size_t y = 0; y < CanvasHeight; ++y) {
+        m_line_start[y] = static_cast<std::uint32_t>((std::size_t{m_band[y >> 3]} * 8 + (y & 7)) * width);
     }
 }
 
@@ -295,21 +306,39 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     const int column = m_column;
     const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - column + 1));
     const std::size_t written = label.size() + text.size();
-    if (blank.size() > room || written > room || blank.size() > 80) {
+    if (!FitsInOneStep(room, blank.size(), written)) {
         PrintText(blank);
         LocateCursor(row, column);
         PrintText(label);
         PrintText(text);
         return;
     }
-    // Label and text over the blank; the blank's cells beyond them stay blank.
-    for (std::size_t i = 0; i < std::max(written, blank.size()); ++i) {
-        const char ch = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
-        PutGlyph(row, column + static_cast<int>(i), ch);
+    // Label and text over the blank; the blank's cells beyond them stay blank. As PutGlyph for
+    // each cell, the row's bookkeeping once.
+    const std::size_t cells = std::max(written, blank.size());
+    const std::size_t first = Index(row, column);
+    const auto waiting = static_cast<std::uint16_t>(GlyphPending | (m_text_colour & 0xff));
+    for (std::size_t i = 0; i < cells; ++i) {
+        m_grid[first + i] = i < label.size() ? label[i] : i < written ? text[i - label.size()] : blank[i];
+        if (m_mode != 0) m_glyph_colour[first + i] = waiting;
+    }
+    if (cells > 0) {
+        m_row_changes[static_cast<std::size_t>(row - 1)] += cells;
+        if (m_mode != 0) m_glyph_rows |= std::uint32_t{1} << (row - 1);
     }
     m_column = column + static_cast<int>(written);
     m_generation += blank.size() + written + 1;
     m_work_units += blank.size() + written;
+}
+
+bool DisplaySurface::KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written) {
+    const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - m_column + 1));
+    if (RowChanges(m_row) != row_changes || !FitsInOneStep(room, blank_size, written)) return false;
+    m_column += static_cast<int>(written);
+    m_generation += blank_size + written + 1;
+    // The work a repaint would have done: the host's pace stays what it was.
+    m_work_units += blank_size + written;
+    return true;
 }
 
 void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }

@@ -44,6 +44,14 @@ public:
     // A field in one step: as PrintText(blank), back to where it began, PrintText(label) and
     // PrintText(text); when all of it fits in the row the cells are written once.
     void PrintField(std::string_view blank, std::string_view label, std::string_view text);
+    // What PrintField does for a field painted before at the cursor with the same cells, when
+    // nothing has changed the row since (RowChanges gave `row_changes` right after painting it):
+    // only the cursor and the generation move. False, and nothing done, when it must be painted:
+    // the row changed, an observer watches (it is told of every character), or it would not fit.
+    bool KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written);
+    // Grows with every change to a row's characters or to the pixels of its waiting characters,
+    // and with every clear and scroll.
+    std::uint64_t RowChanges(int row) const { return m_row_changes[static_cast<std::size_t>(row - 1)]; }
 
     // Writes one character at the cursor (ending the line first in the pending-wrap state).
     void WriteChar(char ch);
@@ -53,11 +61,13 @@ public:
 
     // Pixel access for the drawing routines: the colour is stored as given (0 to 3).
     void SetPixel(int x, int y, std::uint8_t colour) {
+        if (x >= m_line_width) return;
         if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) SettleGlyph(x, y);
         m_drawn_rows |= std::uint32_t{1} << (y >> 3);
         m_canvas[CanvasOffset(x, y)] = colour;
     }
     std::uint8_t Pixel(int x, int y) const {
+        if (x >= m_line_width) return 0;
         if (((m_glyph_rows >> (y >> 3)) & 1u) != 0) {
             const std::uint16_t glyph = m_glyph_colour[CellOf(x, y)];
             if (glyph != 0) return GlyphPixel(x, y, glyph);
@@ -104,7 +114,8 @@ private:
         return static_cast<std::size_t>(row - 1) * MaxColumns + static_cast<std::size_t>(column - 1);
     }
     // Where pixel (x, y) is stored: the canvas is kept in bands of eight lines, one per text row,
-    // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels.
+    // and a scroll renumbers the bands of rows 1 to 24 instead of moving their pixels. A line is
+    // as long as the mode's canvas is wide, so mode 1 touches half the pages mode 2 does.
     static constexpr std::size_t BandBytes = 8 * static_cast<std::size_t>(MaxCanvasWidth);
     static constexpr std::size_t CanvasBytes = BandBytes * TextRows;
     // The canvas bytes, allocated zeroed and at least as large as glibc's default mmap threshold,
@@ -157,9 +168,16 @@ private:
     void ScrollUp();
     void ClearAll();
     void ClearBand(std::size_t band);
+    void ChangeAllRows() {
+        for (std::uint64_t& changes : m_row_changes) ++changes;
+    }
+    static bool FitsInOneStep(std::size_t room, std::size_t blank_size, std::size_t written) {
+        return blank_size <= room && written <= room && blank_size <= MaxColumns;
+    }
     void Touch(int work_units);
 
     int m_mode = 0;
+    int m_line_width = MaxCanvasWidth;
     int m_columns = MaxColumns;
     int m_row = 1;
     int m_column = 1;
@@ -190,6 +208,7 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_work_units = 0;
     std::uint64_t m_pause_passes = 0;
+    std::array<std::uint64_t, TextRows> m_row_changes{};
     NumberForms m_number_forms;
 };
 

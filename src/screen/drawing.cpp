@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "data/numbers.hpp"
+#include "data/quarter_turns.hpp"
 
 namespace traxplot {
 namespace {
@@ -215,10 +216,27 @@ int SetLinePixels(DisplaySurface& surface, PixelPoint from, PixelPoint to, std::
     return run + 1;
 }
 
+// Whether both ends round to pixels beyond the same canvas edge, so that the outcode clip would
+// refuse the line at once. Told from the floats themselves: a value rounds below 0 exactly when
+// it lies below -0.5, and above an odd edge e exactly when it is at least e + 0.5 (the half goes
+// to the even e + 1). Ends that may lie beyond the 16-bit coordinate range are left to the full
+// clip, whose cut may move them.
+bool WhollyBeyondOneEdge(float x1, float y1, float x2, float y2, int right_edge) {
+    constexpr float Reach = 32767.0f;
+    if (!(std::fabs(x1) <= Reach && std::fabs(y1) <= Reach && std::fabs(x2) <= Reach && std::fabs(y2) <= Reach)) {
+        return false;
+    }
+    const float right = static_cast<float>(right_edge) + 0.5f;
+    constexpr float BottomHalf = static_cast<float>(ScreenHeight - 1) + 0.5f;
+    return (x1 < -0.5f && x2 < -0.5f) || (y1 < -0.5f && y2 < -0.5f) || (x1 >= right && x2 >= right) ||
+           (y1 >= BottomHalf && y2 >= BottomHalf);
+}
+
 // Ends are rounded halves to even, as every conversion to a whole number in the planner is, so
 // a point the plotting computes always lands on the same pixel.
 int DrawLinePixels(DisplaySurface& surface, float x1, float y1, float x2, float y2, int colour) {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return 0;
+    if (WhollyBeyondOneEdge(x1, y1, x2, y2, surface.CanvasWidth() - 1)) return 0;
     WidePoint end_1{x1, y1};
     WidePoint end_2{x2, y2};
     const bool in_range = InCoordinateRange(RoundEven(end_1.x)) && InCoordinateRange(RoundEven(end_1.y)) &&
@@ -240,23 +258,40 @@ Wide ReduceAngle(float angle) {
 }
 
 // The ArcPosition of an angle: which eighth of the circle it lies in, then how far along that
-// eighth, measured with the same sine or cosine as the midpoint points' unscaled offset b.
-int ArcPositionOf(Wide theta, int r, int c) {
+// eighth, measured with the same sine or cosine as the midpoint points' unscaled offset b. An
+// angle that is a float (one taken as it is) may go through the quarter-turn reduction.
+int ArcPositionOf(Wide theta, bool theta_is_float, int r, int c) {
     const Wide eighth = Trunc(theta * FourOverPi);
     const int k = eighth <= 0.0L ? 0 : (eighth >= 8.0L ? 8 : static_cast<int>(WholeToInt(eighth)));
     // Eighths 0, 3, 4, 7 and 8 are measured along the vertical offset, the others the horizontal.
     const bool along_sine = k == 0 || k == 3 || k == 4 || k == 7 || k == 8;
-    const Wide along = r * std::fabs(along_sine ? std::sin(theta) : std::cos(theta));
     const int base = 2 * c * ((k + 1) / 2);
-    const Wide position = k % 2 == 0 ? base + along : base - along;
+    const auto position_of = [&](Wide sine, Wide cosine) {
+        const Wide along = r * std::fabs(along_sine ? sine : cosine);
+        return k % 2 == 0 ? base + along : base - along;
+    };
+    // The reduced sine moves the position by less than r times ReducedSineError plus a few of
+    // its last bits (below 2^-45 at any radius the drawing takes): a position farther than 2^-40
+    // from a half rounds as the library's would. Nearer ones are worked out again with it.
+    if (theta_is_float) {
+        const SineCosine turn = ReducedSineCosine(theta);
+        const Wide position = position_of(turn.sine, turn.cosine);
+        static_assert(MaxRadius * ReducedSineError < 0x1p-41L, "the margin below must cover the sine's error");
+        if (std::fabs(position - Floor(position) - 0.5L) > 0x1p-40L) {
+            return static_cast<int>(WholeToInt(RoundEven(position)));
+        }
+    }
+    const Wide position = along_sine ? position_of(std::sin(theta), 0.0L) : position_of(0.0L, std::cos(theta));
     return static_cast<int>(WholeToInt(RoundEven(position)));
 }
 
 // ArcPositionOf the reduced angle, taken from `recent` when it holds it.
 int PositionOf(float angle, int r, int c, ArcPositions* recent) {
-    if (recent == nullptr) return ArcPositionOf(ReduceAngle(angle), r, c);
+    const Wide theta = ReduceAngle(angle);
+    const bool theta_is_float = theta == static_cast<Wide>(angle);
+    if (recent == nullptr) return ArcPositionOf(theta, theta_is_float, r, c);
     if (const int* kept = recent->Find(angle, r, c)) return *kept;
-    const int position = ArcPositionOf(ReduceAngle(angle), r, c);
+    const int position = ArcPositionOf(theta, theta_is_float, r, c);
     recent->Keep(angle, r, c, position);
     return position;
 }

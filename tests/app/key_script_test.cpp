@@ -153,7 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Braces, KeyScriptRejects,
                                            MalformedCase{"\rab}", 2, 3, "lone }"},
                                            MalformedCase{"\r\r\n}", 3, 1, "lone }"},
                                            // A tab is one column.
-                                           MalformedCase{"\t}", 1, 2, "lone }"}),
+                                           MalformedCase{"\t}", 1, 2, "lone }"},
+                                           // Places behind long ASCII runs, wide characters and a
+                                           // byte-order mark, and a comment a CR cuts.
+                                           MalformedCase{"abcdefghij\xC3\xA9\r\nklmnopqrstuvw}", 2, 14, "lone }"},
+                                           MalformedCase{"\xEF\xBB\xBF}", 1, 1, "lone }"},
+                                           MalformedCase{"{# comment\r}", 1, 1, "unclosed {"},
+                                           MalformedCase{"{# a}{#\xE2\x82\xAC}\xE2\x82\xAC{", 1, 11, "unclosed {"}),
                          test::PrintedName{});
 
 INSTANTIATE_TEST_SUITE_P(Encoding, KeyScriptRejects,

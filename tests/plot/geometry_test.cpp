@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <string>
 
 namespace traxplot {
@@ -98,6 +100,44 @@ TEST(DirectionTest, SignToggleAndAnswer) {
         p.Direction = c.stored;
         g.NormalizeDirectionAnswer();
         EXPECT_EQ(p.Direction, c.answered) << c.stored;
+    }
+}
+
+// The track point and the slid centre as the library's own sine and cosine give them, for
+// headings of many sizes (the reduced sine stands in for the library's only where it stores the
+// same floats), centres far and near, and fractional lengths.
+TEST(GeometryTest, StoresWhatTheLibrarysSineGives) {
+    for (int step = 0; step < 200000; ++step) {
+        PlotState p = WorkedExample(step % 2 == 0 ? 1.0f : 2.0f);
+        p.Heading = static_cast<float>(step) * 7.31f - 100000.0f;
+        p.HeadingRad = static_cast<float>(static_cast<long double>(p.Heading) * p.DegToRad);
+        p.CenterPoint = {static_cast<float>(step % 977) * 0.37f - 40, static_cast<float>(step % 311) * 1.9f - 90};
+        p.RadialDistance = 38.0f + static_cast<float>(step % 5);
+        p.DirectionSign = step % 3 == 0 ? -1.0f : 1.0f;
+        p.TravelDistance = step % 7 == 0 ? 10.0f : 20.0f + static_cast<float>(step % 11) / 8;
+        const long double rad = p.HeadingRad;
+        const long double sine = std::sin(rad);
+        const long double cosine = std::cos(rad);
+        Geometry geometry(p, p, p, p);
+        geometry.TrackPointAt();
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(p.TrackPoint.x),
+                  std::bit_cast<std::uint32_t>(
+                      static_cast<float>(p.CenterPoint.x + cosine * p.RadialDistance * p.ScreenMode)))
+            << p.Heading;
+        ASSERT_EQ(
+            std::bit_cast<std::uint32_t>(p.TrackPoint.y),
+            std::bit_cast<std::uint32_t>(static_cast<float>(200.0L - (p.CenterPoint.y + sine * p.RadialDistance))))
+            << p.Heading;
+        const Point centre = p.CenterPoint;
+        geometry.AdvanceCenter();
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(p.CenterPoint.x),
+                  std::bit_cast<std::uint32_t>(
+                      static_cast<float>(centre.x - sine * p.DirectionSign * p.TravelDistance * p.ScreenMode)))
+            << p.Heading;
+        ASSERT_EQ(
+            std::bit_cast<std::uint32_t>(p.CenterPoint.y),
+            std::bit_cast<std::uint32_t>(static_cast<float>(centre.y + cosine * p.DirectionSign * p.TravelDistance)))
+            << p.Heading;
     }
 }
 

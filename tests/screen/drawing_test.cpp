@@ -323,6 +323,38 @@ TEST_P(EachGraphicsMode, OrderOfTheEndsDoesNotChangeThePixels) {
     }
 }
 
+// Lines along each canvas edge, their ends just inside and just beyond the half-pixel where
+// rounding (halves to even) takes them off the canvas: a line is drawn exactly when its pixels
+// are on it.
+TEST_P(EachGraphicsMode, LinesAtTheEdgesAreDrawnExactlyWhenTheyRoundOntoTheCanvas) {
+    const float right = GetParam() == 1 ? 319.0f : 639.0f;
+    const auto on_canvas = [right](float value, float edge) {
+        const double pixel = std::nearbyint(static_cast<double>(value));
+        return edge == 0.0f ? pixel >= 0 : pixel <= static_cast<double>(edge);
+    };
+    for (const float edge : {0.0f, right, 199.0f}) {
+        const float half = edge == 0.0f ? -0.5f : edge + 0.5f;
+        for (const float value : {std::nextafter(half, -Largest), half, std::nextafter(half, Largest),
+                                  edge == 0.0f ? -7.0f : edge + 7.0f, edge == 0.0f ? -32767.0f : 32767.0f}) {
+            const bool vertical_edge = edge != 199.0f;
+            DisplaySurface surface;
+            surface.SetDisplayMode(GetParam());
+            if (vertical_edge) {
+                DrawLine(surface, value, 20, value, 90, 3);
+            } else {
+                DrawLine(surface, 20, value, 90, value, 3);
+            }
+            const bool drawn = !LitPixels(surface).empty();
+            EXPECT_EQ(drawn, on_canvas(value, edge)) << "edge " << edge << " at " << value;
+        }
+        // One end beyond the edge, the other on the canvas: always drawn.
+        DisplaySurface surface;
+        surface.SetDisplayMode(GetParam());
+        DrawLine(surface, edge == 0.0f ? -5.0f : 10.0f, 10, edge == 199.0f ? 10.0f : 12.0f, 10, 3);
+        EXPECT_FALSE(LitPixels(surface).empty()) << "edge " << edge;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawing, EachGraphicsMode, ::testing::Values(1, 2), test::ModeName{});
 
 // ---- What the drawing leaves alone, and what it reports ----
