@@ -1,11 +1,17 @@
 // The plan as an SVG drawing whose user unit is the inch, so that it prints at true scale: the
-// track's centre lines with a tick at every joint over a one-foot grid, and below the drawing the
-// gauge, the extent, the parts list and whether the ends meet. Every text is escaped.
+// sheet is the layout's extent and a margin (and the table, when one is given); the track's width
+// under its centre lines, a tick at every joint, marks at the open ends, turnouts and crossings
+// over a one-foot grid, and below the drawing the gauge, the extent, the closure, the fit and the
+// parts list. Every text is escaped; the drawing is written straight into one string.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plan/plan_output.hpp"
 
@@ -14,6 +20,7 @@ namespace traxplot {
 namespace {
 
 constexpr double MarginIn = 1;
+constexpr double DrawingMarginIn = 3;  // around the extent: ticks, the track's width, the marks
 constexpr double FootIn = 12;
 constexpr double TickHalfIn = 1;  // as on the screen: two layout units either side of the joint
 constexpr double LineIn = 0.3;    // text line spacing
@@ -24,8 +31,8 @@ constexpr std::int64_t MaxGridLines = 2000;
 std::string Num(double value) {
     char text[64];
     if (std::fabs(value) < 1e9) {
-        std::snprintf(text, sizeof text, "%.4f", value);
-        std::string s = text;
+        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+        std::string s(text, written.ptr);
         while (!s.empty() && s.back() == '0') s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
         if (s == "-0") s = "0";
@@ -68,132 +75,217 @@ std::string Escape(const std::string& text) {
 
 std::string Dimensions(const Plan& plan, SectionKind kind) {
     std::string text = SectionKindName(kind);
-    if (kind == SectionKind::FullStraight || kind == SectionKind::HalfStraight) {
-        return text + ", " + Short(SectionLengthIn(plan, kind)) + " in long";
-    }
+    if (!IsCurve(kind)) return text + ", " + Short(SectionLengthIn(plan, kind)) + " in long";
     return text + ", " + Short(SectionAngleDeg(plan, kind)) + " degrees, " + Short(plan.radius_in) + " in radius";
 }
 
 void Tick(std::string& out, PlanPoint at, double ux, double uy) {
-    out += "<line x1=\"" + Num(at.x - ux * TickHalfIn) + "\" y1=\"" + Num(at.y - uy * TickHalfIn) + "\" x2=\"" +
-           Num(at.x + ux * TickHalfIn) + "\" y2=\"" + Num(at.y + uy * TickHalfIn) + "\"/>\n";
+    out += "<line x1=\"";
+    out += Num(at.x - ux * TickHalfIn);
+    out += "\" y1=\"";
+    out += Num(at.y - uy * TickHalfIn);
+    out += "\" x2=\"";
+    out += Num(at.x + ux * TickHalfIn);
+    out += "\" y2=\"";
+    out += Num(at.y + uy * TickHalfIn);
+    out += "\"/>\n";
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
-    out +=
-        "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
+    out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
+}
+
+// The section's centre line as a path element's or a line element's attributes.
+void Track(std::string& out, const PlanSection& s) {
+    if (!IsCurve(s.kind)) {
+        out += "<line class=\"";
+        out += SectionKindName(s.kind);
+        out += "\" x1=\"" + Num(s.from.x) + "\" y1=\"" + Num(s.from.y) + "\" x2=\"" + Num(s.to.x) + "\" y2=\"" +
+               Num(s.to.y) + "\"/>\n";
+        return;
+    }
+    // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
+    out += "<path class=\"";
+    out += SectionKindName(s.kind);
+    out += "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) + " A " + Num(s.radius) + " " + Num(s.radius) + " 0 " +
+           (std::fabs(s.turn_deg) > 180 ? "1" : "0") + " " + (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " +
+           Num(s.to.y) + "\"/>\n";
+}
+
+// The unit vector of a heading, on the drawing (y downward).
+PlanPoint Along(double heading_deg) {
+    const double rad = heading_deg * std::numbers::pi / 180;
+    return {std::cos(rad), -std::sin(rad)};
 }
 
 }  // namespace
 
-std::string FeetAndInches(double inches) {
-    if (!std::isfinite(inches)) return "?";
-    const double tenths = std::round(std::fabs(inches) * 10);
-    const double feet = std::floor(tenths / (FootIn * 10));
-    const double rest = (tenths - feet * FootIn * 10) / 10;
-    std::string text = inches < 0 && tenths > 0 ? "-" : "";
-    char number[64];
-    if (feet > 0) {
-        std::snprintf(number, sizeof number, "%.0f ft ", feet);
-        text += number;
+// The table's rectangle as drawn: centred on the extent, turned as the fit says.
+PlanExtent TableRectangle(const Plan& plan) {
+    if (!plan.table) return {};
+    const bool rotated = plan.fit && plan.fit->rotated;
+    const double width = rotated ? plan.table->length_in : plan.table->width_in;
+    const double height = rotated ? plan.table->width_in : plan.table->length_in;
+    const double cx = plan.extent.left + plan.extent.width / 2;
+    const double cy = plan.extent.top + plan.extent.height / 2;
+    return {cx - width / 2, cy - height / 2, width, height};
+}
+
+std::vector<std::string> PlanLegendLines(const Plan& plan) {
+    const PlanExtent& e = plan.extent;
+    std::vector<std::string> lines;
+    lines.push_back(plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout");
+    lines.push_back("Extent: " + FeetAndInches(e.width) + " wide, " + FeetAndInches(e.height) + " deep (" +
+                    Short(e.width) + " in x " + Short(e.height) + " in, centre lines)");
+    const std::string closure = ClosureText(plan);
+    lines.push_back("Closure: " + (closure.empty() ? std::string("no layout yet") : closure));
+    if (plan.table && plan.fit) {
+        lines.push_back("Table: " + FitText(*plan.table, *plan.fit) + " (track " + Short(plan.track_width_in) +
+                        " in wide)");
     }
-    std::snprintf(number, sizeof number, "%.1f", rest);
-    std::string in = number;
-    if (in.size() > 2 && in.compare(in.size() - 2, 2, ".0") == 0) in.resize(in.size() - 2);
-    return text + in + " in";
+    if (plan.truncated) {
+        lines.push_back("Only the first " + std::to_string(MaxPlanSections) +
+                        " sections are in this plan; its closure is not known.");
+    }
+    if (!plan.joints.crossings_complete) lines.push_back("Too much track on one spot: not every crossing was looked for.");
+    return lines;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan) {
+    std::vector<std::pair<std::string, std::int64_t>> rows;
+    for (std::size_t kind = 0; kind < SectionKinds; ++kind) {
+        const auto k = static_cast<SectionKind>(kind);
+        rows.emplace_back(plan.started ? Dimensions(plan, k) : SectionKindName(k), plan.parts[kind]);
+    }
+    rows.emplace_back("left turnout", plan.Turnouts(TurnoutHand::Left));
+    rows.emplace_back("right turnout", plan.Turnouts(TurnoutHand::Right));
+    rows.emplace_back("crossing", static_cast<std::int64_t>(plan.joints.crossings.size()));
+    return rows;
 }
 
 std::string PlanSvg(const Plan& plan) {
     const PlanExtent& e = plan.extent;
-    // The drawing covers the track and its ticks, out to whole feet.
-    const double grid_left = std::floor((e.left - 2 * TickHalfIn) / FootIn) * FootIn;
-    const double grid_top = std::floor((e.top - 2 * TickHalfIn) / FootIn) * FootIn;
-    const double grid_right =
-        std::max(std::ceil((e.left + e.width + 2 * TickHalfIn) / FootIn) * FootIn, grid_left + FootIn);
-    const double grid_bottom =
-        std::max(std::ceil((e.top + e.height + 2 * TickHalfIn) / FootIn) * FootIn, grid_top + FootIn);
-    const double drawing_width = grid_right - grid_left;
-    const double drawing_height = grid_bottom - grid_top;
+    // The drawing: the extent and a margin, and the table when there is one.
+    double left = e.left - DrawingMarginIn;
+    double top = e.top - DrawingMarginIn;
+    double right = e.left + e.width + DrawingMarginIn;
+    double bottom = e.top + e.height + DrawingMarginIn;
+    const PlanExtent table = TableRectangle(plan);
+    if (plan.table) {
+        left = std::min(left, table.left - MarginIn);
+        top = std::min(top, table.top - MarginIn);
+        right = std::max(right, table.left + table.width + MarginIn);
+        bottom = std::max(bottom, table.top + table.height + MarginIn);
+    }
+    const double drawing_width = right - left;
+    const double drawing_height = bottom - top;
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
     const double text_top = MarginIn + drawing_height + 0.6;
-    const int text_lines = 10;
+    const auto text_lines = static_cast<double>(legend.size() + parts.size() + 3);
     const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
     const double height = text_top + text_lines * LineIn + MarginIn;
 
-    const std::string title = plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout";
     std::string out;
+    out.reserve(4096 + plan.sections.size() * 160);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
            Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
-    out += "<title>" + Escape(title) + "</title>\n";
+    out += "<title>" + Escape(legend.front()) + "</title>\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
 
     // Plan coordinates from here: one unit is one inch, y downward.
-    out += "<g transform=\"translate(" + Num(MarginIn - grid_left) + " " + Num(MarginIn - grid_top) + ")\">\n";
+    out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
+    if (plan.table) {
+        out += "<rect id=\"table\" x=\"" + Num(table.left) + "\" y=\"" + Num(table.top) + "\" width=\"" +
+               Num(table.width) + "\" height=\"" + Num(table.height) +
+               "\" fill=\"#f5ecd9\" stroke=\"#8b5a2b\" stroke-width=\"0.1\"/>\n";
+    }
     out += "<g id=\"grid\" stroke=\"#b0c4de\" stroke-width=\"0.03\" fill=\"none\">\n";
-    // A drawing miles wide gets no grid: its lines would be more than any viewer can take.
+    // The grid lies on whole feet from the screen's corner. A drawing miles wide gets none: its
+    // lines would be more than any viewer can take.
     if (drawing_width / FootIn <= MaxGridLines && drawing_height / FootIn <= MaxGridLines) {
-        const auto columns = static_cast<std::int64_t>(std::round(drawing_width / FootIn));
-        const auto rows = static_cast<std::int64_t>(std::round(drawing_height / FootIn));
-        for (std::int64_t i = 0; i <= columns; ++i) {
-            const double x = grid_left + static_cast<double>(i) * FootIn;
-            out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(grid_top) + "\" x2=\"" + Num(x) + "\" y2=\"" +
-                   Num(grid_bottom) + "\"/>\n";
+        for (double x = std::ceil(left / FootIn) * FootIn; x <= right; x += FootIn) {
+            out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" + Num(bottom) +
+                   "\"/>\n";
         }
-        for (std::int64_t i = 0; i <= rows; ++i) {
-            const double y = grid_top + static_cast<double>(i) * FootIn;
-            out += "<line x1=\"" + Num(grid_left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(grid_right) + "\" y2=\"" +
-                   Num(y) + "\"/>\n";
+        for (double y = std::ceil(top / FootIn) * FootIn; y <= bottom; y += FootIn) {
+            out += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
+                   "\"/>\n";
         }
     }
     out += "</g>\n";
 
-    std::string track;
-    std::string ticks;
+    // The track's width first, the centre lines over it.
+    if (plan.track_width_in > 0) {
+        out += "<g id=\"bed\" stroke=\"#d8d8d8\" stroke-width=\"" + Num(plan.track_width_in) +
+               "\" fill=\"none\" stroke-linecap=\"butt\">\n";
+        for (const PlanSection& s : plan.sections) Track(out, s);
+        out += "</g>\n";
+    }
+    out += "<g id=\"track\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" stroke-linecap=\"round\">\n";
+    for (const PlanSection& s : plan.sections) Track(out, s);
+    out += "</g>\n";
+    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\">\n";
     for (const PlanSection& s : plan.sections) {
-        const char* kind = SectionKindName(s.kind);
-        if (s.kind == SectionKind::FullStraight || s.kind == SectionKind::HalfStraight) {
-            track += "<line class=\"" + std::string(kind) + "\" x1=\"" + Num(s.from.x) + "\" y1=\"" + Num(s.from.y) +
-                     "\" x2=\"" + Num(s.to.x) + "\" y2=\"" + Num(s.to.y) + "\"/>\n";
+        if (!IsCurve(s.kind)) {
             const double dx = s.to.x - s.from.x;
             const double dy = s.to.y - s.from.y;
             const double length = std::hypot(dx, dy);
             if (length > 0) {
-                Tick(ticks, s.from, -dy / length, dx / length);
-                Tick(ticks, s.to, -dy / length, dx / length);
+                Tick(out, s.from, -dy / length, dx / length);
+                Tick(out, s.to, -dy / length, dx / length);
             }
-        } else {
-            // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
-            track += "<path class=\"" + std::string(kind) + "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) + " A " +
-                     Num(s.radius) + " " + Num(s.radius) + " 0 " + (std::fabs(s.turn_deg) > 180 ? "1" : "0") + " " +
-                     (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " + Num(s.to.y) + "\"/>\n";
-            if (s.radius > 0) {
-                for (const PlanPoint& p : {s.from, s.to}) {
-                    Tick(ticks, p, (p.x - s.center.x) / s.radius, (p.y - s.center.y) / s.radius);
-                }
+        } else if (s.radius > 0) {
+            for (const PlanPoint& p : {s.from, s.to}) {
+                Tick(out, p, (p.x - s.center.x) / s.radius, (p.y - s.center.y) / s.radius);
             }
         }
     }
-    out += "<g id=\"track\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" stroke-linecap=\"round\">\n" + track +
-           "</g>\n";
-    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\">\n" + ticks + "</g>\n";
+    out += "</g>\n";
     if (plan.start) {
         out += "<circle id=\"start\" cx=\"" + Num(plan.start->point.x) + "\" cy=\"" + Num(plan.start->point.y) +
                "\" r=\"0.4\" fill=\"none\" stroke=\"#008000\" stroke-width=\"0.06\"/>\n";
     }
+    // Open ends: a ring and a stroke the way the track would go on.
+    out += "<g id=\"open-ends\" stroke=\"#e07000\" stroke-width=\"0.12\" fill=\"none\">\n";
+    for (const PlanEnd& end : plan.joints.open_ends) {
+        const PlanPoint on = Along(end.heading_deg);
+        out += "<circle cx=\"" + Num(end.point.x) + "\" cy=\"" + Num(end.point.y) + "\" r=\"0.6\"/>\n";
+        out += "<line x1=\"" + Num(end.point.x) + "\" y1=\"" + Num(end.point.y) + "\" x2=\"" +
+               Num(end.point.x + on.x * 1.5) + "\" y2=\"" + Num(end.point.y + on.y * 1.5) + "\"/>\n";
+    }
+    out += "</g>\n";
+    // Turnouts: a wedge opening from the points the way the routes run, and its hand.
+    out += "<g id=\"turnouts\" fill=\"#1f5fbf\" stroke=\"none\" font-family=\"sans-serif\" font-size=\"1\">\n";
+    for (const PlanTurnout& t : plan.joints.turnouts) {
+        const PlanPoint on = Along(t.heading_deg);
+        const PlanPoint side{on.y, -on.x};  // to the left of the way on, y being downward
+        const double hand = t.hand == TurnoutHand::Left ? 1 : -1;
+        out += "<path d=\"M " + Num(t.point.x) + " " + Num(t.point.y) + " L " +
+               Num(t.point.x + on.x * 2.5 + side.x * 0.6 * hand) + " " +
+               Num(t.point.y + on.y * 2.5 + side.y * 0.6 * hand) + " L " + Num(t.point.x + on.x * 2.5) + " " +
+               Num(t.point.y + on.y * 2.5) + " Z\"/>\n";
+        Text(out, t.point.x + side.x * 1.6 * hand, t.point.y + side.y * 1.6 * hand + 0.35,
+             t.hand == TurnoutHand::Left ? "L" : "R", "middle");
+    }
+    out += "</g>\n";
+    out += "<g id=\"crossings\" stroke=\"#7a1fa2\" stroke-width=\"0.15\">\n";
+    for (const PlanCrossing& c : plan.joints.crossings) {
+        out += "<circle cx=\"" + Num(c.point.x) + "\" cy=\"" + Num(c.point.y) + "\" r=\"1\" fill=\"none\"/>\n";
+    }
+    out += "</g>\n";
     out += "</g>\n";
 
-    // The legend: gauge, extent, closure and the parts list.
+    // The legend: gauge, extent, closure, fit and the parts list.
     out += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" + Num(FontIn) + "\" fill=\"black\">\n";
     const double x = MarginIn;
     double y = text_top;
-    Text(out, x, y, title + " (grid squares 1 ft, drawn at true scale)");
-    y += LineIn;
-    Text(out, x, y,
-         "Extent: " + FeetAndInches(e.width) + " wide, " + FeetAndInches(e.height) + " deep (" + Short(e.width) +
-             " in x " + Short(e.height) + " in)");
-    y += LineIn;
-    const std::string closure = ClosureText(plan);
-    Text(out, x, y, "Closure: " + (closure.empty() ? std::string("no track end placed") : closure));
+    Text(out, x, y, legend.front() + " (grid squares 1 ft, drawn at true scale)");
+    for (std::size_t i = 1; i < legend.size(); ++i) {
+        y += LineIn;
+        Text(out, x, y, legend[i]);
+    }
     y += LineIn * 1.5;
     const double count_x = x + 6;
     out += "<g font-weight=\"bold\">\n";
@@ -202,12 +294,10 @@ std::string PlanSvg(const Plan& plan) {
     out += "</g>\n";
     y += LineIn;
     std::int64_t total = 0;
-    for (std::size_t kind = 0; kind < SectionKinds; ++kind) {
-        Text(out, x, y,
-             plan.started ? Dimensions(plan, static_cast<SectionKind>(kind))
-                          : SectionKindName(static_cast<SectionKind>(kind)));
-        Text(out, count_x, y, std::to_string(plan.parts[kind]), "end");
-        total += plan.parts[kind];
+    for (const auto& [name, count] : parts) {
+        Text(out, x, y, name);
+        Text(out, count_x, y, std::to_string(count), "end");
+        total += count;
         y += LineIn;
     }
     Text(out, x, y, "Total");

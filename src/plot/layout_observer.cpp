@@ -1,6 +1,9 @@
 // Telling the layout observer: copies of the record's fields only, never a write.
 #include "plot/layout_observer.hpp"
 
+#include "data/numbers.hpp"
+#include "plot/geometry.hpp"
+
 namespace traxplot {
 
 void LayoutEvents::LayoutStarted() const {
@@ -13,7 +16,13 @@ void LayoutEvents::LayoutStarted() const {
 TrackEndRecord LayoutEvents::TrackEnd() const {
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
     const float sign = m_plot.Direction == "CW" ? -1.0f : 1.0f;
-    return {m_plot.CenterPoint, m_plot.Heading, m_command.LayMode == -1 ? -sign : sign};
+    TrackEndRecord end{m_plot.CenterPoint, m_plot.Heading, m_command.LayMode == -1 ? -sign : sign, 0, {}};
+    // Only a listener needs the point: a run without one lays its sections at the same cost as before.
+    if (m_observer != nullptr) {
+        end.heading_rad = Store(Wide{m_plot.Heading} * m_plot.DegToRad);
+        end.point = PointAtRadius(m_plot, end.heading_rad, m_plot.CurveRadius);
+    }
+    return end;
 }
 
 void LayoutEvents::TrackEndPlaced() const {

@@ -24,10 +24,15 @@ struct LayoutGauge {
 // A track end as the record holds it: the centre of curvature in the record's mixed form (x times
 // ScreenMode, y upward), the heading of the radius to the end, and the sign of the direction the
 // layout goes on in (+1 counter-clockwise, -1 clockwise), with a removal's inversion taken back.
+// With an observer listening it also holds the end as the program computes it: the heading's radian
+// as the section routines store it and the screen point at CurveRadius along it (y downward), the
+// state's TrackEnd, so that a plan follows the drawn track whatever the heading.
 struct TrackEndRecord {
     Point center;
     float heading = 0;
     float direction_sign = 1;
+    float heading_rad = 0;
+    Point point;
 };
 
 class LayoutObserver {

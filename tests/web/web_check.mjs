@@ -175,9 +175,9 @@ try {
       const text = (await page.locator('#closure').isVisible()) ? await page.locator('#closure-text').textContent() : '';
       if (seen[seen.length - 1] !== text) seen.push(text);
     });
-    await page.waitForFunction(() => document.getElementById('closure-text').textContent === 'closed', null,
+    await page.waitForFunction(() => document.getElementById('closure-text').textContent.endsWith(', closed'), null,
                                { timeout: 10000 }).catch(() => fail(`the closure shown went ${JSON.stringify(seen)}`));
-    if (!seen.includes('gap 36.0 in, 180 deg')) fail(`half the circle showed ${JSON.stringify(seen)}`);
+    if (!seen.some((text) => text.endsWith(', 2 open ends'))) fail(`half the circle showed ${JSON.stringify(seen)}`);
     // Beside the canvas, never on it: the canvas is the scripted run's picture, the text is elsewhere.
     await waitForMatch(page, `${baseUrl}/circle.png`, 'after the circle');
     const apart = await page.evaluate(() => {

@@ -97,8 +97,9 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     Program program(keyboard);
     // The plan is recorded only for a run that writes it: keeping every section costs more than
     // laying it.
-    PlanRecorder plan;
-    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&plan);
+    PlanRecorder recorder;
+    recorder.SetOptions(request.plan_options);
+    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&recorder);
     std::optional<TimeLimit> limit;
     if (deadline) {
         limit.emplace(*deadline);
@@ -122,8 +123,11 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
                                                          cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
-    if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
-    if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});
+    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) {
+        const Plan plan = recorder.CurrentPlan();
+        if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan)});
+        if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan)});
+    }
     OutputWriteOptions options;
     options.inputs = inputs;
     if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) return refused(*problem);

@@ -140,7 +140,7 @@ private:
             if (!status.empty()) status += " - ";
             status += part;
         };
-        if (program.Surface().Mode() != 0) add(ClosureText(m_plan.Closure()));
+        if (program.Surface().Mode() != 0) add(m_plan.Summary());
         if (!m_loop.Pace().Enabled()) add("fast-forward");
         if (Clock::now() < m_plan_notice_until) add(m_plan_notice);
         if (m_keys.Problem()) add("session not saved: " + *m_keys.Problem());

@@ -285,7 +285,7 @@ private:
         }
         // The closure beside the canvas, as the layout grows.
         if (m_plan->TakeChange()) {
-            const std::string closure = ClosureText(m_plan->Recorder().Closure());
+            const std::string closure = m_plan->Recorder().Summary();
             PageShowPlan(closure.c_str(), m_plan->Started() ? 1 : 0);
         }
         ShowUndo();

@@ -351,7 +351,7 @@ private:
 
     std::string Title(Clock::time_point now) const {
         // Whether the layout's ends meet, once it has a track end.
-        std::string title = HostTitle(m_runner.Planner(), ClosureText(m_plan.Closure()), !m_loop.Pace().Enabled());
+        std::string title = HostTitle(m_runner.Planner(), m_plan.Summary(), !m_loop.Pace().Enabled());
         if (now < m_notice_until) title += " - " + m_notice;
         if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
         return title;
