@@ -42,7 +42,8 @@ constexpr int CutShort = 3;
 
 constexpr std::string_view ScriptedUsage =
     "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] "
-    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--table WxL] [--track-width W] [--max-seconds N]";
+    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--plan-pdf OUT.pdf] [--paper letter|a4] [--table WxL] "
+    "[--track-width W] [--max-seconds N]";
 
 // The longest time limit taken: some 31 years, far beyond any run, and still exact in the clock.
 constexpr double MaxRunSeconds = 1e9;
@@ -62,8 +63,8 @@ void PrintHelp() {
     std::string text =
         "Usage: traxplot [--window | --terminal] [--session FILE]\n"
         "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
-        "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--table WxL] [--track-width W]\n"
-        "                [--max-seconds N]\n"
+        "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--plan-pdf OUT.pdf]\n"
+        "                [--paper letter|a4] [--table WxL] [--track-width W] [--max-seconds N]\n"
         "       traxplot --help | --version\n"
         "\n"
         "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
@@ -91,6 +92,9 @@ void PrintHelp() {
         "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
         "                       in inches, with a one-foot grid, its parts list and its closure\n"
         "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
+        "  --plan-pdf OUT       with --keys: write the layout as pages to print: an overview, then\n"
+        "                       the drawing at full size on overlapping pages (needs cairo)\n"
+        "  --paper letter|a4    the paper of --plan-pdf (default letter)\n"
         "  --table WxL          the table the plan is to fit, in inches (48x96), feet (4x8ft) or\n"
         "                       centimetres (120x240cm): the plan says whether the layout fits\n"
         "  --track-width W      the track's width in inches for the fit (default: the gauge's\n"
@@ -213,6 +217,7 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     };
     bool window = false;
     bool terminal = false;
+    bool paper_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view option = arguments[i];
         std::string* value = nullptr;
@@ -248,6 +253,16 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.plan_svg_path;
         } else if (option == "--plan-json") {
             value = &line.request.plan_json_path;
+        } else if (option == "--plan-pdf") {
+            value = &line.request.plan_pdf_path;
+        } else if (option == "--paper") {
+            if (i + 1 >= arguments.size()) return fail("--paper needs letter or a4");
+            if (paper_given) return fail("--paper given twice");
+            paper_given = true;
+            const std::optional<Paper> paper = ParsePaper(arguments[++i]);
+            if (!paper) return fail("--paper needs letter or a4, not '" + std::string(arguments[i]) + "'");
+            line.request.paper = *paper;
+            continue;
         } else if (option == "--table") {
             if (i + 1 >= arguments.size()) return fail("--table needs a size such as 48x96, 4x8ft or 120x240cm");
             if (line.request.plan_options.table) return fail("--table given twice");
@@ -286,7 +301,8 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
                             !request.state_path.empty() || !request.plan_svg_path.empty() ||
                             !request.plan_json_path.empty() || request.max_seconds.has_value() ||
-                            request.plan_options.table.has_value() || request.plan_options.track_width_in.has_value();
+                            request.plan_options.table.has_value() || request.plan_options.track_width_in.has_value() ||
+                            !request.plan_pdf_path.empty() || paper_given;
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");

@@ -88,7 +88,7 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     const std::vector<OutputInput> inputs = {{request.keys_path, "the key script"}};
     std::vector<std::string> paths;
     for (const std::string* path : {&request.screen_text_path, &request.screen_image_path, &request.state_path,
-                                    &request.plan_svg_path, &request.plan_json_path}) {
+                                    &request.plan_svg_path, &request.plan_json_path, &request.plan_pdf_path}) {
         if (!path->empty()) paths.push_back(*path);
     }
     if (std::optional<std::string> problem = CheckOutputPaths(paths, inputs)) return refused(*problem);
@@ -99,7 +99,9 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     // laying it.
     PlanRecorder recorder;
     recorder.SetOptions(request.plan_options);
-    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) program.SetLayoutObserver(&recorder);
+    const bool plan_asked =
+        !request.plan_svg_path.empty() || !request.plan_json_path.empty() || !request.plan_pdf_path.empty();
+    if (plan_asked) program.SetLayoutObserver(&recorder);
     std::optional<TimeLimit> limit;
     if (deadline) {
         limit.emplace(*deadline);
@@ -123,10 +125,15 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back({request.state_path, StateJson(program.Surface(), program.Plot(), program.Command(), ended,
                                                          cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
-    if (!request.plan_svg_path.empty() || !request.plan_json_path.empty()) {
+    if (plan_asked) {
         const Plan plan = recorder.CurrentPlan();
         if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan)});
         if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan)});
+        if (!request.plan_pdf_path.empty()) {
+            PlanPdf pdf = MakePlanPdf(plan, request.paper);
+            if (!pdf.bytes) return refused("cannot write " + request.plan_pdf_path + ": " + pdf.problem);
+            outputs.push_back({request.plan_pdf_path, std::move(*pdf.bytes)});
+        }
     }
     OutputWriteOptions options;
     options.inputs = inputs;
