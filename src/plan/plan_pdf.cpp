@@ -114,10 +114,16 @@ PlanTiling TilePlan(const Plan& plan, Paper paper) {
     const double step_y = tile_h - TileOverlapIn;
     const double columns = std::max(1.0, std::ceil((tiling.drawing.width - TileOverlapIn) / step_x));
     const double rows = std::max(1.0, std::ceil((tiling.drawing.height - TileOverlapIn) / step_y));
+    // A drawing that needs more pages than that, empty or not, is track placed far apart: no tiles.
+    tiling.needed = static_cast<std::size_t>(std::min(columns * rows, static_cast<double>(MaxPlanTiles + 1)));
+    if (columns * rows > static_cast<double>(MaxPlanTiles)) {
+        tiling.too_many = true;
+        return tiling;
+    }
     // The tiles each section reaches into (its box with the track's width and the joint ticks).
     std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> reached;
     const double reach = plan.track_width_in / 2 + 1;
-    for (std::size_t i = 0; i < plan.sections.size() && reached.size() <= MaxPlanTiles; ++i) {
+    for (std::size_t i = 0; i < plan.sections.size(); ++i) {
         for (const Box& b : SectionPieces(plan.sections[i], reach)) {
             if (!std::isfinite(b.left + b.right + b.top + b.bottom)) continue;
             const std::int64_t c0 = std::max<std::int64_t>(0, Whole(std::ceil((b.left - d.left - tile_w) / step_x)));
@@ -131,11 +137,6 @@ PlanTiling TilePlan(const Plan& plan, Paper paper) {
                 }
             }
         }
-    }
-    tiling.needed = reached.size();
-    if (reached.size() > MaxPlanTiles) {
-        tiling.too_many = true;
-        return tiling;
     }
     for (auto& [at, sections] : reached) {
         PlanTile tile;

@@ -17,7 +17,8 @@ enum class Paper { Letter, A4 };
 // "letter" or "a4" (either case); nothing for anything else.
 std::optional<Paper> ParsePaper(std::string_view text);
 
-// More tiles than this (track placed far apart) and the PDF holds the overview alone.
+// A drawing that takes more tiles than this, with track or not (track placed far apart), and the PDF
+// holds the overview alone.
 inline constexpr std::size_t MaxPlanTiles = 400;
 inline constexpr double TileOverlapIn = 0.5;
 
@@ -34,7 +35,7 @@ struct PlanTiling {
     PlanExtent drawing;          // what the tiles cover: the extent, a margin, the table
     std::vector<PlanTile> tiles;  // the ones with track, row by row
     bool too_many = false;        // past MaxPlanTiles: none are kept
-    std::size_t needed = 0;       // how many there are, counted up to MaxPlanTiles + 1
+    std::size_t needed = 0;       // the drawing's tiles, empty ones too, counted up to MaxPlanTiles + 1
 };
 
 PlanTiling TilePlan(const Plan& plan, Paper paper);
