@@ -81,7 +81,7 @@ sleep 1
 "$tool" shot "$window" last.png || fail "cannot take the window's picture"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == *"plan saved as $work/traxplot-"*".svg and .json"* ]] || fail "after F2 the title is '$(title_of)'"
+[[ $(title_of) == *"plan saved as $work/traxplot-"*".svg, .json"* ]] || fail "after F2 the title is '$(title_of)'"
 ls traxplot-*.svg traxplot-*.json >/dev/null 2>&1 || fail "F2 saved no plan in the current folder"
 close_window typed
 text=$(cat s.keys; printf x)
