@@ -276,6 +276,9 @@ void PlanRecorder::Keep(const PlanSection& section) {
         m_truncated = true;
         return;
     }
+    // Room for the most sections a plan keeps, taken at once: memory that is not filled costs
+    // nothing, and the sections are never moved while a long run grows them.
+    if (m_sections.capacity() < MaxPlanSections) m_sections.reserve(MaxPlanSections);
     m_by_end[KeyOf(section)].push_back(m_sections.size());
     m_sections.push_back(section);
     m_alive.push_back(true);
@@ -328,6 +331,24 @@ void PlanRecorder::Compact() {
 }
 
 Plan PlanRecorder::CurrentPlan() const {
+    std::vector<PlanSection> sections;
+    sections.reserve(m_alive_count);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_alive[i]) sections.push_back(m_sections[i]);
+    }
+    return PlanOf(std::move(sections));
+}
+
+Plan PlanRecorder::TakePlan() {
+    Compact();
+    m_by_end = {};
+    m_alive = {};
+    m_alive_count = 0;
+    ++m_changes;
+    return PlanOf(std::move(m_sections));
+}
+
+Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections) const {
     Plan plan;
     plan.started = m_started;
     plan.gauge = m_gauge.name;
@@ -335,12 +356,8 @@ Plan PlanRecorder::CurrentPlan() const {
     plan.straight_in = static_cast<double>(m_gauge.straight_length) / per_inch;
     plan.section_deg = static_cast<double>(m_gauge.section_angle);
     plan.radius_in = static_cast<double>(m_gauge.curve_radius) / per_inch;
-    plan.sections.reserve(m_alive_count);
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (!m_alive[i]) continue;
-        plan.sections.push_back(m_sections[i]);
-        ++plan.parts[static_cast<std::size_t>(m_sections[i].kind)];
-    }
+    plan.sections = std::move(sections);
+    for (const PlanSection& s : plan.sections) ++plan.parts[static_cast<std::size_t>(s.kind)];
     plan.start = m_start;
     plan.end = m_end;
     plan.extent = ExtentOf(plan.sections, plan.start);

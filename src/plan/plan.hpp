@@ -148,10 +148,13 @@ public:
 
     void SetOptions(const PlanOptions& options);
     Plan CurrentPlan() const;
+    // The plan without a copy of its sections, for a run that is over: the recorder is left empty.
+    Plan TakePlan();
     // StatusText of the current plan, worked out again only after a change (cheap for every frame).
     const std::string& Summary() const;
 
 private:
+    Plan PlanOf(std::vector<PlanSection> sections) const;
     PlanPoint InchesOf(const Point& screen) const;
     PlanPoint CenterOf(const TrackEndRecord& end) const;
     std::optional<PlanEnd> EndOf(const TrackEndRecord& end) const;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <unordered_map>
 
 #include "plan/plan.hpp"
 
@@ -21,6 +20,10 @@ constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 // far more than a layout on a table has, and a bound for one that piles track on one spot.
 constexpr std::size_t MaxCandidates = 512;
 constexpr std::size_t MaxCrossingChecks = 20'000'000;
+// Ends compared with one end to find its place: a pile of track on one spot is one place long
+// before that many.
+constexpr std::size_t MaxPlaceCandidates = 64;
+constexpr std::size_t MaxCrossings = 10'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 
 double Normal(double degrees) {
@@ -56,14 +59,6 @@ struct CellKey {
     bool operator==(const CellKey&) const = default;
 };
 
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const {
-        const auto x = static_cast<std::uint64_t>(k.x);
-        const auto y = static_cast<std::uint64_t>(k.y);
-        return static_cast<std::size_t>((x * 0x9E3779B97F4A7C15ULL) ^ (y + 0x632BE59BD9B4E019ULL + (x << 6)));
-    }
-};
-
 std::int64_t CellOf(double coordinate, double size) {
     constexpr double Limit = 4.0e18;
     return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / size), -Limit, Limit));
@@ -71,24 +66,72 @@ std::int64_t CellOf(double coordinate, double size) {
 
 CellKey CellAt(PlanPoint p, double size) { return {CellOf(p.x, size), CellOf(p.y, size)}; }
 
-using Grid = std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash>;
+// A cell's number in the index: two cells may share one (far apart, rarely), which only adds
+// candidates that the distance checks then drop.
+std::uint64_t Number(const CellKey& k) {
+    const auto x = static_cast<std::uint64_t>(k.x);
+    const auto y = static_cast<std::uint64_t>(k.y);
+    return (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL + (x >> 29));
+}
 
-// Calls `visit` for the entries of the nine cells around `p`, at most MaxCandidates of them; it
-// returns true to stop.
-template <typename Visit>
-void Around(const Grid& grid, PlanPoint p, double size, Visit visit) {
-    const CellKey centre = CellAt(p, size);
-    std::size_t looked = 0;
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            const auto found = grid.find({centre.x + dx, centre.y + dy});
-            if (found == grid.end()) continue;
-            for (const std::uint32_t entry : found->second) {
-                if (++looked > MaxCandidates || visit(entry)) return;
+// Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
+// and the cells come out in a fixed order.
+class CellIndex {
+public:
+    explicit CellIndex(double size) : m_size(size) {}
+    void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
+    void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
+    void Sort() {
+        std::sort(m_entries.begin(), m_entries.end(), [](const Filed& a, const Filed& b) {
+            return a.cell != b.cell ? a.cell < b.cell : a.entry < b.entry;
+        });
+    }
+
+    // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
+    template <typename Visit>
+    bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
+        const std::uint64_t number = Number(cell);
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), number,
+                                   [](const Filed& f, std::uint64_t n) { return f.cell < n; });
+        for (; at != m_entries.end() && at->cell == number; ++at) {
+            if (++looked > MaxCandidates || visit(at->entry)) return true;
+        }
+        return false;
+    }
+
+    // The entries of the nine cells around `p`, at most `most` of them.
+    template <typename Visit>
+    void Around(PlanPoint p, Visit visit, std::size_t most = MaxCandidates) const {
+        const CellKey centre = CellAt(p, m_size);
+        std::size_t looked = MaxCandidates - std::min(most, MaxCandidates);
+        for (std::int64_t dx = -1; dx <= 1; ++dx) {
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                if (InCell({centre.x + dx, centre.y + dy}, looked, visit)) return;
             }
         }
     }
-}
+
+    // Each cell's number with its entries, in order, while `visit` returns true.
+    template <typename Visit>
+    void EachCell(Visit visit) const {
+        std::vector<std::uint32_t> in;
+        for (std::size_t i = 0; i < m_entries.size();) {
+            in.clear();
+            std::size_t j = i;
+            for (; j < m_entries.size() && m_entries[j].cell == m_entries[i].cell; ++j) in.push_back(m_entries[j].entry);
+            if (!visit(m_entries[i].cell, in)) return;
+            i = j;
+        }
+    }
+
+private:
+    struct Filed {
+        std::uint64_t cell;
+        std::uint32_t entry;
+    };
+    double m_size;
+    std::vector<Filed> m_entries;
+};
 
 bool SameTrack(const PlanSection& a, const PlanSection& b) {
     if (IsCurve(a.kind) != IsCurve(b.kind)) return false;
@@ -102,12 +145,10 @@ bool SameTrack(const PlanSection& a, const PlanSection& b) {
 }
 
 // One end of a section: its outward direction (the way out of the section) and the curvature met
-// travelling into the section from it.
+// travelling into the section from it. End 2u is unique section u's start, 2u + 1 its end.
 struct End {
-    PlanPoint point;
-    double out_deg = 0;
-    double into_curvature = 0;
-    std::uint32_t section = 0;  // an index into the unique sections
+    float out_deg = 0;
+    float into_curvature = 0;
     bool joined = false;
 };
 
@@ -186,32 +227,37 @@ public:
 
 private:
     void Deduplicate() {
-        constexpr double Size = 4 * JoinGapIn;
-        Grid by_point;
+        CellIndex by_point(4 * JoinGapIn);
         for (std::size_t i = 0; i < m_all.size(); ++i) {
-            const PlanSection& s = m_all[i];
+            by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
+            by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
+        }
+        by_point.Sort();
+        // A section is the first of its set when no earlier first one is the same track.
+        std::vector<bool> first(m_all.size(), false);
+        for (std::size_t i = 0; i < m_all.size(); ++i) {
             bool duplicate = false;
-            Around(by_point, s.from, Size, [&](std::uint32_t u) {
-                duplicate = SameTrack(m_all[m_unique[u]], s);
+            by_point.Around(m_all[i].from, [&](std::uint32_t j) {
+                duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
                 return duplicate;
             });
             if (duplicate) continue;
-            const auto u = static_cast<std::uint32_t>(m_unique.size());
-            m_unique.push_back(i);
-            by_point[CellAt(s.from, Size)].push_back(u);
-            if (!(CellAt(s.to, Size) == CellAt(s.from, Size))) by_point[CellAt(s.to, Size)].push_back(u);
+            first[i] = true;
+            m_unique.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
     const PlanSection& Unique(std::uint32_t u) const { return m_all[m_unique[u]]; }
+    double OutDeg(std::uint32_t end) const { return static_cast<double>(m_ends[end].out_deg); }
+    PlanPoint PointOf(std::uint32_t end) const { return end % 2 == 0 ? Unique(end / 2).from : Unique(end / 2).to; }
 
     void MakeEnds() {
         m_ends.reserve(2 * m_unique.size());
         for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
             const PlanSection& s = Unique(u);
             const double curvature = Curvature(s);
-            m_ends.push_back({s.from, Normal(s.from_heading_deg + 180), curvature, u, false});
-            m_ends.push_back({s.to, s.to_heading_deg, -curvature, u, false});
+            m_ends.push_back({static_cast<float>(Normal(s.from_heading_deg + 180)), static_cast<float>(curvature), false});
+            m_ends.push_back({static_cast<float>(s.to_heading_deg), static_cast<float>(-curvature), false});
         }
     }
 
@@ -222,6 +268,7 @@ private:
             m_cell_in = std::max({m_cell_in, b.right - b.left, b.bottom - b.top});
         }
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
+        m_sections = CellIndex(m_cell_in);
         m_boxes.reserve(m_unique.size());
         for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
             const Box b = BoxOf(Unique(u));
@@ -230,33 +277,46 @@ private:
             const CellKey high = CellAt({b.right, b.bottom}, m_cell_in);
             // A box is at most one cell across, so it lies in at most four cells.
             for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
-                for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) m_sections[{x, y}].push_back(u);
+                for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) m_sections.Add(CellKey{x, y}, u);
             }
         }
+        m_sections.Sort();
     }
 
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
-        constexpr double Size = 2 * JoinGapIn;
-        Grid by_point;
+        CellIndex by_point(2 * JoinGapIn);
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
+        by_point.Sort();
         std::vector<std::uint32_t> parent(m_ends.size());
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
-            parent[i] = i;
-            Around(by_point, m_ends[i].point, Size, [&](std::uint32_t j) {
-                if (Distance(m_ends[i].point, m_ends[j].point) < JoinGapIn) parent[Root(parent, i)] = Root(parent, j);
+            const PlanPoint here = PointOf(i);
+            by_point.Around(here, [&](std::uint32_t j) {
+                if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
+                    parent[Root(parent, i)] = Root(parent, j);
+                }
                 return false;
-            });
-            by_point[CellAt(m_ends[i].point, Size)].push_back(i);
+            }, MaxPlaceCandidates);
         }
         // Each place with its ends in the order laid, the places in the order of their first end.
-        std::vector<std::vector<std::uint32_t>> places;
-        std::unordered_map<std::uint32_t, std::size_t> place_of;
+        std::vector<std::uint32_t> first(m_ends.size(), UINT32_MAX);
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
-            const auto [at, added] = place_of.try_emplace(Root(parent, i), places.size());
-            if (added) places.emplace_back();
-            places[at->second].push_back(i);
+            std::uint32_t& f = first[Root(parent, i)];
+            f = std::min(f, i);
         }
-        for (const std::vector<std::uint32_t>& place : places) MeetAt(place);
+        std::vector<std::uint32_t> order(m_ends.size());
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return first[parent[a]] < first[parent[b]]; });
+        std::vector<std::uint32_t> place;
+        for (std::size_t k = 0; k < order.size();) {
+            place.clear();
+            std::size_t end = k;
+            for (; end < order.size() && parent[order[end]] == parent[order[k]]; ++end) place.push_back(order[end]);
+            MeetAt(place);
+            k = end;
+        }
     }
 
     // A way out of a place along its tangent: the curvature met going that way.
@@ -278,22 +338,23 @@ private:
         std::vector<bool> taken(place.size(), false);
         for (std::size_t first = 0; first < place.size(); ++first) {
             if (taken[first]) continue;
-            const End& lead = m_ends[place[first]];
-            const double reference = lead.out_deg;
+            const PlanPoint at = PointOf(place[first]);
+            const double reference = OutDeg(place[first]);
             std::vector<Route> routes[2];
             std::vector<std::uint32_t> members;
             for (std::size_t k = first; k < place.size(); ++k) {
-                const End& e = m_ends[place[k]];
-                if (taken[k] || LinesApart(e.out_deg, reference) >= JoinAngleDeg) continue;
+                const double out = OutDeg(place[k]);
+                if (taken[k] || LinesApart(out, reference) >= JoinAngleDeg) continue;
                 taken[k] = true;
                 members.push_back(place[k]);
-                AddRoute(routes[DirectionApart(e.out_deg, reference) < 90 ? 0 : 1], e.into_curvature);
+                AddRoute(routes[DirectionApart(out, reference) < 90 ? 0 : 1],
+                         static_cast<double>(m_ends[place[k]].into_curvature));
             }
             bool passed = false;
-            VisitSectionsAround(lead.point, [&](std::uint32_t u) {
+            VisitSectionsAround(at, [&](std::uint32_t u) {
                 const PlanSection& s = Unique(u);
-                if (Distance(s.from, lead.point) < JoinGapIn || Distance(s.to, lead.point) < JoinGapIn) return false;
-                const std::optional<PlanPoint> nearest = NearestOn(s, lead.point);
+                if (Distance(s.from, at) < JoinGapIn || Distance(s.to, at) < JoinGapIn) return false;
+                const std::optional<PlanPoint> nearest = NearestOn(s, at);
                 if (!nearest) return false;
                 const double tangent = TangentAt(s, *nearest);
                 if (LinesApart(tangent, reference) >= JoinAngleDeg) return false;
@@ -305,7 +366,7 @@ private:
                 return false;
             });
             if (routes[0].size() + routes[1].size() == 1) {
-                m_result.open_ends.push_back({lead.point, lead.out_deg});
+                m_result.open_ends.push_back({at, reference});
                 continue;
             }
             for (const std::uint32_t m : members) m_ends[m].joined = true;
@@ -316,9 +377,9 @@ private:
             for (int side = 0; side < 2; ++side) {
                 if (routes[side].size() < 2) continue;
                 const double out = side == 0 ? reference : Normal(reference + 180);
-                Branches(routes[side], lead.point, Normal(out + 180));
+                Branches(routes[side], at, Normal(out + 180));
                 // Nothing leads to these points: the layout ends there.
-                if (routes[1 - side].empty()) m_result.open_ends.push_back({lead.point, out});
+                if (routes[1 - side].empty()) m_result.open_ends.push_back({at, out});
             }
         }
     }
@@ -351,13 +412,12 @@ private:
         std::vector<std::uint32_t> seen;
         std::size_t looked = 0;
         for (const CellKey& k : cells) {
-            const auto found = m_sections.find(k);
-            if (found == m_sections.end()) continue;
-            for (const std::uint32_t u : found->second) {
-                if (std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
-                if (++looked > MaxCandidates || visit(u)) return;
+            const bool stopped = m_sections.InCell(k, looked, [&](std::uint32_t u) {
+                if (std::find(seen.begin(), seen.end(), u) != seen.end()) return false;
                 seen.push_back(u);
-            }
+                return visit(u);
+            });
+            if (stopped) return;
         }
     }
 
@@ -448,57 +508,45 @@ private:
     void FindCrossings() {
         std::vector<Crossing> found;
         std::size_t checks = 0;
-        // The cells in a fixed order, so that every build finds the same crossings in the same order.
-        std::vector<const Grid::value_type*> cells;
-        cells.reserve(m_sections.size());
-        for (const auto& cell : m_sections) cells.push_back(&cell);
-        std::sort(cells.begin(), cells.end(), [](const auto* p, const auto* q) {
-            return p->first.x != q->first.x ? p->first.x < q->first.x : p->first.y < q->first.y;
-        });
-        for (const auto* cell : cells) {
-            const std::vector<std::uint32_t>& in = cell->second;
+        m_sections.EachCell([&](std::uint64_t cell, const std::vector<std::uint32_t>& in) {
             for (std::size_t i = 0; i < in.size(); ++i) {
                 for (std::size_t j = i + 1; j < in.size(); ++j) {
                     if (++checks > MaxCrossingChecks) {
                         m_result.crossings_complete = false;
-                        break;
+                        return false;
                     }
                     const Box& p = m_boxes[in[i]];
                     const Box& q = m_boxes[in[j]];
                     if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
                     // Boxes that overlap share the cell of their overlap's corner: the pair is looked
                     // at there only.
-                    if (!(CellAt({std::max(p.left, q.left), std::max(p.top, q.top)}, m_cell_in) == cell->first)) {
-                        continue;
-                    }
+                    if (Number(CellAt({std::max(p.left, q.left), std::max(p.top, q.top)}, m_cell_in)) != cell) continue;
                     Intersect(in[i], in[j], found);
                 }
-                if (!m_result.crossings_complete) break;
             }
-            if (!m_result.crossings_complete) break;
-        }
+            return true;
+        });
         std::stable_sort(found.begin(), found.end(),
                          [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
         // A crossing on a joint is found from both sections there: it is one crossing.
-        constexpr double Size = 2 * JoinGapIn;
-        Grid by_point;
+        // A crossing on a joint is found from both sections there: it is one crossing.
         for (const Crossing& c : found) {
-            bool known = false;
-            Around(by_point, c.crossing.point, Size, [&](std::uint32_t k) {
-                known = Distance(m_result.crossings[k].point, c.crossing.point) < JoinGapIn;
-                return known;
+            const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(), [&](const PlanCrossing& k) {
+                return Distance(k.point, c.crossing.point) < JoinGapIn;
             });
-            if (known) continue;
-            by_point[CellAt(c.crossing.point, Size)].push_back(static_cast<std::uint32_t>(m_result.crossings.size()));
-            m_result.crossings.push_back(c.crossing);
+            if (!known) m_result.crossings.push_back(c.crossing);
+            if (m_result.crossings.size() >= MaxCrossings) {
+                m_result.crossings_complete = false;
+                break;
+            }
         }
     }
 
     const std::vector<PlanSection>& m_all;
-    std::vector<std::size_t> m_unique;  // the first of each set of sections laid on one place
+    std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
     std::vector<End> m_ends;            // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
-    Grid m_sections;
+    CellIndex m_sections{1};
     double m_cell_in = 1;
     PlanJoints m_result;
 };

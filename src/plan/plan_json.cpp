@@ -1,6 +1,7 @@
 // The plan as one JSON object, members in a fixed order, written as it is walked: two-space
-// indents, one value a line, lengths rounded to a ten-thousandth of an inch, a number that is not
-// finite written as null.
+// indents, one member a line, but a point ([x, y]) and a section on one line each; lengths
+// rounded to a ten-thousandth of an inch, a number that is not finite written as null.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,10 +17,13 @@ class JsonOut {
 public:
     explicit JsonOut(std::string& out) : m_out(out) {}
 
-    void BeginObject() { Open('{'); }
+    void BeginObject() { Open('{', false); }
     void EndObject() { Close('}'); }
-    void BeginArray() { Open('['); }
+    void BeginArray() { Open('[', false); }
     void EndArray() { Close(']'); }
+    // On one line, as are all the values inside: a section, a point.
+    void BeginInlineObject() { Open('{', true); }
+    void BeginInlineArray() { Open('[', true); }
     void Key(std::string_view key) {
         BeforeValue();
         String(key);
@@ -43,6 +47,32 @@ public:
     void Length(double value) {
         if (!std::isfinite(value)) return Null();
         const double rounded = std::round(value * 1e4) / 1e4;
+        if (std::fabs(rounded) < 1e11) {
+            // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
+            BeforeValue();
+            auto units = static_cast<std::int64_t>(std::llround(rounded * 1e4));
+            if (units < 0) {
+                m_out += '-';
+                units = -units;
+            }
+            char text[32];
+            m_out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
+            m_out += '.';
+            std::int64_t fraction = units % 10000;
+            if (fraction == 0) {
+                m_out += '0';
+                return;
+            }
+            int digits = 4;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
+            m_out.append(static_cast<std::size_t>(digits - written), '0');
+            m_out.append(text, static_cast<std::size_t>(written));
+            return;
+        }
         Exact(std::isfinite(rounded) ? rounded + 0.0 : value);
     }
     void Exact(double value) {
@@ -59,6 +89,7 @@ private:
     struct Level {
         char close;
         bool empty;
+        bool inline_;
     };
 
     void Indent(std::size_t depth) {
@@ -71,23 +102,39 @@ private:
             return;
         }
         if (m_levels.empty()) return;
-        if (!m_levels.back().empty) m_out += ',';
-        m_levels.back().empty = false;
-        Indent(m_levels.size());
+        Level& level = m_levels.back();
+        if (!level.empty) m_out += level.inline_ ? ", " : ",";
+        const bool first = level.empty;
+        level.empty = false;
+        if (!level.inline_) {
+            Indent(m_levels.size());
+        } else if (first && level.close == '}') {
+            m_out += ' ';
+        }
     }
-    void Open(char open) {
+    void Open(char open, bool inline_) {
         BeforeValue();
         m_out += open;
-        m_levels.push_back({open == '{' ? '}' : ']', true});
+        const bool within_inline = !m_levels.empty() && m_levels.back().inline_;
+        m_levels.push_back({open == '{' ? '}' : ']', true, inline_ || within_inline});
     }
     void Close(char close) {
-        const bool empty = m_levels.back().empty;
+        const Level level = m_levels.back();
         m_levels.pop_back();
-        if (!empty) Indent(m_levels.size());
+        if (!level.empty && !level.inline_) Indent(m_levels.size());
+        if (!level.empty && level.inline_ && close == '}') m_out += ' ';
         m_out += close;
     }
     void String(std::string_view text) {
         m_out += '"';
+        const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
+            return ch != '"' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x80;
+        });
+        if (plain) {
+            m_out += text;
+            m_out += '"';
+            return;
+        }
         for (const char ch : text) {
             switch (ch) {
                 case '"': m_out += "\\\""; break;
@@ -120,7 +167,7 @@ private:
 };
 
 void PointOut(JsonOut& json, const PlanPoint& p) {
-    json.BeginArray();
+    json.BeginInlineArray();
     json.Length(p.x);
     json.Length(p.y);
     json.EndArray();
@@ -188,8 +235,10 @@ void AppendJsonDouble(std::string& out, double value) {
 
 std::string PlanJson(const Plan& plan) {
     std::string out;
-    // About 190 bytes a section, and the members around them.
-    out.reserve(1024 + plan.sections.size() * 200);
+    // Some 80 bytes a straight and 180 a curve, and the members around them: enough that the text
+    // is never moved to grow (reserved memory that is not written costs nothing).
+    out.reserve(4096 + plan.sections.size() * 240 + (plan.joints.open_ends.size() + plan.joints.turnouts.size() +
+                                                     plan.joints.crossings.size()) * 120);
     JsonOut json(out);
     json.BeginObject();
     json.Key("Gauge");
@@ -203,7 +252,7 @@ std::string PlanJson(const Plan& plan) {
     json.Key("Sections");
     json.BeginArray();
     for (const PlanSection& s : plan.sections) {
-        json.BeginObject();
+        json.BeginInlineObject();
         json.Key("Kind");
         json.Text(SectionKindName(s.kind));
         json.Key("From");

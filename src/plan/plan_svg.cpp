@@ -28,18 +28,39 @@ constexpr double FontIn = 0.2;
 constexpr double TextWidthIn = 7.5;
 constexpr std::int64_t MaxGridLines = 2000;
 
-std::string Num(double value) {
-    char text[64];
-    if (std::fabs(value) < 1e9) {
-        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
-        std::string s(text, written.ptr);
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        if (s == "-0") s = "0";
-        return s;
+// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond).
+void AppendNum(std::string& out, double value) {
+    if (!(std::fabs(value) < 1e9)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10g", value);
+        out += text;
+        return;
     }
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
+    if (units < 0) {
+        out += '-';
+        units = -units;
+    }
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
+    std::int64_t fraction = units % 10000;
+    if (fraction == 0) return;
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    out += '.';
+    const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
+    out.append(static_cast<std::size_t>(digits - written), '0');
+    out.append(text, static_cast<std::size_t>(written));
+}
+
+std::string Num(double value) {
+    std::string out;
+    AppendNum(out, value);
+    if (out == "-0") out = "0";
+    return out;
 }
 
 // Up to two decimals, trailing zeros dropped: 10, 13.5, 22.5.
@@ -79,37 +100,63 @@ std::string Dimensions(const Plan& plan, SectionKind kind) {
     return text + ", " + Short(SectionAngleDeg(plan, kind)) + " degrees, " + Short(plan.radius_in) + " in radius";
 }
 
+// Appends ` name="value"`.
+void Attribute(std::string& out, const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    const std::size_t at = out.size();
+    AppendNum(out, value);
+    if (out.compare(at, std::string::npos, "-0") == 0) out.erase(at, 1);
+    out += '"';
+}
+
+// One tick, 2 in across the track, as a move and a line of the ticks' path.
 void Tick(std::string& out, PlanPoint at, double ux, double uy) {
-    out += "<line x1=\"";
-    out += Num(at.x - ux * TickHalfIn);
-    out += "\" y1=\"";
-    out += Num(at.y - uy * TickHalfIn);
-    out += "\" x2=\"";
-    out += Num(at.x + ux * TickHalfIn);
-    out += "\" y2=\"";
-    out += Num(at.y + uy * TickHalfIn);
-    out += "\"/>\n";
+    out += 'M';
+    AppendNum(out, at.x - ux * TickHalfIn);
+    out += ' ';
+    AppendNum(out, at.y - uy * TickHalfIn);
+    out += 'L';
+    AppendNum(out, at.x + ux * TickHalfIn);
+    out += ' ';
+    AppendNum(out, at.y + uy * TickHalfIn);
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
     out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
 }
 
-// The section's centre line as a path element's or a line element's attributes.
+// The section's centre line: a line element for a straight, an arc path for a curve.
 void Track(std::string& out, const PlanSection& s) {
     if (!IsCurve(s.kind)) {
         out += "<line class=\"";
         out += SectionKindName(s.kind);
-        out += "\" x1=\"" + Num(s.from.x) + "\" y1=\"" + Num(s.from.y) + "\" x2=\"" + Num(s.to.x) + "\" y2=\"" +
-               Num(s.to.y) + "\"/>\n";
+        out += '"';
+        Attribute(out, "x1", s.from.x);
+        Attribute(out, "y1", s.from.y);
+        Attribute(out, "x2", s.to.x);
+        Attribute(out, "y2", s.to.y);
+        out += "/>\n";
         return;
     }
     // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
     out += "<path class=\"";
     out += SectionKindName(s.kind);
-    out += "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) + " A " + Num(s.radius) + " " + Num(s.radius) + " 0 " +
-           (std::fabs(s.turn_deg) > 180 ? "1" : "0") + " " + (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " +
-           Num(s.to.y) + "\"/>\n";
+    out += "\" d=\"M ";
+    AppendNum(out, s.from.x);
+    out += ' ';
+    AppendNum(out, s.from.y);
+    out += " A ";
+    AppendNum(out, s.radius);
+    out += ' ';
+    AppendNum(out, s.radius);
+    out += std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ";
+    out += s.turn_deg > 0 ? "0 " : "1 ";
+    AppendNum(out, s.to.x);
+    out += ' ';
+    AppendNum(out, s.to.y);
+    out += "\"/>\n";
 }
 
 // The unit vector of a heading, on the drawing (y downward).
@@ -187,9 +234,10 @@ std::string PlanSvg(const Plan& plan) {
     const double height = text_top + text_lines * LineIn + MarginIn;
 
     std::string out;
+    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
     out.reserve(4096 + plan.sections.size() * 160);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
            Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
     out += "<title>" + Escape(legend.front()) + "</title>\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
@@ -216,32 +264,49 @@ std::string PlanSvg(const Plan& plan) {
     }
     out += "</g>\n";
 
-    // The track's width first, the centre lines over it.
-    if (plan.track_width_in > 0) {
-        out += "<g id=\"bed\" stroke=\"#d8d8d8\" stroke-width=\"" + Num(plan.track_width_in) +
-               "\" fill=\"none\" stroke-linecap=\"butt\">\n";
-        for (const PlanSection& s : plan.sections) Track(out, s);
-        out += "</g>\n";
-    }
-    out += "<g id=\"track\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" stroke-linecap=\"round\">\n";
+    // The centre lines once, drawn twice: the track's width under them, then the lines themselves.
+    out += "<defs>\n<g id=\"centre-lines\">\n";
     for (const PlanSection& s : plan.sections) Track(out, s);
-    out += "</g>\n";
-    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\">\n";
+    out += "</g>\n</defs>\n";
+    if (plan.track_width_in > 0) {
+        out += "<use id=\"bed\" xlink:href=\"#centre-lines\" stroke=\"#d8d8d8\" fill=\"none\" stroke-linecap=\"butt\"";
+        Attribute(out, "stroke-width", plan.track_width_in);
+        out += "/>\n";
+    }
+    out += "<use id=\"track\" xlink:href=\"#centre-lines\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" "
+           "stroke-linecap=\"round\"/>\n";
+    // A tick at every joint: each section's far end, and its start where it does not continue the
+    // section before.
+    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\" fill=\"none\">\n";
+    const PlanSection* previous = nullptr;
+    std::size_t in_path = 0;
+    // A path of a thousand ticks at most, so that no line is too long for a text editor.
+    auto tick = [&](PlanPoint at, double ux, double uy) {
+        if (in_path == 0) out += "<path d=\"";
+        Tick(out, at, ux, uy);
+        if (++in_path == 1000) {
+            out += "\"/>\n";
+            in_path = 0;
+        }
+    };
     for (const PlanSection& s : plan.sections) {
+        const bool continues = previous != nullptr && std::fabs(previous->to.x - s.from.x) < 1e-6 &&
+                               std::fabs(previous->to.y - s.from.y) < 1e-6;
+        previous = &s;
         if (!IsCurve(s.kind)) {
             const double dx = s.to.x - s.from.x;
             const double dy = s.to.y - s.from.y;
             const double length = std::hypot(dx, dy);
             if (length > 0) {
-                Tick(out, s.from, -dy / length, dx / length);
-                Tick(out, s.to, -dy / length, dx / length);
+                if (!continues) tick(s.from, -dy / length, dx / length);
+                tick(s.to, -dy / length, dx / length);
             }
         } else if (s.radius > 0) {
-            for (const PlanPoint& p : {s.from, s.to}) {
-                Tick(out, p, (p.x - s.center.x) / s.radius, (p.y - s.center.y) / s.radius);
-            }
+            if (!continues) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
+            tick(s.to, (s.to.x - s.center.x) / s.radius, (s.to.y - s.center.y) / s.radius);
         }
     }
+    if (in_path > 0) out += "\"/>\n";
     out += "</g>\n";
     if (plan.start) {
         out += "<circle id=\"start\" cx=\"" + Num(plan.start->point.x) + "\" cy=\"" + Num(plan.start->point.y) +

@@ -126,7 +126,7 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
                                                          cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
     if (plan_asked) {
-        const Plan plan = recorder.CurrentPlan();
+        const Plan plan = recorder.TakePlan();
         if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan)});
         if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan)});
         if (!request.plan_pdf_path.empty()) {
