@@ -222,6 +222,7 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
     m_alive.clear();
     m_alive_count = 0;
     m_by_end.clear();
+    m_indexed = false;
     m_start.reset();
     m_end.reset();
     m_started = true;
@@ -279,12 +280,14 @@ void PlanRecorder::Keep(const PlanSection& section) {
     // Room for the most sections a plan keeps, taken at once: memory that is not filled costs
     // nothing, and the sections are never moved while a long run grows them.
     if (m_sections.capacity() < MaxPlanSections) m_sections.reserve(MaxPlanSections);
-    m_by_end[KeyOf(section)].push_back(m_sections.size());
+    if (m_indexed) m_by_end[KeyOf(section)].push_back(m_sections.size());
     m_sections.push_back(section);
     m_alive.push_back(true);
     ++m_alive_count;
 }
 void PlanRecorder::Retrace(const PlanSection& section) {
+    // The index is made at the first removal: a layout that is only laid never pays for it.
+    if (!m_indexed) Index();
     // The newest kept section of this kind with the same ends (and, for a curve, the same turn)
     // among those whose far end lies in the one-inch cells around the removal's start.
     std::size_t best = m_sections.size();
@@ -326,8 +329,15 @@ void PlanRecorder::Compact() {
     }
     m_sections = std::move(kept);
     m_alive.assign(m_sections.size(), true);
+    if (m_indexed) Index();
+}
+
+void PlanRecorder::Index() {
     m_by_end.clear();
-    for (std::size_t i = 0; i < m_sections.size(); ++i) m_by_end[KeyOf(m_sections[i])].push_back(i);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_alive[i]) m_by_end[KeyOf(m_sections[i])].push_back(i);
+    }
+    m_indexed = true;
 }
 
 Plan PlanRecorder::CurrentPlan() const {
@@ -342,6 +352,7 @@ Plan PlanRecorder::CurrentPlan() const {
 Plan PlanRecorder::TakePlan() {
     Compact();
     m_by_end = {};
+    m_indexed = false;
     m_alive = {};
     m_alive_count = 0;
     ++m_changes;

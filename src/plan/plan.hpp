@@ -163,6 +163,7 @@ private:
     void Keep(const PlanSection& section);
     void Retrace(const PlanSection& section);
     void Compact();
+    void Index();
     std::uint64_t CellKey(SectionKind kind, std::int64_t cx, std::int64_t cy) const;
     std::uint64_t KeyOf(const PlanSection& section) const;
 
@@ -173,8 +174,9 @@ private:
     std::vector<PlanSection> m_sections;
     std::vector<bool> m_alive;
     std::size_t m_alive_count = 0;
-    // Sections by kind and the one-inch cell of their far end, for the removals.
+    // Sections by kind and the one-inch cell of their far end, for the removals, once one is made.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_by_end;
+    bool m_indexed = false;
     std::optional<PlanEnd> m_start;
     std::optional<PlanEnd> m_end;
     // Counts every change, so that Status knows when its text is stale.

@@ -66,12 +66,10 @@ std::int64_t CellOf(double coordinate, double size) {
 
 CellKey CellAt(PlanPoint p, double size) { return {CellOf(p.x, size), CellOf(p.y, size)}; }
 
-// A cell's number in the index: two cells may share one (far apart, rarely), which only adds
-// candidates that the distance checks then drop.
+// A cell's number in the index, x before y so that nearby cells file nearby: cells 2^32 apart
+// share one, which only adds candidates that the distance checks then drop.
 std::uint64_t Number(const CellKey& k) {
-    const auto x = static_cast<std::uint64_t>(k.x);
-    const auto y = static_cast<std::uint64_t>(k.y);
-    return (x * 0x9E3779B97F4A7C15ULL) ^ (y * 0xC2B2AE3D27D4EB4FULL + (x >> 29));
+    return (static_cast<std::uint64_t>(k.x) << 32) | (static_cast<std::uint64_t>(k.y) & 0xFFFFFFFFULL);
 }
 
 // Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
@@ -99,14 +97,16 @@ public:
         return false;
     }
 
-    // The entries of the nine cells around `p`, at most `most` of them.
+    // The entries of the cells that hold a point within `reach` of `p` (one to four when `reach` is
+    // at most half a cell), at most `most` of them.
     template <typename Visit>
-    void Around(PlanPoint p, Visit visit, std::size_t most = MaxCandidates) const {
-        const CellKey centre = CellAt(p, m_size);
+    void Around(PlanPoint p, double reach, Visit visit, std::size_t most = MaxCandidates) const {
+        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
+        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
         std::size_t looked = MaxCandidates - std::min(most, MaxCandidates);
-        for (std::int64_t dx = -1; dx <= 1; ++dx) {
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                if (InCell({centre.x + dx, centre.y + dy}, looked, visit)) return;
+        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 2); ++x) {
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 2); ++y) {
+                if (InCell({x, y}, looked, visit)) return;
             }
         }
     }
@@ -237,7 +237,7 @@ private:
         std::vector<bool> first(m_all.size(), false);
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             bool duplicate = false;
-            by_point.Around(m_all[i].from, [&](std::uint32_t j) {
+            by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
                 duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
                 return duplicate;
             });
@@ -292,7 +292,7 @@ private:
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
             const PlanPoint here = PointOf(i);
-            by_point.Around(here, [&](std::uint32_t j) {
+            by_point.Around(here, JoinGapIn, [&](std::uint32_t j) {
                 if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
                     parent[Root(parent, i)] = Root(parent, j);
                 }
@@ -335,13 +335,18 @@ private:
     // along that tangent: each way, the routes are the distinct curvatures (tracks that bend alike
     // overlap); one route each way is a joint, more one way are turnouts, one alone is an open end.
     void MeetAt(const std::vector<std::uint32_t>& place) {
-        std::vector<bool> taken(place.size(), false);
+        // The buffers are the finder's, kept from place to place: most places have two ends.
+        std::vector<bool>& taken = m_taken;
+        taken.assign(place.size(), false);
         for (std::size_t first = 0; first < place.size(); ++first) {
             if (taken[first]) continue;
             const PlanPoint at = PointOf(place[first]);
             const double reference = OutDeg(place[first]);
-            std::vector<Route> routes[2];
-            std::vector<std::uint32_t> members;
+            std::vector<Route>(&routes)[2] = m_routes;
+            routes[0].clear();
+            routes[1].clear();
+            std::vector<std::uint32_t>& members = m_members;
+            members.clear();
             for (std::size_t k = first; k < place.size(); ++k) {
                 const double out = OutDeg(place[k]);
                 if (taken[k] || LinesApart(out, reference) >= JoinAngleDeg) continue;
@@ -402,19 +407,22 @@ private:
     // The sections whose cells hold a point within JoinGapIn of `p`, each once.
     template <typename Visit>
     void VisitSectionsAround(PlanPoint p, Visit visit) const {
-        std::vector<CellKey> cells;
+        CellKey cells[4];
+        std::size_t count = 0;
         for (const double dx : {-JoinGapIn, JoinGapIn}) {
             for (const double dy : {-JoinGapIn, JoinGapIn}) {
                 const CellKey k = CellAt({p.x + dx, p.y + dy}, m_cell_in);
-                if (std::find(cells.begin(), cells.end(), k) == cells.end()) cells.push_back(k);
+                if (std::find(cells, cells + count, k) == cells + count) cells[count++] = k;
             }
         }
-        std::vector<std::uint32_t> seen;
+        std::vector<std::uint32_t>& seen = m_seen;
+        seen.clear();
         std::size_t looked = 0;
-        for (const CellKey& k : cells) {
-            const bool stopped = m_sections.InCell(k, looked, [&](std::uint32_t u) {
-                if (std::find(seen.begin(), seen.end(), u) != seen.end()) return false;
-                seen.push_back(u);
+        for (std::size_t c = 0; c < count; ++c) {
+            const bool stopped = m_sections.InCell(cells[c], looked, [&](std::uint32_t u) {
+                // A section in several of these cells is met once: in the first only.
+                if (count > 1 && std::find(seen.begin(), seen.end(), u) != seen.end()) return false;
+                if (count > 1) seen.push_back(u);
                 return visit(u);
             });
             if (stopped) return;
@@ -547,6 +555,10 @@ private:
     std::vector<End> m_ends;            // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
     CellIndex m_sections{1};
+    std::vector<bool> m_taken;
+    std::vector<Route> m_routes[2];
+    std::vector<std::uint32_t> m_members;
+    mutable std::vector<std::uint32_t> m_seen;
     double m_cell_in = 1;
     PlanJoints m_result;
 };

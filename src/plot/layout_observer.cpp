@@ -1,6 +1,8 @@
 // Telling the layout observer: copies of the record's fields only, never a write.
 #include "plot/layout_observer.hpp"
 
+#include <cstring>
+
 #include "data/numbers.hpp"
 #include "plot/geometry.hpp"
 
@@ -20,7 +22,13 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
     // Only a listener needs the point: a run without one lays its sections at the same cost as before.
     if (m_observer != nullptr) {
         end.heading_rad = Store(Wide{m_plot.Heading} * m_plot.DegToRad);
-        end.point = PointAtRadius(m_plot, end.heading_rad, m_plot.CurveRadius);
+        // A section's far end is the next one's start: the point is worked out once for both.
+        const Cached now{m_plot.CenterPoint, end.heading_rad, m_plot.CurveRadius, m_plot.ScreenMode};
+        if (!m_cached || std::memcmp(&*m_cached, &now, sizeof now) != 0) {
+            m_cached = now;
+            m_cached_point = PointAtRadius(m_plot, end.heading_rad, m_plot.CurveRadius);
+        }
+        end.point = m_cached_point;
     }
     return end;
 }

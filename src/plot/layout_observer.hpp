@@ -2,6 +2,7 @@
 // What a front-end may want to know about the layout while it is built: when a layout starts,
 // each section laid or removed, and each new placement of the track end, in the plotting record's
 // own terms. The core only reads its record to tell; nothing here changes the program.
+#include <optional>
 #include <string>
 
 #include "plot/plot_state.hpp"
@@ -62,9 +63,19 @@ public:
     void SectionDone(SectionKind kind, const TrackEndRecord& from) const;
 
 private:
+    // What the last track point was worked out from, bit for bit.
+    struct Cached {
+        Point center;
+        float heading_rad;
+        float radius;
+        float screen_mode;
+    };
+
     const PlotState& m_plot;
     const CommandContext& m_command;
     LayoutObserver* m_observer = nullptr;
+    mutable std::optional<Cached> m_cached;
+    mutable Point m_cached_point;
 };
 
 }  // namespace traxplot
