@@ -181,6 +181,7 @@ struct CairoFunctions {
     decltype(&cairo_close_path) close_path = nullptr;
     decltype(&cairo_new_path) new_path = nullptr;
     decltype(&cairo_stroke) stroke = nullptr;
+    decltype(&cairo_stroke_preserve) stroke_preserve = nullptr;
     decltype(&cairo_fill) fill = nullptr;
     decltype(&cairo_clip) clip = nullptr;
     decltype(&cairo_select_font_face) select_font_face = nullptr;
@@ -211,7 +212,8 @@ std::optional<CairoFunctions> LoadCairo() {
         Bind(library, "cairo_line_to", f.line_to) && Bind(library, "cairo_arc", f.arc) &&
         Bind(library, "cairo_arc_negative", f.arc_negative) && Bind(library, "cairo_rectangle", f.rectangle) &&
         Bind(library, "cairo_close_path", f.close_path) && Bind(library, "cairo_new_path", f.new_path) &&
-        Bind(library, "cairo_stroke", f.stroke) && Bind(library, "cairo_fill", f.fill) &&
+        Bind(library, "cairo_stroke", f.stroke) && Bind(library, "cairo_stroke_preserve", f.stroke_preserve) &&
+        Bind(library, "cairo_fill", f.fill) &&
         Bind(library, "cairo_clip", f.clip) && Bind(library, "cairo_select_font_face", f.select_font_face) &&
         Bind(library, "cairo_set_font_size", f.set_font_size) && Bind(library, "cairo_show_text", f.show_text);
     if (!bound) return std::nullopt;
@@ -307,56 +309,56 @@ public:
                 for (const PlanSection& s : plan.sections) draw(s);
             }
         };
+        // Every centre line in one path, stroked twice: the track's width, then the line.
         auto track = [&](const PlanSection& s) {
+            m_f.move_to(m_cr, s.from.x, s.from.y);
             if (!IsCurve(s.kind)) {
-                Line(s.from.x, s.from.y, s.to.x, s.to.y);
+                m_f.line_to(m_cr, s.to.x, s.to.y);
+                return;
+            }
+            // Counter-clockwise as seen is cairo's decreasing angle, y being downward.
+            const double start = -s.start_deg * std::numbers::pi / 180;
+            const double end = -(s.start_deg + s.turn_deg) * std::numbers::pi / 180;
+            if (s.turn_deg > 0) {
+                m_f.arc_negative(m_cr, s.center.x, s.center.y, s.radius, start, end);
             } else {
-                // Counter-clockwise as seen is cairo's decreasing angle, y being downward.
-                const double start = -s.start_deg * std::numbers::pi / 180;
-                const double end = -(s.start_deg + s.turn_deg) * std::numbers::pi / 180;
-                m_f.new_path(m_cr);
-                if (s.turn_deg > 0) {
-                    m_f.arc_negative(m_cr, s.center.x, s.center.y, s.radius, start, end);
-                } else {
-                    m_f.arc(m_cr, s.center.x, s.center.y, s.radius, start, end);
-                }
+                m_f.arc(m_cr, s.center.x, s.center.y, s.radius, start, end);
             }
         };
+        m_f.new_path(m_cr);
+        each(track);
         m_f.set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
-        if (plan.track_width_in > 0) {
+        // Widths and ticks too fine to see at this scale are left out.
+        if (plan.track_width_in * k >= 0.5) {
             Colour(0.85, 0.85, 0.85);
             m_f.set_line_width(m_cr, plan.track_width_in);
-            each([&](const PlanSection& s) {
-                track(s);
-                m_f.stroke(m_cr);
-            });
+            m_f.stroke_preserve(m_cr);
         }
         Colour(0, 0, 0);
         m_f.set_line_width(m_cr, std::max(0.03, 0.6 * point));
-        each([&](const PlanSection& s) {
-            track(s);
-            m_f.stroke(m_cr);
-        });
-        // The joint ticks, across the track at each end.
-        Colour(0.75, 0, 0);
-        m_f.set_line_width(m_cr, std::max(0.02, 0.4 * point));
-        each([&](const PlanSection& s) {
-            for (const PlanPoint& p : {s.from, s.to}) {
-                double ux = 0;
-                double uy = 0;
-                if (IsCurve(s.kind) && s.radius > 0) {
-                    ux = (p.x - s.center.x) / s.radius;
-                    uy = (p.y - s.center.y) / s.radius;
-                } else {
-                    const double length = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
-                    if (!(length > 0)) continue;
-                    ux = -(s.to.y - s.from.y) / length;
-                    uy = (s.to.x - s.from.x) / length;
-                }
-                Line(p.x - ux, p.y - uy, p.x + ux, p.y + uy);
-            }
-        });
         m_f.stroke(m_cr);
+        if (k >= 2) {
+            // The joint ticks, across the track at each end.
+            Colour(0.75, 0, 0);
+            m_f.set_line_width(m_cr, std::max(0.02, 0.4 * point));
+            each([&](const PlanSection& s) {
+                for (const PlanPoint& p : {s.from, s.to}) {
+                    double ux = 0;
+                    double uy = 0;
+                    if (IsCurve(s.kind) && s.radius > 0) {
+                        ux = (p.x - s.center.x) / s.radius;
+                        uy = (p.y - s.center.y) / s.radius;
+                    } else {
+                        const double length = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
+                        if (!(length > 0)) continue;
+                        ux = -(s.to.y - s.from.y) / length;
+                        uy = (s.to.x - s.from.x) / length;
+                    }
+                    Line(p.x - ux, p.y - uy, p.x + ux, p.y + uy);
+                }
+            });
+            m_f.stroke(m_cr);
+        }
         const double mark = std::max(0.6, 4 * point);
         Colour(0.88, 0.44, 0);
         m_f.set_line_width(m_cr, std::max(0.08, point));
