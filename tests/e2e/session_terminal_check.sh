@@ -98,9 +98,9 @@ text=${text%x}
     fail "the session file holds '$text'"
 echo "the session file holds the keys, the demo's hold and the undo: $(tr '\n' ' ' <s.keys)"
 expect_pane_is_replay_of s.keys "after the undo"
-# The row below the picture says whether the ends meet, when there is one to spare.
+# The row below the picture gives the layout's parts, size and open ends, when there is one to spare.
 t resize-window -t main -x 80 -y 26
-wait_for_pane_text "gap 31.7 in, 105 deg"
+wait_for_pane_text "4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends"
 t resize-window -t main -x 80 -y 25
 # Ctrl+C ends the program; it is not kept.
 cp s.keys before-end.keys

@@ -77,7 +77,7 @@ xdotool key ctrl+z
 sleep 1
 answer 4
 sleep 1
-[[ $(title_of) == "traxplot - S - gap 31.7 in, 105 deg" ]] || fail "the title is '$(title_of)'"
+[[ $(title_of) == "traxplot - S - 4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends" ]] || fail "the title is '$(title_of)'"
 "$tool" shot "$window" last.png || fail "cannot take the window's picture"
 xdotool key F2
 sleep 0.5
