@@ -78,7 +78,8 @@ PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& fold
 
 std::string PlanSavedNotice(const PlanFilesSaved& saved) {
     if (!saved.saved) return "plan not saved: " + saved.problem;
-    if (saved.pdf_path.empty()) return "plan saved as " + saved.svg_path + ", .json (no PDF: " + saved.pdf_problem + ")";
+    if (saved.pdf_path.empty())
+        return "plan saved as " + saved.svg_path + ", .json (no PDF: " + saved.pdf_problem + ")";
     return "plan saved as " + saved.svg_path + ", .json and .pdf";
 }
 

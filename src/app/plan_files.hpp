@@ -20,7 +20,7 @@ struct PlanFilesSaved {
     std::string json_path;
     std::string pdf_path;     // empty when no PDF could be made
     std::string pdf_problem;  // then why
-    std::string problem;  // why not, naming the file and the reason
+    std::string problem;      // why not, naming the file and the reason
 };
 
 // Saves the files under the first stem of that second whose names are all free.

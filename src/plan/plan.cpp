@@ -380,8 +380,8 @@ Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections) const {
     plan.table = m_options.table;
     if (plan.table) {
         // The footprint: half the track's width beyond the centre line on every side.
-        plan.fit = FitOn(*plan.table, plan.extent.width + plan.track_width_in,
-                         plan.extent.height + plan.track_width_in);
+        plan.fit =
+            FitOn(*plan.table, plan.extent.width + plan.track_width_in, plan.extent.height + plan.track_width_in);
     }
     return plan;
 }

@@ -118,7 +118,8 @@ public:
         for (std::size_t i = 0; i < m_entries.size();) {
             in.clear();
             std::size_t j = i;
-            for (; j < m_entries.size() && m_entries[j].cell == m_entries[i].cell; ++j) in.push_back(m_entries[j].entry);
+            for (; j < m_entries.size() && m_entries[j].cell == m_entries[i].cell; ++j)
+                in.push_back(m_entries[j].entry);
             if (!visit(m_entries[i].cell, in)) return;
             i = j;
         }
@@ -168,7 +169,8 @@ struct Box {
 };
 
 Box BoxOf(const PlanSection& s) {
-    if (IsCurve(s.kind)) return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius, s.center.y + s.radius};
+    if (IsCurve(s.kind))
+        return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius, s.center.y + s.radius};
     return {std::min(s.from.x, s.to.x), std::min(s.from.y, s.to.y), std::max(s.from.x, s.to.x),
             std::max(s.from.y, s.to.y)};
 }
@@ -256,7 +258,8 @@ private:
         for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
             const PlanSection& s = Unique(u);
             const double curvature = Curvature(s);
-            m_ends.push_back({static_cast<float>(Normal(s.from_heading_deg + 180)), static_cast<float>(curvature), false});
+            m_ends.push_back(
+                {static_cast<float>(Normal(s.from_heading_deg + 180)), static_cast<float>(curvature), false});
             m_ends.push_back({static_cast<float>(s.to_heading_deg), static_cast<float>(-curvature), false});
         }
     }
@@ -292,12 +295,15 @@ private:
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
             const PlanPoint here = PointOf(i);
-            by_point.Around(here, JoinGapIn, [&](std::uint32_t j) {
-                if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
-                    parent[Root(parent, i)] = Root(parent, j);
-                }
-                return false;
-            }, MaxPlaceCandidates);
+            by_point.Around(
+                here, JoinGapIn,
+                [&](std::uint32_t j) {
+                    if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
+                        parent[Root(parent, i)] = Root(parent, j);
+                    }
+                    return false;
+                },
+                MaxPlaceCandidates);
         }
         // Each place with its ends in the order laid, the places in the order of their first end.
         std::vector<std::uint32_t> first(m_ends.size(), UINT32_MAX);
@@ -398,9 +404,9 @@ private:
         }
         for (std::size_t r = 0; r < routes.size(); ++r) {
             if (r == through) continue;
-            m_result.turnouts.push_back({point, heading_deg,
-                                         routes[r].curvature > routes[through].curvature ? TurnoutHand::Left
-                                                                                         : TurnoutHand::Right});
+            m_result.turnouts.push_back(
+                {point, heading_deg,
+                 routes[r].curvature > routes[through].curvature ? TurnoutHand::Left : TurnoutHand::Right});
         }
     }
 
@@ -439,8 +445,8 @@ private:
     // meets another.
     bool RunsThrough(std::uint32_t u, PlanPoint p) const {
         const PlanSection& s = Unique(u);
-        if (Distance(p, s.from) < JoinGapIn) return m_ends[2 * u].joined;
-        if (Distance(p, s.to) < JoinGapIn) return m_ends[2 * u + 1].joined;
+        if (Distance(p, s.from) < JoinGapIn) return m_ends[2 * std::size_t{u}].joined;
+        if (Distance(p, s.to) < JoinGapIn) return m_ends[2 * std::size_t{u} + 1].joined;
         return true;
     }
 
@@ -539,9 +545,9 @@ private:
         // A crossing on a joint is found from both sections there: it is one crossing.
         // A crossing on a joint is found from both sections there: it is one crossing.
         for (const Crossing& c : found) {
-            const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(), [&](const PlanCrossing& k) {
-                return Distance(k.point, c.crossing.point) < JoinGapIn;
-            });
+            const bool known =
+                std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
+                            [&](const PlanCrossing& k) { return Distance(k.point, c.crossing.point) < JoinGapIn; });
             if (!known) m_result.crossings.push_back(c.crossing);
             if (m_result.crossings.size() >= MaxCrossings) {
                 m_result.crossings_complete = false;
@@ -552,7 +558,7 @@ private:
 
     const std::vector<PlanSection>& m_all;
     std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
-    std::vector<End> m_ends;            // two for each unique section: its start, then its end
+    std::vector<End> m_ends;              // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
     CellIndex m_sections{1};
     std::vector<bool> m_taken;

@@ -128,7 +128,8 @@ private:
     void String(std::string_view text) {
         m_out += '"';
         const bool plain = std::all_of(text.begin(), text.end(), [](char ch) {
-            return ch != '"' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x80;
+            return ch != '"' && ch != '\\' && static_cast<unsigned char>(ch) >= 0x20 &&
+                   static_cast<unsigned char>(ch) < 0x80;
         });
         if (plain) {
             m_out += text;
@@ -237,8 +238,8 @@ std::string PlanJson(const Plan& plan) {
     std::string out;
     // Some 80 bytes a straight and 180 a curve, and the members around them: enough that the text
     // is never moved to grow (reserved memory that is not written costs nothing).
-    out.reserve(4096 + plan.sections.size() * 240 + (plan.joints.open_ends.size() + plan.joints.turnouts.size() +
-                                                     plan.joints.crossings.size()) * 120);
+    out.reserve(4096 + plan.sections.size() * 240 +
+                (plan.joints.open_ends.size() + plan.joints.turnouts.size() + plan.joints.crossings.size()) * 120);
     JsonOut json(out);
     json.BeginObject();
     json.Key("Gauge");

@@ -25,8 +25,8 @@ namespace traxplot {
 namespace {
 
 constexpr double PointsPerInch = 72;
-constexpr double PageMarginIn = 0.4;  // what printers leave blank
-constexpr double FooterIn = 0.9;      // the label, the scale bars and a line of text
+constexpr double PageMarginIn = 0.4;   // what printers leave blank
+constexpr double FooterIn = 0.9;       // the label, the scale bars and a line of text
 constexpr double DrawingMarginIn = 3;  // around the extent, as on the SVG
 constexpr double TableMarginIn = 1;
 constexpr double CentimetresPerInch = 2.54;
@@ -38,14 +38,13 @@ struct PaperSize {
     double height_in;
 };
 
-PaperSize SizeOf(Paper paper) {
-    return paper == Paper::A4 ? PaperSize{210 / 25.4, 297 / 25.4} : PaperSize{8.5, 11};
-}
+PaperSize SizeOf(Paper paper) { return paper == Paper::A4 ? PaperSize{210 / 25.4, 297 / 25.4} : PaperSize{8.5, 11}; }
 
 // "A" to "Z", then "AA", "AB" ...
 std::string RowName(std::int64_t row) {
     std::string name;
-    for (std::int64_t r = row + 1; r > 0; r = (r - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (r - 1) % 26));
+    for (std::int64_t r = row + 1; r > 0; r = (r - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (r - 1) % 26));
     return name;
 }
 
@@ -77,7 +76,8 @@ std::vector<Box> SectionPieces(const PlanSection& s, double reach) {
     for (int i = 1; i <= pieces; ++i) {
         const double rad = (s.start_deg + step * i) * std::numbers::pi / 180;
         const PlanPoint next =
-            i == pieces ? s.to : PlanPoint{s.center.x + s.radius * std::cos(rad), s.center.y - s.radius * std::sin(rad)};
+            i == pieces ? s.to
+                        : PlanPoint{s.center.x + s.radius * std::cos(rad), s.center.y - s.radius * std::sin(rad)};
         boxes.push_back(box(last, next, reach + bulge));
         last = next;
     }
@@ -201,19 +201,20 @@ std::optional<CairoFunctions> LoadCairo() {
     CairoFunctions f;
     const bool bound =
         Bind(library, "cairo_pdf_surface_create_for_stream", f.pdf_surface_create_for_stream) &&
-        Bind(library, "cairo_surface_finish", f.surface_finish) && Bind(library, "cairo_surface_status", f.surface_status) &&
+        Bind(library, "cairo_surface_finish", f.surface_finish) &&
+        Bind(library, "cairo_surface_status", f.surface_status) &&
         Bind(library, "cairo_surface_destroy", f.surface_destroy) && Bind(library, "cairo_create", f.create) &&
         Bind(library, "cairo_destroy", f.destroy) && Bind(library, "cairo_status", f.status) &&
         Bind(library, "cairo_show_page", f.show_page) && Bind(library, "cairo_save", f.save) &&
         Bind(library, "cairo_restore", f.restore) && Bind(library, "cairo_translate", f.translate) &&
         Bind(library, "cairo_scale", f.scale) && Bind(library, "cairo_set_source_rgb", f.set_source_rgb) &&
-        Bind(library, "cairo_set_line_width", f.set_line_width) && Bind(library, "cairo_set_line_cap", f.set_line_cap) &&
-        Bind(library, "cairo_set_dash", f.set_dash) && Bind(library, "cairo_move_to", f.move_to) &&
-        Bind(library, "cairo_line_to", f.line_to) && Bind(library, "cairo_arc", f.arc) &&
-        Bind(library, "cairo_arc_negative", f.arc_negative) && Bind(library, "cairo_rectangle", f.rectangle) &&
-        Bind(library, "cairo_close_path", f.close_path) && Bind(library, "cairo_new_path", f.new_path) &&
-        Bind(library, "cairo_stroke", f.stroke) && Bind(library, "cairo_stroke_preserve", f.stroke_preserve) &&
-        Bind(library, "cairo_fill", f.fill) &&
+        Bind(library, "cairo_set_line_width", f.set_line_width) &&
+        Bind(library, "cairo_set_line_cap", f.set_line_cap) && Bind(library, "cairo_set_dash", f.set_dash) &&
+        Bind(library, "cairo_move_to", f.move_to) && Bind(library, "cairo_line_to", f.line_to) &&
+        Bind(library, "cairo_arc", f.arc) && Bind(library, "cairo_arc_negative", f.arc_negative) &&
+        Bind(library, "cairo_rectangle", f.rectangle) && Bind(library, "cairo_close_path", f.close_path) &&
+        Bind(library, "cairo_new_path", f.new_path) && Bind(library, "cairo_stroke", f.stroke) &&
+        Bind(library, "cairo_stroke_preserve", f.stroke_preserve) && Bind(library, "cairo_fill", f.fill) &&
         Bind(library, "cairo_clip", f.clip) && Bind(library, "cairo_select_font_face", f.select_font_face) &&
         Bind(library, "cairo_set_font_size", f.set_font_size) && Bind(library, "cairo_show_text", f.show_text);
     if (!bound) return std::nullopt;
@@ -296,8 +297,10 @@ public:
             m_f.stroke(m_cr);
         }
         if (area.width / FootIn <= MaxGridLines && area.height / FootIn <= MaxGridLines) {
-            for (double x = std::ceil(area.left / FootIn) * FootIn; x <= right; x += FootIn) Line(x, area.top, x, bottom);
-            for (double y = std::ceil(area.top / FootIn) * FootIn; y <= bottom; y += FootIn) Line(area.left, y, right, y);
+            for (double x = std::ceil(area.left / FootIn) * FootIn; x <= right; x += FootIn)
+                Line(x, area.top, x, bottom);
+            for (double y = std::ceil(area.top / FootIn) * FootIn; y <= bottom; y += FootIn)
+                Line(area.left, y, right, y);
             Colour(0.69, 0.77, 0.87);
             m_f.set_line_width(m_cr, std::max(0.03, 0.4 * point));
             m_f.stroke(m_cr);
@@ -374,7 +377,8 @@ public:
             const double oy = -std::sin(rad);
             const double hand = t.hand == TurnoutHand::Left ? 1 : -1;
             m_f.move_to(m_cr, t.point.x, t.point.y);
-            m_f.line_to(m_cr, t.point.x + ox * 4 * mark + oy * mark * hand, t.point.y + oy * 4 * mark - ox * mark * hand);
+            m_f.line_to(m_cr, t.point.x + ox * 4 * mark + oy * mark * hand,
+                        t.point.y + oy * 4 * mark - ox * mark * hand);
             m_f.line_to(m_cr, t.point.x + ox * 4 * mark, t.point.y + oy * 4 * mark);
             m_f.close_path(m_cr);
             m_f.fill(m_cr);
@@ -447,8 +451,8 @@ PlanPdf MakePlanPdf(const Plan& plan, Paper paper) {
     const CairoFunctions& f = *cairo;
     const PlanTiling tiling = TilePlan(plan, paper);
     std::string bytes;
-    cairo_surface_t* surface = f.pdf_surface_create_for_stream(
-        Collect, &bytes, tiling.page_width_in * PointsPerInch, tiling.page_height_in * PointsPerInch);
+    cairo_surface_t* surface = f.pdf_surface_create_for_stream(Collect, &bytes, tiling.page_width_in * PointsPerInch,
+                                                               tiling.page_height_in * PointsPerInch);
     cairo_t* cr = f.create(surface);
     const Pages pages(f, cr);
 
@@ -477,8 +481,8 @@ PlanPdf MakePlanPdf(const Plan& plan, Paper paper) {
     const PlanExtent window{PageMarginIn, y + 0.2, tiling.page_width_in - 2 * PageMarginIn,
                             footer_top - parts_height - (y + 0.35)};
     if (window.height > 0 && tiling.drawing.width > 0 && tiling.drawing.height > 0) {
-        const double k = std::min(window.width / tiling.drawing.width, window.height / tiling.drawing.height) *
-                         PointsPerInch;
+        const double k =
+            std::min(window.width / tiling.drawing.width, window.height / tiling.drawing.height) * PointsPerInch;
         const PlanExtent fitted{window.left, window.top, tiling.drawing.width * k / PointsPerInch,
                                 tiling.drawing.height * k / PointsPerInch};
         pages.Drawing(plan, fitted, tiling.drawing, k, nullptr, tiling.too_many ? nullptr : &tiling);
@@ -496,15 +500,17 @@ PlanPdf MakePlanPdf(const Plan& plan, Paper paper) {
     y += 0.2;
     pages.Text(PageMarginIn, y, 9, "Total", true);
     pages.Text(PageMarginIn + 4, y, 9, std::to_string(total), true);
-    pages.Footer(tiling, "Overview", "Check the scale bars with a ruler: they are 1 in and 5 cm long when printed at 100 %.");
+    pages.Footer(tiling, "Overview",
+                 "Check the scale bars with a ruler: they are 1 in and 5 cm long when printed at 100 %.");
     f.show_page(cr);
 
     for (const PlanTile& tile : tiling.tiles) {
         const PlanExtent page_window{PageMarginIn, PageMarginIn, tile.area.width, tile.area.height};
         pages.Drawing(plan, page_window, tile.area, PointsPerInch, &tile.sections, nullptr);
         pages.CutMarks(page_window);
-        pages.Footer(tiling, tile.label,
-                     "Page " + tile.label + " at full size; the dashed marks show the half inch the next page repeats.");
+        pages.Footer(
+            tiling, tile.label,
+            "Page " + tile.label + " at full size; the dashed marks show the half inch the next page repeats.");
         f.show_page(cr);
     }
     const bool drawn = f.status(cr) == CAIRO_STATUS_SUCCESS;

@@ -32,7 +32,7 @@ struct PlanTile {
 struct PlanTiling {
     double page_width_in = 0;
     double page_height_in = 0;
-    PlanExtent drawing;          // what the tiles cover: the extent, a margin, the table
+    PlanExtent drawing;           // what the tiles cover: the extent, a margin, the table
     std::vector<PlanTile> tiles;  // the ones with track, row by row
     bool too_many = false;        // past MaxPlanTiles: none are kept
     std::size_t needed = 0;       // the drawing's tiles, empty ones too, counted up to MaxPlanTiles + 1

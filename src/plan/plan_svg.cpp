@@ -124,7 +124,8 @@ void Tick(std::string& out, PlanPoint at, double ux, double uy) {
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
-    out += "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
+    out +=
+        "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
 }
 
 // The section's centre line: a line element for a straight, an arc path for a curve.
@@ -194,7 +195,8 @@ std::vector<std::string> PlanLegendLines(const Plan& plan) {
         lines.push_back("Only the first " + std::to_string(MaxPlanSections) +
                         " sections are in this plan; its closure is not known.");
     }
-    if (!plan.joints.crossings_complete) lines.push_back("Too much track on one spot: not every crossing was looked for.");
+    if (!plan.joints.crossings_complete)
+        lines.push_back("Too much track on one spot: not every crossing was looked for.");
     return lines;
 }
 
@@ -237,8 +239,10 @@ std::string PlanSvg(const Plan& plan) {
     // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
     out.reserve(4096 + plan.sections.size() * 160);
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
-           Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+        "width=\"" +
+        Num(width) + "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
     out += "<title>" + Escape(legend.front()) + "</title>\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
 
@@ -273,8 +277,9 @@ std::string PlanSvg(const Plan& plan) {
         Attribute(out, "stroke-width", plan.track_width_in);
         out += "/>\n";
     }
-    out += "<use id=\"track\" xlink:href=\"#centre-lines\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" "
-           "stroke-linecap=\"round\"/>\n";
+    out +=
+        "<use id=\"track\" xlink:href=\"#centre-lines\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" "
+        "stroke-linecap=\"round\"/>\n";
     // A tick at every joint: each section's far end, and its start where it does not continue the
     // section before.
     out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\" fill=\"none\">\n";

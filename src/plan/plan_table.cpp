@@ -103,7 +103,7 @@ double NominalTrackWidthIn(std::string_view gauge) {
         double width_in;
     };
     // The ties' nominal width, to a quarter inch (docs/decisions.md).
-    constexpr Width Widths[] = {{"S", 2.25},  {"O27", 2.5},     {"O", 2.75}, {"O72", 2.75},
+    constexpr Width Widths[] = {{"S", 2.25},  {"O27", 2.5},      {"O", 2.75}, {"O72", 2.75},
                                 {"HO", 1.25}, {"Super O", 2.75}, {"N", 0.75}};
     for (const Width& w : Widths) {
         if (w.gauge == gauge) return w.width_in;
@@ -145,8 +145,8 @@ std::string FitText(const PlanTable& table, const PlanFit& fit) {
     const double whole = std::floor(amount + 1e-9);
     char number[64];
     std::snprintf(number, sizeof number, "%.0f", whole);
-    const std::string margin = whole < 1 ? std::string("less than 1 ") + UnitName(unit)
-                                         : std::string(number) + " " + UnitName(unit);
+    const std::string margin =
+        whole < 1 ? std::string("less than 1 ") + UnitName(unit) : std::string(number) + " " + UnitName(unit);
     const std::string named = "a " + TableText(table) + " table";
     if (fit.fits) return "fits " + named + ", " + margin + " to spare";
     return margin + (fit.over_in_length ? " too long" : " too wide") + " for " + named;

@@ -32,8 +32,8 @@ double NominalTrackWidthIn(std::string_view gauge);
 struct PlanFit {
     bool rotated = false;  // the layout's width runs along the table's second figure
     bool fits = false;
-    double spare_in = 0;  // when it fits: the smaller margin left
-    double over_in = 0;   // when not: by how much the footprint is too big, on its worse side
+    double spare_in = 0;          // when it fits: the smaller margin left
+    double over_in = 0;           // when not: by how much the footprint is too big, on its worse side
     bool over_in_length = false;  // that side lies along the table's longer side
 };
 

@@ -1,7 +1,8 @@
 // Telling the layout observer: copies of the record's fields only, never a write.
 #include "plot/layout_observer.hpp"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "data/numbers.hpp"
 #include "plot/geometry.hpp"
@@ -23,8 +24,11 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
     if (m_observer != nullptr) {
         end.heading_rad = Store(Wide{m_plot.Heading} * m_plot.DegToRad);
         // A section's far end is the next one's start: the point is worked out once for both.
-        const Cached now{m_plot.CenterPoint, end.heading_rad, m_plot.CurveRadius, m_plot.ScreenMode};
-        if (!m_cached || std::memcmp(&*m_cached, &now, sizeof now) != 0) {
+        const Cached now{
+            std::bit_cast<std::uint32_t>(m_plot.CenterPoint.x), std::bit_cast<std::uint32_t>(m_plot.CenterPoint.y),
+            std::bit_cast<std::uint32_t>(end.heading_rad), std::bit_cast<std::uint32_t>(m_plot.CurveRadius),
+            std::bit_cast<std::uint32_t>(m_plot.ScreenMode)};
+        if (!m_cached || *m_cached != now) {
             m_cached = now;
             m_cached_point = PointAtRadius(m_plot, end.heading_rad, m_plot.CurveRadius);
         }

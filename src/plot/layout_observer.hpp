@@ -2,6 +2,8 @@
 // What a front-end may want to know about the layout while it is built: when a layout starts,
 // each section laid or removed, and each new placement of the track end, in the plotting record's
 // own terms. The core only reads its record to tell; nothing here changes the program.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -64,12 +66,7 @@ public:
 
 private:
     // What the last track point was worked out from, bit for bit.
-    struct Cached {
-        Point center;
-        float heading_rad;
-        float radius;
-        float screen_mode;
-    };
+    using Cached = std::array<std::uint32_t, 5>;  // centre x and y, heading radian, radius, mode
 
     const PlotState& m_plot;
     const CommandContext& m_command;

@@ -32,14 +32,14 @@ TEST_F(PlanFiles, AllThreeUnderOneFreeStemAndTheNextStemForASecondSave) {
     if (first.pdf_path.empty()) {
         // Without cairo the drawing and the JSON are saved all the same, and the notice says why.
         EXPECT_NE(PlanSavedNotice(first).find("(no PDF: "), std::string::npos);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"traxplot-20261225-090000-2.json", "traxplot-20261225-090000-2.svg",
-                                                     "traxplot-20261225-090000.json", "traxplot-20261225-090000.svg"}));
+        EXPECT_EQ(Names(),
+                  (std::vector<std::string>{"traxplot-20261225-090000-2.json", "traxplot-20261225-090000-2.svg",
+                                            "traxplot-20261225-090000.json", "traxplot-20261225-090000.svg"}));
         return;
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{
-                           "traxplot-20261225-090000-2.json", "traxplot-20261225-090000-2.pdf",
-                           "traxplot-20261225-090000-2.svg", "traxplot-20261225-090000.json",
-                           "traxplot-20261225-090000.pdf", "traxplot-20261225-090000.svg"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"traxplot-20261225-090000-2.json", "traxplot-20261225-090000-2.pdf",
+                                                 "traxplot-20261225-090000-2.svg", "traxplot-20261225-090000.json",
+                                                 "traxplot-20261225-090000.pdf", "traxplot-20261225-090000.svg"}));
     EXPECT_EQ(PlanSavedNotice(first), "plan saved as " + PathOf("traxplot-20261225-090000.svg") + ", .json and .pdf");
     EXPECT_EQ(Contents(first.pdf_path).substr(0, 5), "%PDF-");
 }

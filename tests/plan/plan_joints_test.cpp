@@ -53,8 +53,8 @@ TEST(PlanJoints, TheLayoutsAPlannerIsUsedFor) {
              Case{"a figure eight", HoFigureEight, true, 0, 0, 0, 1, "closed"},
              Case{"three straights", "1\n6\n0\n0\n0\ncw\n1\n3\n", false, 2, 0, 0, 0, "2 open ends"},
              Case{"one curve", "1\n6\n0\n0\n0\ncw\n3\n1\n", false, 2, 0, 0, 0, "2 open ends"},
-             Case{"a spur from a remembered centre", "1\n6\n1\n1\n0\ncw\n7\n1\n3\n8\n0\ncw\n3\n2\n", false, 3, 0, 1,
-                  0, "3 open ends"},
+             Case{"a spur from a remembered centre", "1\n6\n1\n1\n0\ncw\n7\n1\n3\n8\n0\ncw\n3\n2\n", false, 3, 0, 1, 0,
+                  "3 open ends"},
              Case{"the empty layout", "1\n6\n0\n0\n0\ncw\n", false, 0, 0, 0, 0, "no track yet"},
          }) {
         SCOPED_TRACE(c.name);
@@ -165,9 +165,9 @@ TEST(PlanTable, ReadsInchesFeetAndCentimetres) {
         double length_in;
         const char* shown;
     };
-    for (const Case& c : {Case{"48x96", 48, 96, "48 x 96 in"}, Case{"48X96in", 48, 96, "48 x 96 in"},
-                          Case{"4x8ft", 48, 96, "4 x 8 ft"}, Case{" 4.5 x 8 ft", 54, 96, "4.5 x 8 ft"},
-                          Case{"120x240cm", 120 / 2.54, 240 / 2.54, "120 x 240 cm"}}) {
+    for (const Case& c :
+         {Case{"48x96", 48, 96, "48 x 96 in"}, Case{"48X96in", 48, 96, "48 x 96 in"}, Case{"4x8ft", 48, 96, "4 x 8 ft"},
+          Case{" 4.5 x 8 ft", 54, 96, "4.5 x 8 ft"}, Case{"120x240cm", 120 / 2.54, 240 / 2.54, "120 x 240 cm"}}) {
         SCOPED_TRACE(c.text);
         std::string problem;
         const std::optional<PlanTable> table = ParseTable(c.text, problem);
@@ -176,8 +176,8 @@ TEST(PlanTable, ReadsInchesFeetAndCentimetres) {
         EXPECT_DOUBLE_EQ(table->length_in, c.length_in);
         EXPECT_EQ(TableText(*table), c.shown);
     }
-    for (const char* bad : {"", "48", "48x", "x96", "0x96", "-4x8", "48x96yd", "nanx4", "infx4", "1e7x1", "4x8x2",
-                            "48x+96"}) {
+    for (const char* bad :
+         {"", "48", "48x", "x96", "0x96", "-4x8", "48x96yd", "nanx4", "infx4", "1e7x1", "4x8x2", "48x+96"}) {
         SCOPED_TRACE(bad);
         std::string problem;
         EXPECT_FALSE(ParseTable(bad, problem));
@@ -251,9 +251,9 @@ TEST(PlanTable, TheOvalsFootprintCountsHalfTheTrackEachSide) {
 }
 
 TEST(PlanTable, NominalTrackWidthsOfEveryGauge) {
-    for (const auto& [gauge, width] : {std::pair{"S", 2.25}, std::pair{"O27", 2.5}, std::pair{"O", 2.75},
-                                       std::pair{"O72", 2.75}, std::pair{"Super O", 2.75}, std::pair{"HO", 1.25},
-                                       std::pair{"N", 0.75}}) {
+    for (const auto& [gauge, width] :
+         {std::pair{"S", 2.25}, std::pair{"O27", 2.5}, std::pair{"O", 2.75}, std::pair{"O72", 2.75},
+          std::pair{"Super O", 2.75}, std::pair{"HO", 1.25}, std::pair{"N", 0.75}}) {
         EXPECT_EQ(NominalTrackWidthIn(gauge), width) << gauge;
     }
 }

@@ -38,9 +38,8 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
 
 TEST(PlanJson, MembersInOrderWithCurvesCarryingTheirCircle) {
     const auto json = nlohmann::ordered_json::parse(PlanJson(PlanAfter(OvalKeys)));
-    EXPECT_EQ(Keys(json),
-              (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End", "Closure",
-                                        "Turnouts", "Crossings", "Truncated", "Fit"}));
+    EXPECT_EQ(Keys(json), (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End",
+                                                    "Closure", "Turnouts", "Crossings", "Truncated", "Fit"}));
     EXPECT_EQ(json["Gauge"], "S");
     EXPECT_EQ(json["Unit"], "in");
     ASSERT_EQ(json["Sections"].size(), 20U);
@@ -165,10 +164,9 @@ TEST(PlanSvg, IsWellFormedAndSizedInInches) {
               "0 0 " + width.substr(0, width.size() - 2) + " " + height.substr(0, height.size() - 2));
     // The oval (70 x 40 in from (7.5, 7.5)) with 3 in around it, and a margin of 1 in.
     EXPECT_EQ(width, "78in");
-    for (const char* text :
-         {"full straight, 10 in long", "half straight, 5 in long", "full curve, 30 degrees, 20 in radius",
-          "half curve, 15 degrees, 20 in radius", "5 ft 10 in wide, 3 ft 4 in deep", "Closure: 1 open end",
-          "right turnout"}) {
+    for (const char* text : {"full straight, 10 in long", "half straight, 5 in long",
+                             "full curve, 30 degrees, 20 in radius", "half curve, 15 degrees, 20 in radius",
+                             "5 ft 10 in wide, 3 ft 4 in deep", "Closure: 1 open end", "right turnout"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
     // The grid: a line on every whole foot of the drawing (4.5 to 80.5 across, 4.5 to 50.5 down).

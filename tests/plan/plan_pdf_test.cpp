@@ -109,7 +109,8 @@ std::vector<int> DarkRuns(const std::string& pgm) {
         int run = 0;
         int best = 0;
         for (int x = 0; x < width; ++x) {
-            const auto value = static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
+            const auto value = static_cast<unsigned char>(
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
             run = value < 128 ? run + 1 : 0;
             best = std::max(best, run);
         }
@@ -122,8 +123,8 @@ TEST_F(PlanPdfPages, TheScaleBarsOfATileMeasureOneInchAndFiveCentimetres) {
     const Plan piece = PlanAfter("1\n6\n1\n1\n0\ncw\n2\n");
     Info(piece, Paper::Letter);
     // Page 2, the tile, at 200 dots per inch; the bars lie in the bottom inch and a half.
-    const std::string command = "pdftoppm -r 200 -gray -f 2 -l 2 '" + PathOf("plan.pdf") + "' >'" +
-                                PathOf("tile.pgm") + "' 2>'" + PathOf("err") + "'";
+    const std::string command = "pdftoppm -r 200 -gray -f 2 -l 2 '" + PathOf("plan.pdf") + "' >'" + PathOf("tile.pgm") +
+                                "' 2>'" + PathOf("err") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << Contents(PathOf("err"));
     const std::vector<int> runs = DarkRuns(Contents(PathOf("tile.pgm")));
     ASSERT_EQ(runs.size(), 2200U);

@@ -138,12 +138,10 @@ TEST(PlanCircle, ClosureTextCountsTheOpenEnds) {
         const char* keys;
         const char* text;
     };
-    for (const Case& c : {Case{"1\n1\n0\n0\n0\ncw\n3\n2\n", "2 open ends"},
-                          Case{"1\n1\n0\n0\n0\ncw\n3\n12\n", "closed"},
-                          Case{"1\n1\n0\n0\n0\ncw\n", "no track yet"},
-                          Case{"1\n1\n0\n0\n", "no track yet"},
-                          Case{"1\n1\n0\n0\n0\ncw\n1\n3\n-1\n3\n", "no track yet"},
-                          Case{"", ""}}) {
+    for (const Case& c :
+         {Case{"1\n1\n0\n0\n0\ncw\n3\n2\n", "2 open ends"}, Case{"1\n1\n0\n0\n0\ncw\n3\n12\n", "closed"},
+          Case{"1\n1\n0\n0\n0\ncw\n", "no track yet"}, Case{"1\n1\n0\n0\n", "no track yet"},
+          Case{"1\n1\n0\n0\n0\ncw\n1\n3\n-1\n3\n", "no track yet"}, Case{"", ""}}) {
         SCOPED_TRACE(c.keys);
         EXPECT_EQ(ClosureText(PlanAfter(c.keys)), c.text);
     }

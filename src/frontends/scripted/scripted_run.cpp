@@ -14,15 +14,15 @@
 #include <memory>
 #include <vector>
 
-#include "flow/program.hpp"
 #include "app/key_script.hpp"
 #include "app/output_files.hpp"
 #include "app/png_encoder.hpp"
 #include "app/scripted_keyboard.hpp"
-#include "plan/plan.hpp"
-#include "plan/plan_output.hpp"
+#include "flow/program.hpp"
 #include "frontends/scripted/screen_output.hpp"
 #include "frontends/scripted/state_json.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_output.hpp"
 
 namespace traxplot {
 

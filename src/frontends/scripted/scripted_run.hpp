@@ -20,7 +20,7 @@ struct ScriptedRunRequest {
     std::string plan_json_path;
     std::string plan_pdf_path;
     Paper paper = Paper::Letter;
-    PlanOptions plan_options;  // the table the plan is to fit, the track's width
+    PlanOptions plan_options;           // the table the plan is to fit, the track's width
     std::optional<double> max_seconds;  // the run is cut short after this long (finite, above 0)
 };
 
