@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -187,11 +189,14 @@ void EndOut(JsonOut& json, const std::optional<PlanEnd>& end) {
 }  // namespace
 
 void AppendJsonDouble(std::string& out, double value) {
-    // The shortest digits, then laid out as "ddd.0", "d.dd", "0.000dd" or "d.ddde+XX".
+    // The fewest digits that read back as the same double, then laid out as "ddd.0", "d.dd",
+    // "0.000dd" or "d.ddde+XX". (printf and strtod, which every library the plan is built with has.)
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
-    if (error != std::errc()) return;
-    std::string_view written(text, static_cast<std::size_t>(end - text));
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*e", precision - 1, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    std::string_view written(text);
     if (written.front() == '-') {
         out += '-';
         written.remove_prefix(1);
@@ -201,9 +206,7 @@ void AppendJsonDouble(std::string& out, double value) {
     for (const char ch : written.substr(0, e)) {
         if (ch != '.') digits += ch;
     }
-    int exponent = 0;
-    std::from_chars(written.data() + e + 1 + (written[e + 1] == '+' ? 1 : 0), written.data() + written.size(),
-                    exponent);
+    const int exponent = std::atoi(written.data() + e + 1);
     const int k = static_cast<int>(digits.size());
     const int n = exponent + 1;  // the value is 0.digits times 10^n
     constexpr int MinExponent = -4;

@@ -24,14 +24,14 @@ namespace traxplot {
 
 namespace {
 
-constexpr double PointsPerInch = 72;
+[[maybe_unused]] constexpr double PointsPerInch = 72;
 constexpr double PageMarginIn = 0.4;   // what printers leave blank
 constexpr double FooterIn = 0.9;       // the label, the scale bars and a line of text
 constexpr double DrawingMarginIn = 3;  // around the extent, as on the SVG
 constexpr double TableMarginIn = 1;
-constexpr double CentimetresPerInch = 2.54;
-constexpr double FootIn = 12;
-constexpr std::int64_t MaxGridLines = 2000;
+[[maybe_unused]] constexpr double CentimetresPerInch = 2.54;
+[[maybe_unused]] constexpr double FootIn = 12;
+[[maybe_unused]] constexpr std::int64_t MaxGridLines = 2000;
 
 struct PaperSize {
     double width_in;

@@ -3,7 +3,7 @@
 #include "plan/plan_table.hpp"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 
@@ -19,12 +19,18 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A plain decimal figure: digits, a point, an exponent; no sign, no hexadecimal, nothing after it.
 std::optional<double> Figure(std::string_view text) {
     text = Trim(text);
-    if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || ch == '.' || ch == 'e' || ch == 'E' || ch == '-' || ch == '+';
+    });
+    const bool starts_plainly = plain && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+    if (!starts_plainly) return std::nullopt;
+    const std::string figure(text);
+    char* end = nullptr;
+    const double value = std::strtod(figure.c_str(), &end);
+    if (end != figure.c_str() + figure.size() || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
