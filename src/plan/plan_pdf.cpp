@@ -297,10 +297,19 @@ public:
             m_f.stroke(m_cr);
         }
         if (area.width / FootIn <= MaxGridLines && area.height / FootIn <= MaxGridLines) {
-            for (double x = std::ceil(area.left / FootIn) * FootIn; x <= right; x += FootIn)
+            // Counted, not stepped to: far off, a foot may be below a double's step.
+            const double first_x = std::ceil(area.left / FootIn);
+            const double first_y = std::ceil(area.top / FootIn);
+            const auto columns = static_cast<std::int64_t>(std::floor(right / FootIn) - first_x) + 1;
+            const auto rows = static_cast<std::int64_t>(std::floor(bottom / FootIn) - first_y) + 1;
+            for (std::int64_t i = 0; i < std::min<std::int64_t>(columns, MaxGridLines + 1); ++i) {
+                const double x = (first_x + static_cast<double>(i)) * FootIn;
                 Line(x, area.top, x, bottom);
-            for (double y = std::ceil(area.top / FootIn) * FootIn; y <= bottom; y += FootIn)
+            }
+            for (std::int64_t i = 0; i < std::min<std::int64_t>(rows, MaxGridLines + 1); ++i) {
+                const double y = (first_y + static_cast<double>(i)) * FootIn;
                 Line(area.left, y, right, y);
+            }
             Colour(0.69, 0.77, 0.87);
             m_f.set_line_width(m_cr, std::max(0.03, 0.4 * point));
             m_f.stroke(m_cr);

@@ -255,13 +255,20 @@ std::string PlanSvg(const Plan& plan) {
     }
     out += "<g id=\"grid\" stroke=\"#b0c4de\" stroke-width=\"0.03\" fill=\"none\">\n";
     // The grid lies on whole feet from the screen's corner. A drawing miles wide gets none: its
-    // lines would be more than any viewer can take.
+    // lines would be more than any viewer can take. Lines are counted, not stepped to, so a
+    // drawing so far off that a foot is below a double's step still ends.
     if (drawing_width / FootIn <= MaxGridLines && drawing_height / FootIn <= MaxGridLines) {
-        for (double x = std::ceil(left / FootIn) * FootIn; x <= right; x += FootIn) {
+        const double first_x = std::ceil(left / FootIn);
+        const double first_y = std::ceil(top / FootIn);
+        const auto columns = static_cast<std::int64_t>(std::floor(right / FootIn) - first_x) + 1;
+        const auto rows = static_cast<std::int64_t>(std::floor(bottom / FootIn) - first_y) + 1;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(columns, MaxGridLines + 1); ++i) {
+            const double x = (first_x + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" + Num(bottom) +
                    "\"/>\n";
         }
-        for (double y = std::ceil(top / FootIn) * FootIn; y <= bottom; y += FootIn) {
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(rows, MaxGridLines + 1); ++i) {
+            const double y = (first_y + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
                    "\"/>\n";
         }

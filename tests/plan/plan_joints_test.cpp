@@ -10,6 +10,7 @@
 
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
+#include "plan/plan_pdf.hpp"
 #include "plan/plan_table.hpp"
 #include "plot/geometry.hpp"
 #include "support/program_run.hpp"
@@ -156,6 +157,23 @@ TEST(PlanJoints, APlanPastItsCapSaysSoAndClaimsNoClosure) {
     EXPECT_FALSE(laps.truncated);
     EXPECT_TRUE(laps.closed);
     EXPECT_TRUE(laps.joints.turnouts.empty());
+}
+
+TEST(PlanJoints, FarAndHugeNumbersGiveAPlanAndItsOutputs) {
+    // Placements far off, headings far past a turn, a reversal at a huge heading, track laid on
+    // itself many times over: each gives a plan whose outputs are made, with no failure.
+    for (const char* keys : {"1\n6\n1E30\n-1E30\n0\ncw\n1\n3\n3\n4\n", "1\n6\n1E6\n1E6\n1E38\nccw\n3\n40\n5\n4\n",
+                             "2\n3\n0\n0\n-1E20\ncw\n1\n2\n5\n3\n7\n", "1\n1\n0\n0\n0\ncw\n1\n1\n-1\n1\n1\n1\n-2\n2\n",
+                             "1\n7\n3\n3\n45\nccw\n7\n3\n3000\n8\n45\nccw\n4\n4\n1\n5\n8\n225\ncw\n3\n5\n"}) {
+        SCOPED_TRACE(keys);
+        const Plan plan = Recorded(keys).recorder.CurrentPlan();
+        const std::string json = PlanJson(plan);
+        EXPECT_TRUE(nlohmann::ordered_json::accept(json));
+        EXPECT_NE(PlanSvg(plan).find("</svg>"), std::string::npos);
+        EXPECT_FALSE(StatusText(plan).empty());
+        const PlanTiling tiling = TilePlan(plan, Paper::Letter);
+        EXPECT_LE(tiling.tiles.size(), MaxPlanTiles);
+    }
 }
 
 TEST(PlanTable, ReadsInchesFeetAndCentimetres) {
