@@ -24,6 +24,8 @@ std::string FeetAndInchesShort(double inches);
 std::vector<std::string> PlanLegendLines(const Plan& plan);
 std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan);
 PlanExtent TableRectangle(const Plan& plan);
+// The SVG's drawing alone, its elements in plan coordinates (inches, y downward) over `box`.
+void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box);
 
 // Appends `value` in the shortest form that reads back as the same double, as JSON writes it
 // ("20.0", "7.5", "1e+20").

@@ -47,4 +47,7 @@ struct PlanPdf {
 
 PlanPdf MakePlanPdf(const Plan& plan, Paper paper);
 
+// The same pages as one HTML document, for a browser's print (one page a sheet, at true size).
+std::string PlanPrintHtml(const Plan& plan, Paper paper);
+
 }  // namespace traxplot

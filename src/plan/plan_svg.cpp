@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plan/plan_output.hpp"
+#include "plan/plan_pdf.hpp"
 
 namespace traxplot {
 
@@ -212,42 +213,16 @@ std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan
     return rows;
 }
 
-std::string PlanSvg(const Plan& plan) {
-    const PlanExtent& e = plan.extent;
-    // The drawing: the extent and a margin, and the table when there is one.
-    double left = e.left - DrawingMarginIn;
-    double top = e.top - DrawingMarginIn;
-    double right = e.left + e.width + DrawingMarginIn;
-    double bottom = e.top + e.height + DrawingMarginIn;
+// The drawing in plan coordinates (inches, y downward) over `box`: the table, the grid, the track's
+// width and centre lines, the ticks and the marks.
+void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box) {
+    const double left = box.left;
+    const double top = box.top;
+    const double right = box.left + box.width;
+    const double bottom = box.top + box.height;
+    const double drawing_width = box.width;
+    const double drawing_height = box.height;
     const PlanExtent table = TableRectangle(plan);
-    if (plan.table) {
-        left = std::min(left, table.left - MarginIn);
-        top = std::min(top, table.top - MarginIn);
-        right = std::max(right, table.left + table.width + MarginIn);
-        bottom = std::max(bottom, table.top + table.height + MarginIn);
-    }
-    const double drawing_width = right - left;
-    const double drawing_height = bottom - top;
-    const std::vector<std::string> legend = PlanLegendLines(plan);
-    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
-    const double text_top = MarginIn + drawing_height + 0.6;
-    const auto text_lines = static_cast<double>(legend.size() + parts.size() + 3);
-    const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
-    const double height = text_top + text_lines * LineIn + MarginIn;
-
-    std::string out;
-    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
-    out.reserve(4096 + plan.sections.size() * 160);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out +=
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
-        "width=\"" +
-        Num(width) + "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
-    out += "<title>" + Escape(legend.front()) + "</title>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
-
-    // Plan coordinates from here: one unit is one inch, y downward.
-    out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
     if (plan.table) {
         out += "<rect id=\"table\" x=\"" + Num(table.left) + "\" y=\"" + Num(table.top) + "\" width=\"" +
                Num(table.width) + "\" height=\"" + Num(table.height) +
@@ -352,6 +327,45 @@ std::string PlanSvg(const Plan& plan) {
         out += "<circle cx=\"" + Num(c.point.x) + "\" cy=\"" + Num(c.point.y) + "\" r=\"1\" fill=\"none\"/>\n";
     }
     out += "</g>\n";
+}
+
+std::string PlanSvg(const Plan& plan) {
+    const PlanExtent& e = plan.extent;
+    // The drawing: the extent and a margin, and the table when there is one.
+    double left = e.left - DrawingMarginIn;
+    double top = e.top - DrawingMarginIn;
+    double right = e.left + e.width + DrawingMarginIn;
+    double bottom = e.top + e.height + DrawingMarginIn;
+    const PlanExtent table = TableRectangle(plan);
+    if (plan.table) {
+        left = std::min(left, table.left - MarginIn);
+        top = std::min(top, table.top - MarginIn);
+        right = std::max(right, table.left + table.width + MarginIn);
+        bottom = std::max(bottom, table.top + table.height + MarginIn);
+    }
+    const double drawing_width = right - left;
+    const double drawing_height = bottom - top;
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
+    const double text_top = MarginIn + drawing_height + 0.6;
+    const auto text_lines = static_cast<double>(legend.size() + parts.size() + 3);
+    const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
+    const double height = text_top + text_lines * LineIn + MarginIn;
+
+    std::string out;
+    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
+    out.reserve(4096 + plan.sections.size() * 160);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+        "width=\"" +
+        Num(width) + "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+    out += "<title>" + Escape(legend.front()) + "</title>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
+
+    // Plan coordinates from here: one unit is one inch, y downward.
+    out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
+    AppendPlanDrawing(out, plan, {left, top, drawing_width, drawing_height});
     out += "</g>\n";
 
     // The legend: gauge, extent, closure, fit and the parts list.
@@ -380,6 +394,133 @@ std::string PlanSvg(const Plan& plan) {
     Text(out, x, y, "Total");
     Text(out, count_x, y, std::to_string(total), "end");
     out += "</g>\n</svg>\n";
+    return out;
+}
+
+// The PDF's pages as one HTML document for a browser's print: the drawing once, shown by every page
+// through its own view box at true size (CSS inches print as inches at 100 %).
+std::string PlanPrintHtml(const Plan& plan, Paper paper) {
+    const PlanTiling tiling = TilePlan(plan, paper);
+    const PlanExtent& d = tiling.drawing;
+    const double page_w = tiling.page_width_in;
+    const double page_h = tiling.page_height_in;
+    constexpr double Margin = 0.4;
+    constexpr double Footer = 0.9;
+    auto in = [](double value) { return Num(value) + "in"; };
+    std::string out;
+    out.reserve(8192 + plan.sections.size() * 160 + tiling.tiles.size() * 1024);
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Escape(legend.front()) +
+           "</title>\n<style>\n@page { size: " + in(page_w) + " " + in(page_h) +
+           "; margin: 0; }\nhtml, body { margin: 0; padding: 0; }\n.page { position: relative; width: " + in(page_w) +
+           "; height: " + in(page_h) +
+           "; overflow: hidden; break-after: page; page-break-after: always; font-family: sans-serif; }\n"
+           ".area { position: absolute; left: " +
+           in(Margin) + "; top: " + in(Margin) + "; }\n.label { position: absolute; left: " + in(Margin) +
+           "; bottom: " + in(Margin + 0.2) +
+           "; font: bold 16pt sans-serif; }\n.bar { position: absolute; left: " + in(Margin + 1) +
+           "; height: 0.06in; background: black; }\n.bar-name { position: absolute; font-size: 8pt; }\n"
+           ".note { position: absolute; left: " +
+           in(Margin) + "; bottom: " + in(Margin - 0.05) +
+           "; font-size: 7pt; }\n.cut { position: absolute; background: black; }\n"
+           ".legend { position: absolute; left: " +
+           in(Margin) + "; top: " + in(Margin) +
+           "; font-size: 9pt; }\n.legend p { margin: 0 0 0.05in 0; }\n.legend h1 { font-size: 12pt; margin: 0 0 "
+           "0.05in 0; }\ntable { font-size: 9pt; border-collapse: collapse; }\ntd { padding: 0 0.2in 0 0; }\n"
+           "</style></head><body>\n";
+    out +=
+        "<svg width=\"0\" height=\"0\" style=\"position: absolute\" aria-hidden=\"true\"><defs><g "
+        "id=\"plan-drawing\">\n";
+    AppendPlanDrawing(out, plan, d);
+    out += "</g></defs></svg>\n";
+    auto footer = [&](const std::string& label, const std::string& note) {
+        const double base = Margin;
+        out += "<div class=\"label\">" + Escape(label) + "</div>\n";
+        out += "<div class=\"bar\" style=\"bottom: " + in(base + 0.6) + "; width: 1in\"></div>";
+        out += "<div class=\"bar-name\" style=\"left: " + in(Margin + 2.1) + "; bottom: " + in(base + 0.55) +
+               "\">1 in</div>\n";
+        out += "<div class=\"bar\" style=\"bottom: " + in(base + 0.34) + "; width: 5cm\"></div>";
+        out += "<div class=\"bar-name\" style=\"left: " + in(Margin + 1 + 5 / 2.54 + 0.1) +
+               "; bottom: " + in(base + 0.29) + "\">5 cm</div>\n";
+        out += "<div class=\"note\">" + Escape(note) + "</div>\n";
+    };
+
+    // The overview: the legend, the drawing fitted with the tiles' map, the parts list.
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
+    const double legend_h = 0.25 + 0.2 * static_cast<double>(legend.size() + 1);
+    const double parts_h = 0.2 * static_cast<double>(parts.size() + 2);
+    const double box_w = page_w - 2 * Margin;
+    const double box_h = page_h - 2 * Margin - Footer - legend_h - parts_h;
+    const double scale = d.width > 0 && d.height > 0 ? std::min(box_w / d.width, box_h / d.height) : 0;
+    out += "<section class=\"page\" data-page=\"overview\">\n<div class=\"legend\"><h1>" + Escape(legend.front()) +
+           "</h1>\n";
+    for (std::size_t i = 1; i < legend.size(); ++i) out += "<p>" + Escape(legend[i]) + "</p>\n";
+    out += tiling.too_many ? "<p>No full-size pages: the layout would need more than " + std::to_string(MaxPlanTiles) +
+                                 " of them (track placed far apart).</p>\n"
+                           : "<p>" + std::to_string(tiling.tiles.size()) +
+                                 " full-size pages follow, as the map shows; each overlaps its neighbours by half an "
+                                 "inch. Print at 100 %.</p>\n";
+    if (scale > 0) {
+        out += "<svg width=\"" + in(d.width * scale) + "\" height=\"" + in(d.height * scale) + "\" viewBox=\"" +
+               Num(d.left) + " " + Num(d.top) + " " + Num(d.width) + " " + Num(d.height) +
+               "\"><use xlink:href=\"#plan-drawing\"/>\n";
+        if (!tiling.too_many) {
+            const double point = 1 / (72 * scale);  // a printed point, in the plan's inches
+            out += "<g fill=\"none\" stroke=\"#1a4dcc\"";
+            Attribute(out, "stroke-width", 0.6 * point);
+            out += ">\n";
+            for (const PlanTile& tile : tiling.tiles) {
+                out += "<rect";
+                Attribute(out, "x", tile.area.left);
+                Attribute(out, "y", tile.area.top);
+                Attribute(out, "width", tile.area.width);
+                Attribute(out, "height", tile.area.height);
+                out += "/>\n";
+            }
+            out += "</g>\n<g fill=\"#1a4dcc\" font-family=\"sans-serif\" font-weight=\"bold\"";
+            Attribute(out, "font-size", 7 * point);
+            out += ">\n";
+            for (const PlanTile& tile : tiling.tiles) {
+                out += "<text";
+                Attribute(out, "x", tile.area.left + 3 * point);
+                Attribute(out, "y", tile.area.top + 9 * point);
+                out += ">" + Escape(tile.label) + "</text>\n";
+            }
+            out += "</g>\n";
+        }
+        out += "</svg>\n";
+    }
+    out += "<table>\n<tr><th align=\"left\">Part</th><th align=\"right\">Count</th></tr>\n";
+    std::int64_t total = 0;
+    for (const auto& [name, count] : parts) {
+        out += "<tr><td>" + Escape(name) + "</td><td align=\"right\">" + std::to_string(count) + "</td></tr>\n";
+        total += count;
+    }
+    out += "<tr><th align=\"left\">Total</th><th align=\"right\">" + std::to_string(total) + "</th></tr>\n</table>\n";
+    out += "</div>\n";
+    footer("Overview", "Check the scale bars with a ruler: they are 1 in and 5 cm long when printed at 100 %.");
+    out += "</section>\n";
+
+    for (const PlanTile& tile : tiling.tiles) {
+        const PlanExtent& a = tile.area;
+        out += "<section class=\"page\" data-page=\"" + Escape(tile.label) + "\">\n<svg class=\"area\" width=\"" +
+               in(a.width) + "\" height=\"" + in(a.height) + "\" viewBox=\"" + Num(a.left) + " " + Num(a.top) + " " +
+               Num(a.width) + " " + Num(a.height) + "\"><use xlink:href=\"#plan-drawing\"/></svg>\n";
+        // Corner marks outside the tile.
+        for (const double x : {Margin, Margin + a.width}) {
+            for (const double y : {Margin, Margin + a.height}) {
+                const double sx = x == Margin ? -1 : 1;
+                const double sy = y == Margin ? -1 : 1;
+                out += "<div class=\"cut\" style=\"left: " + in(sx < 0 ? x - 0.31 : x + 0.06) + "; top: " + in(y) +
+                       "; width: 0.25in; height: 0.5pt\"></div>";
+                out += "<div class=\"cut\" style=\"left: " + in(x) + "; top: " + in(sy < 0 ? y - 0.31 : y + 0.06) +
+                       "; width: 0.5pt; height: 0.25in\"></div>\n";
+            }
+        }
+        footer(tile.label, "Page " + tile.label + " at full size; it repeats half an inch of the next page.");
+        out += "</section>\n";
+    }
+    out += "</body></html>\n";
     return out;
 }
 

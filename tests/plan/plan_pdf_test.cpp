@@ -138,6 +138,26 @@ TEST_F(PlanPdfPages, TheScaleBarsOfATileMeasureOneInchAndFiveCentimetres) {
     EXPECT_NEAR(five_cm, 200 * 5 / 2.54, 200 * 5 / 2.54 * 0.01);
 }
 
+TEST_F(PlanPdfPages, TheBrowsersPrintGetsTheSamePages) {
+    const Plan oval = PlanAfter(HoOval);
+    const PlanTiling tiling = TilePlan(oval, Paper::Letter);
+    const std::string html = PlanPrintHtml(oval, Paper::Letter);
+    std::size_t pages = 0;
+    for (std::size_t at = html.find("<section class=\"page\""); at != std::string::npos;
+         at = html.find("<section class=\"page\"", at + 1)) {
+        ++pages;
+    }
+    EXPECT_EQ(pages, tiling.tiles.size() + 1);
+    EXPECT_NE(html.find("@page { size: 8.5in 11in; margin: 0; }"), std::string::npos);
+    // Each tile shows its area of the one drawing at true size.
+    // Each tile shows its area of the one drawing at true size: A1 from the drawing's corner, 3 in
+    // out from the oval's (6.75, 6.75).
+    EXPECT_NE(html.find("data-page=\"A1\">\n<svg class=\"area\" width=\"7.7in\" height=\"9.3in\" "
+                        "viewBox=\"3.75 3.75 7.7 9.3\"><use xlink:href=\"#plan-drawing\"/></svg>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<g id=\"plan-drawing\">"), std::string::npos);
+}
+
 TEST(PlanPaper, LetterOrA4) {
     EXPECT_EQ(ParsePaper("letter"), Paper::Letter);
     EXPECT_EQ(ParsePaper("A4"), Paper::A4);

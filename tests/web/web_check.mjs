@@ -12,7 +12,7 @@ const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work, traxp
 const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
 
 const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
-                'Plan SVG', 'Plan JSON'];
+                'Plan SVG', 'Plan JSON', 'Print plan'];
 
 class CheckFailure extends Error {}
 
@@ -165,6 +165,10 @@ try {
   // downloads are the scripted run's.
   {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    // A frame's print is counted on the page that holds it, not opened.
+    await context.addInitScript(() => {
+      window.print = () => { window.parent.__printed = (window.parent.__printed || 0) + 1; };
+    });
     const page = await context.newPage();
     await page.goto(`${baseUrl}/site/index.html`);
     await pageReady(page);
@@ -212,6 +216,16 @@ try {
     if (plan.Parts['full curve'] !== 12 || plan.Closure.Closed !== true) fail(`the plan JSON says ${json.slice(0, 200)}`);
     if (json !== fs.readFileSync(path.join(work, 'serve/circle.json'), 'utf8')) fail(`${jsonName} differs from --plan-json`);
     console.log(`the plan downloads (${size.width} by ${size.height}, 12 full curves) are the scripted run's`);
+
+    // Print plan: the PDF's pages in a frame of their own, handed to the browser's print (which the
+    // check counts instead of opening).
+    await page.getByRole('button', { name: 'Print plan' }).click();
+    await page.waitForFunction(() => window.__printed === 1, null, { timeout: 10000 })
+      .catch(() => fail('Print plan printed nothing'));
+    const sheets = await page.frameLocator('#plan-pages').locator('section.page').count();
+    const first = await page.frameLocator('#plan-pages').locator('section.page').nth(1).getAttribute('data-page');
+    if (sheets < 3 || first !== 'A1') fail(`Print plan gave ${sheets} pages, the first tile ${first}`);
+    console.log(`Print plan printed the overview and ${sheets - 1} tiles`);
 
     // The session downloads as a key script that the scripted run turns into the same screen.
     const [session, sessionName] = await downloadText(page, 'Download session');

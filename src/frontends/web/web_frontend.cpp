@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "flow/program.hpp"
+#include "plan/plan_pdf.hpp"
 #include "app/beep_wave.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -50,6 +51,8 @@ EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, c
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
 EM_JS(void, PageShowPlan, (const char* closure, int started),
       { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PagePrintPages, (const char* html, int size),
+      { TraxplotPage.printPages(new TextDecoder().decode(HEAPU8.slice(html, html + size))); });
 EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
       { TraxplotPage.downloadText(HEAPU8.slice(text, text + size), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(int, PageStoredSessionSize, (), { return TraxplotPage.storedSession().length; });
@@ -344,6 +347,11 @@ private:
                 if (fields[0] == "plan-json")
                     DownloadText(PlanJson(m_plan->Recorder().CurrentPlan()), "traxplot-plan", "json",
                                  "application/json");
+                if (fields[0] == "plan-print") {
+                    // The PDF's tiles through the browser's print, one a page.
+                    const std::string html = PlanPrintHtml(m_plan->Recorder().CurrentPlan(), Paper::Letter);
+                    PagePrintPages(html.data(), static_cast<int>(html.size()));
+                }
                 if (fields[0] == "undo") Step(SessionCommand::Undo);
                 if (fields[0] == "redo") Step(SessionCommand::Redo);
                 if (fields[0] == "download-session")
