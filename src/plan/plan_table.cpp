@@ -3,9 +3,9 @@
 #include "plan/plan_table.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace traxplot {
 
