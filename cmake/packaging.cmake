@@ -77,6 +77,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(NOT TRAXPLOT_STATIC_PNG)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpng16-16")
 endif()
+# cairo is loaded only for the plan's PDF: without it everything else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcairo2")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 find_program(TRAXPLOT_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(NOT TRAXPLOT_DPKG_SHLIBDEPS)

@@ -30,9 +30,10 @@ ensure_packages() {
   fi
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libcairo2-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xdotool x11-utils tmux
-               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang clang-format clang-tidy librsvg2-bin)
+               imagemagick groff-base man-db desktop-file-utils dpkg-dev binutils file clang clang-format clang-tidy librsvg2-bin
+               poppler-utils)
 
 # The web page: emscripten builds it, Chromium (driven by Node and Playwright) checks it, Python
 # serves it. Node and npm only where they are missing: a Node from elsewhere brings its own npm.

@@ -25,6 +25,7 @@
 #include "app/save_folder.hpp"
 #include "app/session_file.hpp"
 #include "frontends/scripted/scripted_run.hpp"
+#include "plan/plan_table.hpp"
 #include "version.hpp"
 #if defined(TRAXPLOT_HAVE_WINDOW)
 #include "frontends/window_module/window_module_loader.hpp"
@@ -44,7 +45,8 @@ constexpr int CutShort = 3;
 
 constexpr std::string_view ScriptedUsage =
     "traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json] "
-    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]";
+    "[--plan-svg OUT.svg] [--plan-json OUT.json] [--plan-pdf OUT.pdf] [--paper letter|a4] [--table WxL] "
+    "[--track-width W] [--max-seconds N]";
 
 // The longest time limit taken: some 31 years, far beyond any run, and still exact in the clock.
 constexpr double MaxRunSeconds = 1e9;
@@ -64,7 +66,8 @@ void PrintHelp() {
     std::string text =
         "Usage: traxplot [--window | --terminal] [--session FILE] [--save-dir DIR]\n"
         "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
-        "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--max-seconds N]\n"
+        "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--plan-pdf OUT.pdf]\n"
+        "                [--paper letter|a4] [--table WxL] [--track-width W] [--max-seconds N]\n"
         "       traxplot --help | --version\n"
         "\n"
         "Plans model-railroad layouts from sectional track, one numbered command at a time.\n"
@@ -97,6 +100,13 @@ void PrintHelp() {
         "  --plan-svg OUT       with --keys: write the current layout to scale as an SVG drawing\n"
         "                       in inches, with a one-foot grid, its parts list and its closure\n"
         "  --plan-json OUT      with --keys: write the current layout in inches as JSON\n"
+        "  --plan-pdf OUT       with --keys: write the layout as pages to print: an overview, then\n"
+        "                       the drawing at full size on overlapping pages (needs cairo)\n"
+        "  --paper letter|a4    the paper of --plan-pdf (default letter)\n"
+        "  --table WxL          the table the plan is to fit, in inches (48x96), feet (4x8ft) or\n"
+        "                       centimetres (120x240cm): the plan says whether the layout fits\n"
+        "  --track-width W      the track's width in inches for the fit (default: the gauge's\n"
+        "                       nominal tie width)\n"
         "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
         "                       fractions allowed): the outputs of that moment are written, the\n"
         "                       state with \"CutShort\": true, and the exit status is 3\n"
@@ -183,6 +193,18 @@ std::optional<double> ParseSeconds(std::string_view text) {
     return seconds;
 }
 
+// W of --track-width: inches, 0 to MaxTrackWidthIn (wider than any track made).
+constexpr double MaxTrackWidthIn = 100;
+std::optional<double> ParseTrackWidth(std::string_view text) {
+    double width = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(width) ||
+        width < 0 || width > MaxTrackWidthIn) {
+        return std::nullopt;
+    }
+    return width;
+}
+
 enum class Frontend { Automatic, Window, Terminal, Scripted };
 
 struct CommandLine {
@@ -204,6 +226,7 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     };
     bool window = false;
     bool terminal = false;
+    bool paper_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view option = arguments[i];
         std::string* value = nullptr;
@@ -245,6 +268,32 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             value = &line.request.plan_svg_path;
         } else if (option == "--plan-json") {
             value = &line.request.plan_json_path;
+        } else if (option == "--plan-pdf") {
+            value = &line.request.plan_pdf_path;
+        } else if (option == "--paper") {
+            if (i + 1 >= arguments.size()) return fail("--paper needs letter or a4");
+            if (paper_given) return fail("--paper given twice");
+            paper_given = true;
+            const std::optional<Paper> paper = ParsePaper(arguments[++i]);
+            if (!paper) return fail("--paper needs letter or a4, not '" + std::string(arguments[i]) + "'");
+            line.request.paper = *paper;
+            continue;
+        } else if (option == "--table") {
+            if (i + 1 >= arguments.size()) return fail("--table needs a size such as 48x96, 4x8ft or 120x240cm");
+            if (line.request.plan_options.table) return fail("--table given twice");
+            std::string problem;
+            line.request.plan_options.table = ParseTable(arguments[++i], problem);
+            if (!line.request.plan_options.table) return fail(problem);
+            continue;
+        } else if (option == "--track-width") {
+            if (i + 1 >= arguments.size()) return fail("--track-width needs a width in inches");
+            if (line.request.plan_options.track_width_in) return fail("--track-width given twice");
+            line.request.plan_options.track_width_in = ParseTrackWidth(arguments[++i]);
+            if (!line.request.plan_options.track_width_in) {
+                return fail("--track-width needs a width in inches from 0 to 100, not '" + std::string(arguments[i]) +
+                            "'");
+            }
+            continue;
         } else if (option == "--max-seconds") {
             if (i + 1 >= arguments.size()) return fail("--max-seconds needs a number of seconds");
             if (line.request.max_seconds) return fail("--max-seconds given twice");
@@ -266,7 +315,9 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     const ScriptedRunRequest& request = line.request;
     const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
                             !request.state_path.empty() || !request.plan_svg_path.empty() ||
-                            !request.plan_json_path.empty() || request.max_seconds.has_value();
+                            !request.plan_json_path.empty() || request.max_seconds.has_value() ||
+                            request.plan_options.table.has_value() || request.plan_options.track_width_in.has_value() ||
+                            !request.plan_pdf_path.empty() || paper_given;
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
         return fail(std::string(window ? "--window" : "--terminal") + " cannot be combined with a scripted run");

@@ -149,7 +149,7 @@ std::optional<Application::Clock::duration> Application::WakeWithin(Clock::time_
 
 std::string Application::Closure() const {
     if (Planner().Surface().Mode() == 0) return {};
-    return ClosureText(m_plan.Recorder().Closure());
+    return m_plan.Recorder().Summary();
 }
 
 std::string Application::Title(TitleClosure closure, Clock::time_point now) const {

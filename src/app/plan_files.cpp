@@ -1,4 +1,5 @@
-// The plan's two files, saved together: both names free, both written or neither.
+// The plan's files, saved together: every name free, all written or none. The PDF is left out,
+// and the notice says why, only when cairo cannot make it.
 #include "app/plan_files.hpp"
 
 #include <sys/stat.h>
@@ -6,9 +7,11 @@
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "app/output_files.hpp"
 #include "plan/plan_output.hpp"
+#include "plan/plan_pdf.hpp"
 
 namespace traxplot {
 namespace {
@@ -40,6 +43,8 @@ PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& fold
     PlanFilesSaved result;
     const std::string svg = PlanSvg(plan);
     const std::string json = PlanJson(plan);
+    PlanPdf pdf = MakePlanPdf(plan, Paper::Letter);
+    if (!pdf.bytes) result.pdf_problem = pdf.problem;
     std::error_code ignored;
     std::filesystem::path where = std::filesystem::absolute(folder, ignored).lexically_normal();
     if (where.empty()) where = folder;
@@ -49,17 +54,21 @@ PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& fold
         const std::string stem = PlanFileStem(local_time, counter);
         const std::filesystem::path svg_path = where / (stem + ".svg");
         const std::filesystem::path json_path = where / (stem + ".json");
-        if (NameTaken(svg_path) || NameTaken(json_path)) continue;
-        const std::optional<std::string> problem =
-            WriteOutputFiles({OutputFile{svg_path.string(), svg}, OutputFile{json_path.string(), json}}, options);
+        const std::filesystem::path pdf_path = where / (stem + ".pdf");
+        auto taken = [&] { return NameTaken(svg_path) || NameTaken(json_path) || NameTaken(pdf_path); };
+        if (taken()) continue;
+        std::vector<OutputFile> files{OutputFile{svg_path.string(), svg}, OutputFile{json_path.string(), json}};
+        if (pdf.bytes) files.push_back(OutputFile{pdf_path.string(), *pdf.bytes});
+        const std::optional<std::string> problem = WriteOutputFiles(files, options);
         if (!problem) {
             result.saved = true;
             result.svg_path = svg_path.string();
             result.json_path = json_path.string();
+            if (pdf.bytes) result.pdf_path = pdf_path.string();
             return result;
         }
         // Taken between the look and the write: the next stem.
-        if (NameTaken(svg_path) || NameTaken(json_path)) continue;
+        if (taken()) continue;
         result.problem = *problem;
         return result;
     }
@@ -69,7 +78,9 @@ PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& fold
 
 std::string PlanSavedNotice(const PlanFilesSaved& saved) {
     if (!saved.saved) return "plan not saved: " + saved.problem;
-    return "plan saved as " + saved.svg_path + " and .json";
+    if (saved.pdf_path.empty())
+        return "plan saved as " + saved.svg_path + ", .json (no PDF: " + saved.pdf_problem + ")";
+    return "plan saved as " + saved.svg_path + ", .json and .pdf";
 }
 
 }  // namespace traxplot

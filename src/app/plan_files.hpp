@@ -1,6 +1,6 @@
 #pragma once
-// The plan saved from an interactive host (F2): its SVG drawing and its JSON side by side in a
-// folder, named like the screenshots, written together through the one output writer and never
+// The plan saved from an interactive host (F2): its SVG drawing, its JSON and its PDF side by side
+// in a folder, named like the screenshots, written together through the one output writer and never
 // over a file that is there.
 #include <ctime>
 #include <filesystem>
@@ -18,13 +18,16 @@ struct PlanFilesSaved {
     bool saved = false;
     std::string svg_path;  // where they went, as absolute paths
     std::string json_path;
-    std::string problem;  // why not, naming the file and the reason
+    std::string pdf_path;     // empty when no PDF could be made
+    std::string pdf_problem;  // then why
+    std::string problem;      // why not, naming the file and the reason
 };
 
-// Saves both files under the first stem of that second whose two names are both free.
+// Saves the files under the first stem of that second whose names are all free.
 PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time);
 
-// What a host's title or status line says of a save: "plan saved as NAME.svg and .json", or why not.
+// What a host's title or status line says of a save: "plan saved as NAME.svg, .json and .pdf", or
+// why not.
 std::string PlanSavedNotice(const PlanFilesSaved& saved);
 
 }  // namespace traxplot

@@ -1,12 +1,15 @@
 // Plan geometry from the plotting record's values, in long double: the record's x is a screen x
 // (times ScreenMode times PlotScale per inch), its y is upward from the screen's bottom edge.
-// A removal leaves out the newest kept section it retraces, as the screen loses its pixels.
+// A removal leaves out the newest kept section it retraces, as the screen loses its pixels. The
+// ends are the program's own track points, so the plan is the drawing whatever the heading.
 #include "plan/plan.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+
+#include "plan/plan_output.hpp"
 
 namespace traxplot {
 
@@ -32,8 +35,6 @@ bool Finite(const PlanPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y
 bool Near(const PlanPoint& a, const PlanPoint& b) {
     return std::fabs(a.x - b.x) <= RetraceToleranceIn && std::fabs(a.y - b.y) <= RetraceToleranceIn;
 }
-
-bool IsCurve(SectionKind kind) { return kind == SectionKind::FullCurve || kind == SectionKind::HalfCurve; }
 
 std::int64_t Cell(double coordinate) {
     constexpr double Limit = 4.0e18;
@@ -87,22 +88,13 @@ std::optional<PlanClosure> ClosureOf(const std::optional<PlanEnd>& start, const 
     double angle = NormalDegrees(static_cast<Wide>(end->heading_deg) - start->heading_deg);
     if (angle > 180) angle = 360 - angle;
     closure.angle_deg = angle;
-    closure.closed = closure.gap_in < ClosedGapIn && closure.angle_deg < ClosedAngleDeg;
     if (!std::isfinite(closure.gap_in)) return std::nullopt;
     return closure;
 }
 
-// Up to one decimal, without a trailing ".0": 60, 22.5.
-std::string ShortNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string s = text;
-    if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) s.resize(s.size() - 2);
-    if (s == "-0") s = "0";
-    return s;
-}
-
 }  // namespace
+
+bool IsCurve(SectionKind kind) { return kind == SectionKind::FullCurve || kind == SectionKind::HalfCurve; }
 
 const char* SectionKindName(SectionKind kind) {
     switch (kind) {
@@ -122,15 +114,67 @@ double SectionAngleDeg(const Plan& plan, SectionKind kind) {
     return kind == SectionKind::HalfCurve ? plan.section_deg / 2 : plan.section_deg;
 }
 
-std::string ClosureText(const std::optional<PlanClosure>& closure) {
-    if (!closure) return "";
-    if (closure->closed) return "closed";
-    char gap[64];
-    std::snprintf(gap, sizeof gap, "%.1f", closure->gap_in);
-    return "gap " + std::string(gap) + " in, " + ShortNumber(closure->angle_deg) + " deg";
+std::int64_t Plan::Turnouts(TurnoutHand hand) const {
+    return static_cast<std::int64_t>(std::count_if(joints.turnouts.begin(), joints.turnouts.end(),
+                                                   [hand](const PlanTurnout& t) { return t.hand == hand; }));
+}
+
+std::string ClosureText(const Plan& plan) {
+    if (!plan.started) return "";
+    if (plan.truncated) return "more than " + std::to_string(MaxPlanSections) + " sections, not all kept";
+    if (plan.sections.empty()) return "no track yet";
+    if (plan.closed) return "closed";
+    const std::size_t open = plan.joints.open_ends.size();
+    return std::to_string(open) + (open == 1 ? " open end" : " open ends");
+}
+
+std::string StatusText(const Plan& plan) {
+    if (!plan.started) return "";
+    if (plan.sections.empty()) return ClosureText(plan);
+    auto counted = [](std::size_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many) + ", ";
+    };
+    std::string text = counted(plan.sections.size(), "part", "parts");
+    if (!plan.joints.turnouts.empty()) text += counted(plan.joints.turnouts.size(), "turnout", "turnouts");
+    if (!plan.joints.crossings.empty()) text += counted(plan.joints.crossings.size(), "crossing", "crossings");
+    text += FeetAndInchesShort(plan.extent.width) + " x " + FeetAndInchesShort(plan.extent.height) + ", " +
+            ClosureText(plan);
+    if (plan.table && plan.fit) text += ", " + FitText(*plan.table, *plan.fit);
+    return text;
+}
+
+// "7 ft 6 in", "3 ft", "9.5 in": to a tenth of an inch.
+std::string FeetAndInchesShort(double inches) {
+    std::string text = FeetAndInches(inches);
+    if (text.size() > 8 && text.ends_with(" ft 0 in")) text.resize(text.size() - 5);
+    return text;
+}
+
+std::string FeetAndInches(double inches) {
+    constexpr double FootIn = 12;
+    if (!std::isfinite(inches)) return "?";
+    const double tenths = std::round(std::fabs(inches) * 10);
+    const double feet = std::floor(tenths / (FootIn * 10));
+    const double rest = (tenths - feet * FootIn * 10) / 10;
+    std::string text = inches < 0 && tenths > 0 ? "-" : "";
+    char number[64];
+    if (feet > 0) {
+        std::snprintf(number, sizeof number, "%.0f ft ", feet);
+        text += number;
+    }
+    std::snprintf(number, sizeof number, "%.1f", rest);
+    std::string in = number;
+    if (in.size() > 2 && in.compare(in.size() - 2, 2, ".0") == 0) in.resize(in.size() - 2);
+    return text + in + " in";
 }
 
 // ---- Recording ----
+
+PlanPoint PlanRecorder::InchesOf(const Point& screen) const {
+    const Wide per_inch = m_gauge.plot_scale > 0 ? Wide{m_gauge.plot_scale} : 1.0L;
+    const Wide mode = m_gauge.screen_mode > 0 ? Wide{m_gauge.screen_mode} : 1.0L;
+    return {static_cast<double>(Wide{screen.x} / (mode * per_inch)), static_cast<double>(Wide{screen.y} / per_inch)};
+}
 
 PlanPoint PlanRecorder::CenterOf(const TrackEndRecord& end) const {
     const Wide per_inch = m_gauge.plot_scale > 0 ? Wide{m_gauge.plot_scale} : 1.0L;
@@ -139,40 +183,37 @@ PlanPoint PlanRecorder::CenterOf(const TrackEndRecord& end) const {
             static_cast<double>((ScreenHeight - Wide{end.center.y}) / per_inch)};
 }
 
-PlanPoint PlanRecorder::PointOf(const TrackEndRecord& end) const {
-    const Wide per_inch = m_gauge.plot_scale > 0 ? Wide{m_gauge.plot_scale} : 1.0L;
-    const Wide radius = Wide{m_gauge.curve_radius} / per_inch;
-    const Wide rad = Radians(end.heading);
-    const PlanPoint center = CenterOf(end);
-    return {static_cast<double>(center.x + std::cos(rad) * radius),
-            static_cast<double>(center.y - std::sin(rad) * radius)};
-}
-
 std::optional<PlanEnd> PlanRecorder::EndOf(const TrackEndRecord& end) const {
-    const PlanPoint point = PointOf(end);
-    if (!Finite(point) || !std::isfinite(end.heading)) return std::nullopt;
+    const PlanPoint point = InchesOf(end.point);
+    if (!Finite(point) || !std::isfinite(end.heading_rad)) return std::nullopt;
     // The direction of travel is a quarter turn on from the radius, the way the layout goes on.
-    return PlanEnd{point, NormalDegrees(Wide{end.heading} + 90.0L * (end.direction_sign < 0 ? -1 : 1))};
+    return PlanEnd{point,
+                   NormalDegrees(Wide{end.heading_rad} * DegreesPerRadian + 90.0L * (end.direction_sign < 0 ? -1 : 1))};
 }
 
 std::optional<PlanSection> PlanRecorder::SectionOf(SectionKind kind, const TrackEndRecord& from,
                                                    const TrackEndRecord& to) const {
+    const std::optional<PlanEnd> start = EndOf(from);
+    const std::optional<PlanEnd> end = EndOf(to);
+    if (!start || !end) return std::nullopt;
     PlanSection section;
     section.kind = kind;
-    section.from = PointOf(from);
-    section.to = PointOf(to);
+    section.from = start->point;
+    section.to = end->point;
+    section.from_heading_deg = start->heading_deg;
+    section.to_heading_deg = end->heading_deg;
     if (IsCurve(kind)) {
-        const Wide angle = kind == SectionKind::HalfCurve ? Wide{m_gauge.section_angle} / 2 : m_gauge.section_angle;
         section.center = CenterOf(from);
         section.radius =
             static_cast<double>(Wide{m_gauge.curve_radius} / (m_gauge.plot_scale > 0 ? m_gauge.plot_scale : 1));
-        section.start_deg = NormalDegrees(from.heading);
-        section.turn_deg = static_cast<double>(from.direction_sign < 0 ? -angle : angle);
+        section.start_deg = NormalDegrees(Wide{from.heading_rad} * DegreesPerRadian);
+        // The turn the drawing made: between the two radii as stored, so that the arc meets both ends
+        // even where a heading too large for a float to turn leaves it unturned.
+        section.turn_deg = static_cast<double>((Wide{to.heading_rad} - Wide{from.heading_rad}) * DegreesPerRadian);
         if (!Finite(section.center) || !std::isfinite(section.radius) || !std::isfinite(section.turn_deg)) {
             return std::nullopt;
         }
     }
-    if (!Finite(section.from) || !Finite(section.to)) return std::nullopt;
     return section;
 }
 
@@ -181,20 +222,25 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
     m_alive.clear();
     m_alive_count = 0;
     m_by_end.clear();
+    m_indexed = false;
     m_start.reset();
     m_end.reset();
     m_started = true;
+    m_truncated = false;
     m_gauge = gauge;
+    ++m_changes;
 }
 
 void PlanRecorder::TrackEndPlaced(const TrackEndRecord& end) {
     m_end = EndOf(end);
     // Until the plan holds track, the layout begins wherever its end is placed.
     if (m_alive_count == 0) m_start = m_end;
+    ++m_changes;
 }
 
 void PlanRecorder::SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
                                const TrackEndRecord& to) {
+    ++m_changes;
     if (!m_start && m_alive_count == 0) m_start = EndOf(from);
     m_end = EndOf(to);
     // A removal ran backwards from `from` to `to`: the section it retraces ran from `to` to `from`.
@@ -207,6 +253,11 @@ void PlanRecorder::SectionDone(SectionKind kind, LayAction action, const TrackEn
     } else {
         Retrace(*section);
     }
+}
+
+void PlanRecorder::SetOptions(const PlanOptions& options) {
+    m_options = options;
+    ++m_changes;
 }
 
 std::uint64_t PlanRecorder::CellKey(SectionKind kind, std::int64_t cx, std::int64_t cy) const {
@@ -222,14 +273,21 @@ std::uint64_t PlanRecorder::KeyOf(const PlanSection& section) const {
 
 void PlanRecorder::Keep(const PlanSection& section) {
     if (m_sections.size() >= MaxPlanSections) Compact();
-    if (m_sections.size() >= MaxPlanSections) return;
-    m_by_end[KeyOf(section)].push_back(m_sections.size());
+    if (m_sections.size() >= MaxPlanSections) {
+        m_truncated = true;
+        return;
+    }
+    // Room for the most sections a plan keeps, taken at once: memory that is not filled costs
+    // nothing, and the sections are never moved while a long run grows them.
+    if (m_sections.capacity() < MaxPlanSections) m_sections.reserve(MaxPlanSections);
+    if (m_indexed) m_by_end[KeyOf(section)].push_back(m_sections.size());
     m_sections.push_back(section);
     m_alive.push_back(true);
     ++m_alive_count;
 }
-
 void PlanRecorder::Retrace(const PlanSection& section) {
+    // The index is made at the first removal: a layout that is only laid never pays for it.
+    if (!m_indexed) Index();
     // The newest kept section of this kind with the same ends (and, for a curve, the same turn)
     // among those whose far end lies in the one-inch cells around the removal's start.
     std::size_t best = m_sections.size();
@@ -271,11 +329,37 @@ void PlanRecorder::Compact() {
     }
     m_sections = std::move(kept);
     m_alive.assign(m_sections.size(), true);
+    if (m_indexed) Index();
+}
+
+void PlanRecorder::Index() {
     m_by_end.clear();
-    for (std::size_t i = 0; i < m_sections.size(); ++i) m_by_end[KeyOf(m_sections[i])].push_back(i);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_alive[i]) m_by_end[KeyOf(m_sections[i])].push_back(i);
+    }
+    m_indexed = true;
 }
 
 Plan PlanRecorder::CurrentPlan() const {
+    std::vector<PlanSection> sections;
+    sections.reserve(m_alive_count);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        if (m_alive[i]) sections.push_back(m_sections[i]);
+    }
+    return PlanOf(std::move(sections));
+}
+
+Plan PlanRecorder::TakePlan() {
+    Compact();
+    m_by_end = {};
+    m_indexed = false;
+    m_alive = {};
+    m_alive_count = 0;
+    ++m_changes;
+    return PlanOf(std::move(m_sections));
+}
+
+Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections) const {
     Plan plan;
     plan.started = m_started;
     plan.gauge = m_gauge.name;
@@ -283,20 +367,32 @@ Plan PlanRecorder::CurrentPlan() const {
     plan.straight_in = static_cast<double>(m_gauge.straight_length) / per_inch;
     plan.section_deg = static_cast<double>(m_gauge.section_angle);
     plan.radius_in = static_cast<double>(m_gauge.curve_radius) / per_inch;
-    plan.sections.reserve(m_alive_count);
-    for (std::size_t i = 0; i < m_sections.size(); ++i) {
-        if (!m_alive[i]) continue;
-        plan.sections.push_back(m_sections[i]);
-        ++plan.parts[static_cast<std::size_t>(m_sections[i].kind)];
-    }
+    plan.sections = std::move(sections);
+    for (const PlanSection& s : plan.sections) ++plan.parts[static_cast<std::size_t>(s.kind)];
     plan.start = m_start;
     plan.end = m_end;
     plan.extent = ExtentOf(plan.sections, plan.start);
     plan.closure = ClosureOf(plan.start, plan.end);
+    plan.truncated = m_truncated;
+    plan.joints = FindJoints(plan.sections);
+    plan.closed = !plan.sections.empty() && plan.joints.open_ends.empty() && !plan.truncated;
+    plan.track_width_in = m_options.track_width_in ? *m_options.track_width_in : NominalTrackWidthIn(plan.gauge);
+    plan.table = m_options.table;
+    if (plan.table) {
+        // The footprint: half the track's width beyond the centre line on every side.
+        plan.fit =
+            FitOn(*plan.table, plan.extent.width + plan.track_width_in, plan.extent.height + plan.track_width_in);
+    }
     return plan;
 }
 
-std::optional<PlanClosure> PlanRecorder::Closure() const { return ClosureOf(m_start, m_end); }
+const std::string& PlanRecorder::Summary() const {
+    if (m_status_changes != m_changes) {
+        m_status = StatusText(CurrentPlan());
+        m_status_changes = m_changes;
+    }
+    return m_status;
+}
 
 std::size_t PlanRecorder::Bytes() const {
     // A hash node per end cell and a few bytes of bookkeeping per section beside the sections.

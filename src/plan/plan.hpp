@@ -1,7 +1,8 @@
 #pragma once
 // The plan to scale: the current layout as the track commands laid it, in inches (one length unit
 // of the gauge table), x to the right and y downward from the screen's top-left corner. The
-// recorder listens to the core; a Plan is a snapshot of it for the writers and the hosts.
+// recorder listens to the core; a Plan is a snapshot of it, with its joints worked out, for the
+// writers and the hosts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "plan/plan_table.hpp"
 #include "plot/layout_observer.hpp"
 
 namespace traxplot {
@@ -19,20 +21,22 @@ struct PlanPoint {
     double y = 0;
 };
 
+// Headings are degrees counter-clockwise as seen on the drawing, 0 to the right, in [0, 360).
 struct PlanSection {
     SectionKind kind = SectionKind::FullStraight;
     PlanPoint from;
     PlanPoint to;
-    // Curves only: the centre, the radius, the angle of the radius to `from` and the signed turn,
-    // in degrees counter-clockwise as seen on the drawing.
+    // The direction of travel at each end, the way the section was laid.
+    double from_heading_deg = 0;
+    double to_heading_deg = 0;
+    // Curves only: the centre, the radius, the angle of the radius to `from` and the signed turn.
     PlanPoint center;
     double radius = 0;
     double start_deg = 0;
     double turn_deg = 0;
 };
 
-// A track end: where it is and the direction of travel there (degrees, 0 to the right, 90 up the
-// drawing, in [0, 360)).
+// A track end: where it is and the direction of travel there.
 struct PlanEnd {
     PlanPoint point;
     double heading_deg = 0;
@@ -45,19 +49,47 @@ struct PlanExtent {
     double height = 0;
 };
 
+// The first and the last track end compared.
 struct PlanClosure {
     double gap_in = 0;
     double angle_deg = 0;  // 0 to 180
-    bool closed = false;
 };
 
-// The ends meet when closer than this and turned by less than that.
-inline constexpr double ClosedGapIn = 0.05;
-inline constexpr double ClosedAngleDeg = 0.5;
+enum class TurnoutHand { Left, Right };
+
+// Where a route leaves another: the points, the direction of travel from the points into the
+// turnout, and the side the branch leaves to, seen that way.
+struct PlanTurnout {
+    PlanPoint point;
+    double heading_deg = 0;
+    TurnoutHand hand = TurnoutHand::Left;
+};
+
+// Where two tracks cross: the angle between them, above 0 and at most 90 degrees.
+struct PlanCrossing {
+    PlanPoint point;
+    double angle_deg = 0;
+};
+
+// Two ends join when closer than this and turned by less than that, the tracks running on; the
+// same bounds say whether an end lies on another track and whether two tracks cross.
+inline constexpr double JoinGapIn = 0.05;
+inline constexpr double JoinAngleDeg = 0.5;
 
 inline constexpr std::size_t SectionKinds = 4;
 // "full straight", "half straight", "full curve", "half curve".
 const char* SectionKindName(SectionKind kind);
+bool IsCurve(SectionKind kind);
+
+// What the layout's ends come to, found from its sections. An open end's heading is the direction
+// the track would go on in from it.
+struct PlanJoints {
+    std::vector<PlanEnd> open_ends;
+    std::vector<PlanTurnout> turnouts;
+    std::vector<PlanCrossing> crossings;
+    std::int64_t joints = 0;         // plain joints, two ends each
+    bool crossings_complete = true;  // false when a crowded layout was not searched to the end
+};
 
 struct Plan {
     bool started = false;  // a layout has begun since the program started
@@ -67,20 +99,33 @@ struct Plan {
     double radius_in = 0;
     std::vector<PlanSection> sections;               // in the order laid
     std::array<std::int64_t, SectionKinds> parts{};  // by SectionKind
-    PlanExtent extent;
+    PlanExtent extent;                               // of the centre lines
     std::optional<PlanEnd> start;
     std::optional<PlanEnd> end;
-    std::optional<PlanClosure> closure;
+    std::optional<PlanClosure> closure;  // with both ends placed
+    PlanJoints joints;
+    bool closed = false;     // track, and no open end, and nothing left out
+    bool truncated = false;  // sections past MaxPlanSections were laid and not kept
+    double track_width_in = 0;
+    std::optional<PlanTable> table;
+    std::optional<PlanFit> fit;
+
+    std::int64_t Turnouts(TurnoutHand hand) const;
 };
 
 // The length of a straight kind, or the angle of a curve kind, in the plan's gauge.
 double SectionLengthIn(const Plan& plan, SectionKind kind);
 double SectionAngleDeg(const Plan& plan, SectionKind kind);
 
-// "closed", "gap 20.0 in, 60 deg", or "" while no track end has been placed: the text a host
-// shows outside the canvas.
-std::string ClosureText(const std::optional<PlanClosure>& closure);
-inline std::string ClosureText(const Plan& plan) { return ClosureText(plan.closure); }
+// Works out the joints, turnouts, crossings and open ends of `sections`.
+PlanJoints FindJoints(const std::vector<PlanSection>& sections);
+
+// "closed", "2 open ends", "no track yet", or, for a plan cut at its cap, "more than 100000
+// sections, not all kept"; "" before any layout.
+std::string ClosureText(const Plan& plan);
+// What a host shows outside the canvas: "24 parts, 7 ft 6 in x 3 ft, closed", with the turnouts,
+// the crossings and the fit when there are any; "" before any layout.
+std::string StatusText(const Plan& plan);
 
 // The most sections a plan keeps; later ones are drawn on the screen but not kept.
 inline constexpr std::size_t MaxPlanSections = 100000;
@@ -89,39 +134,57 @@ inline constexpr std::size_t MaxRetraceCandidates = 4096;
 // Two ends closer than this are the same joint (the program's own rounding is far below it).
 inline constexpr double RetraceToleranceIn = 0.01;
 
+// What the plan is asked to fit: a table, and the track's width when not the gauge's own.
+struct PlanOptions {
+    std::optional<PlanTable> table;
+    std::optional<double> track_width_in;
+};
+
 class PlanRecorder final : public LayoutObserver {
 public:
     void LayoutStarted(const LayoutGauge& gauge) override;
     void TrackEndPlaced(const TrackEndRecord& end) override;
     void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) override;
 
+    void SetOptions(const PlanOptions& options);
     Plan CurrentPlan() const;
-    // Whether the ends meet, without copying the plan (cheap enough for every frame).
-    std::optional<PlanClosure> Closure() const;
+    // The plan without a copy of its sections, for a run that is over: the recorder is left empty.
+    Plan TakePlan();
+    // StatusText of the current plan, worked out again only after a change (cheap for every frame).
+    const std::string& Summary() const;
     // What a copy holds in memory, roughly.
     std::size_t Bytes() const;
 
 private:
+    Plan PlanOf(std::vector<PlanSection> sections) const;
+    PlanPoint InchesOf(const Point& screen) const;
     PlanPoint CenterOf(const TrackEndRecord& end) const;
-    PlanPoint PointOf(const TrackEndRecord& end) const;
     std::optional<PlanEnd> EndOf(const TrackEndRecord& end) const;
     // The section from `from` to `to` as it lies in the plan; nothing when it is not finite.
     std::optional<PlanSection> SectionOf(SectionKind kind, const TrackEndRecord& from, const TrackEndRecord& to) const;
     void Keep(const PlanSection& section);
     void Retrace(const PlanSection& section);
     void Compact();
+    void Index();
     std::uint64_t CellKey(SectionKind kind, std::int64_t cx, std::int64_t cy) const;
     std::uint64_t KeyOf(const PlanSection& section) const;
 
     bool m_started = false;
+    bool m_truncated = false;
     LayoutGauge m_gauge;
+    PlanOptions m_options;
     std::vector<PlanSection> m_sections;
     std::vector<bool> m_alive;
     std::size_t m_alive_count = 0;
-    // Sections by kind and the one-inch cell of their far end, for the removals.
+    // Sections by kind and the one-inch cell of their far end, for the removals, once one is made.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_by_end;
+    bool m_indexed = false;
     std::optional<PlanEnd> m_start;
     std::optional<PlanEnd> m_end;
+    // Counts every change, so that Status knows when its text is stale.
+    std::uint64_t m_changes = 0;
+    mutable std::uint64_t m_status_changes = ~std::uint64_t{0};
+    mutable std::string m_status;
 };
 
 }  // namespace traxplot

@@ -1,7 +1,11 @@
 #pragma once
-// The plan written out: as JSON (the sections, the parts list, the extent, the track ends and
-// whether they meet) and as an SVG drawing at true scale, its width and height in inches.
+// The plan written out: as JSON (the sections, the parts list, the extent, the track ends, the
+// joints and whether the layout closes and fits) and as an SVG drawing at true scale, its width and
+// height in inches. Both are written straight into one string, with no document tree between.
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plan/plan.hpp"
 
@@ -12,5 +16,19 @@ std::string PlanSvg(const Plan& plan);
 
 // "3 ft 4 in", "9.5 in": a length in inches in feet and inches, to a tenth of an inch.
 std::string FeetAndInches(double inches);
+// The same without a trailing " 0 in": "3 ft", "7 ft 6 in".
+std::string FeetAndInchesShort(double inches);
+
+// What both the SVG and the PDF show of a plan: the legend's lines (the first is the title), the
+// parts list's rows with their counts, and the table's rectangle centred on the extent.
+std::vector<std::string> PlanLegendLines(const Plan& plan);
+std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan);
+PlanExtent TableRectangle(const Plan& plan);
+// The SVG's drawing alone, its elements in plan coordinates (inches, y downward) over `box`.
+void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box);
+
+// Appends `value` in the shortest form that reads back as the same double, as JSON writes it
+// ("20.0", "7.5", "1e+20").
+void AppendJsonDouble(std::string& out, double value);
 
 }  // namespace traxplot

@@ -1,19 +1,27 @@
 // The plan as an SVG drawing whose user unit is the inch, so that it prints at true scale: the
-// track's centre lines with a tick at every joint over a one-foot grid, and below the drawing the
-// gauge, the extent, the parts list and whether the ends meet. Every text is escaped.
+// sheet is the layout's extent and a margin (and the table, when one is given); the track's width
+// under its centre lines, a tick at every joint, marks at the open ends, turnouts and crossings
+// over a one-foot grid, and below the drawing the gauge, the extent, the closure, the fit and the
+// parts list. Every text is escaped; the drawing is written straight into one string.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "plan/plan_output.hpp"
+#include "plan/plan_pdf.hpp"
 
 namespace traxplot {
 
 namespace {
 
 constexpr double MarginIn = 1;
+constexpr double DrawingMarginIn = 3;  // around the extent: ticks, the track's width, the marks
 constexpr double FootIn = 12;
 constexpr double TickHalfIn = 1;  // as on the screen: two layout units either side of the joint
 constexpr double LineIn = 0.3;    // text line spacing
@@ -21,18 +29,39 @@ constexpr double FontIn = 0.2;
 constexpr double TextWidthIn = 7.5;
 constexpr std::int64_t MaxGridLines = 2000;
 
-std::string Num(double value) {
-    char text[64];
-    if (std::fabs(value) < 1e9) {
-        std::snprintf(text, sizeof text, "%.4f", value);
-        std::string s = text;
-        while (!s.empty() && s.back() == '0') s.pop_back();
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        if (s == "-0") s = "0";
-        return s;
+// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond).
+void AppendNum(std::string& out, double value) {
+    if (!(std::fabs(value) < 1e9)) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.10g", value);
+        out += text;
+        return;
     }
-    std::snprintf(text, sizeof text, "%.10g", value);
-    return text;
+    auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
+    if (units < 0) {
+        out += '-';
+        units = -units;
+    }
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
+    std::int64_t fraction = units % 10000;
+    if (fraction == 0) return;
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    out += '.';
+    const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
+    out.append(static_cast<std::size_t>(digits - written), '0');
+    out.append(text, static_cast<std::size_t>(written));
+}
+
+std::string Num(double value) {
+    std::string out;
+    AppendNum(out, value);
+    if (out == "-0") out = "0";
+    return out;
 }
 
 // Up to two decimals, trailing zeros dropped: 10, 13.5, 22.5.
@@ -68,15 +97,31 @@ std::string Escape(const std::string& text) {
 
 std::string Dimensions(const Plan& plan, SectionKind kind) {
     std::string text = SectionKindName(kind);
-    if (kind == SectionKind::FullStraight || kind == SectionKind::HalfStraight) {
-        return text + ", " + Short(SectionLengthIn(plan, kind)) + " in long";
-    }
+    if (!IsCurve(kind)) return text + ", " + Short(SectionLengthIn(plan, kind)) + " in long";
     return text + ", " + Short(SectionAngleDeg(plan, kind)) + " degrees, " + Short(plan.radius_in) + " in radius";
 }
 
+// Appends ` name="value"`.
+void Attribute(std::string& out, const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    const std::size_t at = out.size();
+    AppendNum(out, value);
+    if (out.compare(at, std::string::npos, "-0") == 0) out.erase(at, 1);
+    out += '"';
+}
+
+// One tick, 2 in across the track, as a move and a line of the ticks' path.
 void Tick(std::string& out, PlanPoint at, double ux, double uy) {
-    out += "<line x1=\"" + Num(at.x - ux * TickHalfIn) + "\" y1=\"" + Num(at.y - uy * TickHalfIn) + "\" x2=\"" +
-           Num(at.x + ux * TickHalfIn) + "\" y2=\"" + Num(at.y + uy * TickHalfIn) + "\"/>\n";
+    out += 'M';
+    AppendNum(out, at.x - ux * TickHalfIn);
+    out += ' ';
+    AppendNum(out, at.y - uy * TickHalfIn);
+    out += 'L';
+    AppendNum(out, at.x + ux * TickHalfIn);
+    out += ' ';
+    AppendNum(out, at.y + uy * TickHalfIn);
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
@@ -84,116 +129,254 @@ void Text(std::string& out, double x, double y, const std::string& text, const c
         "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\" text-anchor=\"" + anchor + "\">" + Escape(text) + "</text>\n";
 }
 
-}  // namespace
-
-std::string FeetAndInches(double inches) {
-    if (!std::isfinite(inches)) return "?";
-    const double tenths = std::round(std::fabs(inches) * 10);
-    const double feet = std::floor(tenths / (FootIn * 10));
-    const double rest = (tenths - feet * FootIn * 10) / 10;
-    std::string text = inches < 0 && tenths > 0 ? "-" : "";
-    char number[64];
-    if (feet > 0) {
-        std::snprintf(number, sizeof number, "%.0f ft ", feet);
-        text += number;
+// The section's centre line: a line element for a straight, an arc path for a curve.
+void Track(std::string& out, const PlanSection& s) {
+    if (!IsCurve(s.kind)) {
+        out += "<line class=\"";
+        out += SectionKindName(s.kind);
+        out += '"';
+        Attribute(out, "x1", s.from.x);
+        Attribute(out, "y1", s.from.y);
+        Attribute(out, "x2", s.to.x);
+        Attribute(out, "y2", s.to.y);
+        out += "/>\n";
+        return;
     }
-    std::snprintf(number, sizeof number, "%.1f", rest);
-    std::string in = number;
-    if (in.size() > 2 && in.compare(in.size() - 2, 2, ".0") == 0) in.resize(in.size() - 2);
-    return text + in + " in";
+    // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
+    out += "<path class=\"";
+    out += SectionKindName(s.kind);
+    out += "\" d=\"M ";
+    AppendNum(out, s.from.x);
+    out += ' ';
+    AppendNum(out, s.from.y);
+    out += " A ";
+    AppendNum(out, s.radius);
+    out += ' ';
+    AppendNum(out, s.radius);
+    out += std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ";
+    out += s.turn_deg > 0 ? "0 " : "1 ";
+    AppendNum(out, s.to.x);
+    out += ' ';
+    AppendNum(out, s.to.y);
+    out += "\"/>\n";
 }
 
-std::string PlanSvg(const Plan& plan) {
+// The unit vector of a heading, on the drawing (y downward).
+PlanPoint Along(double heading_deg) {
+    const double rad = heading_deg * std::numbers::pi / 180;
+    return {std::cos(rad), -std::sin(rad)};
+}
+
+}  // namespace
+
+// The table's rectangle as drawn: centred on the extent, turned as the fit says.
+PlanExtent TableRectangle(const Plan& plan) {
+    if (!plan.table) return {};
+    const bool rotated = plan.fit && plan.fit->rotated;
+    const double width = rotated ? plan.table->length_in : plan.table->width_in;
+    const double height = rotated ? plan.table->width_in : plan.table->length_in;
+    const double cx = plan.extent.left + plan.extent.width / 2;
+    const double cy = plan.extent.top + plan.extent.height / 2;
+    return {cx - width / 2, cy - height / 2, width, height};
+}
+
+std::vector<std::string> PlanLegendLines(const Plan& plan) {
     const PlanExtent& e = plan.extent;
-    // The drawing covers the track and its ticks, out to whole feet.
-    const double grid_left = std::floor((e.left - 2 * TickHalfIn) / FootIn) * FootIn;
-    const double grid_top = std::floor((e.top - 2 * TickHalfIn) / FootIn) * FootIn;
-    const double grid_right =
-        std::max(std::ceil((e.left + e.width + 2 * TickHalfIn) / FootIn) * FootIn, grid_left + FootIn);
-    const double grid_bottom =
-        std::max(std::ceil((e.top + e.height + 2 * TickHalfIn) / FootIn) * FootIn, grid_top + FootIn);
-    const double drawing_width = grid_right - grid_left;
-    const double drawing_height = grid_bottom - grid_top;
-    const double text_top = MarginIn + drawing_height + 0.6;
-    const int text_lines = 10;
-    const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
-    const double height = text_top + text_lines * LineIn + MarginIn;
+    std::vector<std::string> lines;
+    lines.push_back(plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout");
+    lines.push_back("Extent: " + FeetAndInches(e.width) + " wide, " + FeetAndInches(e.height) + " deep (" +
+                    Short(e.width) + " in x " + Short(e.height) + " in, centre lines)");
+    const std::string closure = ClosureText(plan);
+    lines.push_back("Closure: " + (closure.empty() ? std::string("no layout yet") : closure));
+    if (plan.table && plan.fit) {
+        lines.push_back("Table: " + FitText(*plan.table, *plan.fit) + " (track " + Short(plan.track_width_in) +
+                        " in wide)");
+    }
+    if (plan.truncated) {
+        lines.push_back("Only the first " + std::to_string(MaxPlanSections) +
+                        " sections are in this plan; its closure is not known.");
+    }
+    if (!plan.joints.crossings_complete)
+        lines.push_back("Too much track on one spot: not every crossing was looked for.");
+    return lines;
+}
 
-    const std::string title = plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout";
-    std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(width) + "in\" height=\"" +
-           Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
-    out += "<title>" + Escape(title) + "</title>\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
+std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan) {
+    std::vector<std::pair<std::string, std::int64_t>> rows;
+    for (std::size_t kind = 0; kind < SectionKinds; ++kind) {
+        const auto k = static_cast<SectionKind>(kind);
+        rows.emplace_back(plan.started ? Dimensions(plan, k) : SectionKindName(k), plan.parts[kind]);
+    }
+    rows.emplace_back("left turnout", plan.Turnouts(TurnoutHand::Left));
+    rows.emplace_back("right turnout", plan.Turnouts(TurnoutHand::Right));
+    rows.emplace_back("crossing", static_cast<std::int64_t>(plan.joints.crossings.size()));
+    return rows;
+}
 
-    // Plan coordinates from here: one unit is one inch, y downward.
-    out += "<g transform=\"translate(" + Num(MarginIn - grid_left) + " " + Num(MarginIn - grid_top) + ")\">\n";
+// The drawing in plan coordinates (inches, y downward) over `box`: the table, the grid, the track's
+// width and centre lines, the ticks and the marks.
+void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box) {
+    const double left = box.left;
+    const double top = box.top;
+    const double right = box.left + box.width;
+    const double bottom = box.top + box.height;
+    const double drawing_width = box.width;
+    const double drawing_height = box.height;
+    const PlanExtent table = TableRectangle(plan);
+    if (plan.table) {
+        out += "<rect id=\"table\" x=\"" + Num(table.left) + "\" y=\"" + Num(table.top) + "\" width=\"" +
+               Num(table.width) + "\" height=\"" + Num(table.height) +
+               "\" fill=\"#f5ecd9\" stroke=\"#8b5a2b\" stroke-width=\"0.1\"/>\n";
+    }
     out += "<g id=\"grid\" stroke=\"#b0c4de\" stroke-width=\"0.03\" fill=\"none\">\n";
-    // A drawing miles wide gets no grid: its lines would be more than any viewer can take.
+    // The grid lies on whole feet from the screen's corner. A drawing miles wide gets none: its
+    // lines would be more than any viewer can take. Lines are counted, not stepped to, so a
+    // drawing so far off that a foot is below a double's step still ends.
     if (drawing_width / FootIn <= MaxGridLines && drawing_height / FootIn <= MaxGridLines) {
-        const auto columns = static_cast<std::int64_t>(std::round(drawing_width / FootIn));
-        const auto rows = static_cast<std::int64_t>(std::round(drawing_height / FootIn));
-        for (std::int64_t i = 0; i <= columns; ++i) {
-            const double x = grid_left + static_cast<double>(i) * FootIn;
-            out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(grid_top) + "\" x2=\"" + Num(x) + "\" y2=\"" +
-                   Num(grid_bottom) + "\"/>\n";
+        const double first_x = std::ceil(left / FootIn);
+        const double first_y = std::ceil(top / FootIn);
+        const auto columns = static_cast<std::int64_t>(std::floor(right / FootIn) - first_x) + 1;
+        const auto rows = static_cast<std::int64_t>(std::floor(bottom / FootIn) - first_y) + 1;
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(columns, MaxGridLines + 1); ++i) {
+            const double x = (first_x + static_cast<double>(i)) * FootIn;
+            out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" + Num(bottom) +
+                   "\"/>\n";
         }
-        for (std::int64_t i = 0; i <= rows; ++i) {
-            const double y = grid_top + static_cast<double>(i) * FootIn;
-            out += "<line x1=\"" + Num(grid_left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(grid_right) + "\" y2=\"" +
-                   Num(y) + "\"/>\n";
+        for (std::int64_t i = 0; i < std::min<std::int64_t>(rows, MaxGridLines + 1); ++i) {
+            const double y = (first_y + static_cast<double>(i)) * FootIn;
+            out += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
+                   "\"/>\n";
         }
     }
     out += "</g>\n";
 
-    std::string track;
-    std::string ticks;
+    // The centre lines once, drawn twice: the track's width under them, then the lines themselves.
+    out += "<defs>\n<g id=\"centre-lines\">\n";
+    for (const PlanSection& s : plan.sections) Track(out, s);
+    out += "</g>\n</defs>\n";
+    if (plan.track_width_in > 0) {
+        out += "<use id=\"bed\" xlink:href=\"#centre-lines\" stroke=\"#d8d8d8\" fill=\"none\" stroke-linecap=\"butt\"";
+        Attribute(out, "stroke-width", plan.track_width_in);
+        out += "/>\n";
+    }
+    out +=
+        "<use id=\"track\" xlink:href=\"#centre-lines\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" "
+        "stroke-linecap=\"round\"/>\n";
+    // A tick at every joint: each section's far end, and its start where it does not continue the
+    // section before.
+    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\" fill=\"none\">\n";
+    const PlanSection* previous = nullptr;
+    std::size_t in_path = 0;
+    // A path of a thousand ticks at most, so that no line is too long for a text editor.
+    auto tick = [&](PlanPoint at, double ux, double uy) {
+        if (in_path == 0) out += "<path d=\"";
+        Tick(out, at, ux, uy);
+        if (++in_path == 1000) {
+            out += "\"/>\n";
+            in_path = 0;
+        }
+    };
     for (const PlanSection& s : plan.sections) {
-        const char* kind = SectionKindName(s.kind);
-        if (s.kind == SectionKind::FullStraight || s.kind == SectionKind::HalfStraight) {
-            track += "<line class=\"" + std::string(kind) + "\" x1=\"" + Num(s.from.x) + "\" y1=\"" + Num(s.from.y) +
-                     "\" x2=\"" + Num(s.to.x) + "\" y2=\"" + Num(s.to.y) + "\"/>\n";
+        const bool continues = previous != nullptr && std::fabs(previous->to.x - s.from.x) < 1e-6 &&
+                               std::fabs(previous->to.y - s.from.y) < 1e-6;
+        previous = &s;
+        if (!IsCurve(s.kind)) {
             const double dx = s.to.x - s.from.x;
             const double dy = s.to.y - s.from.y;
             const double length = std::hypot(dx, dy);
             if (length > 0) {
-                Tick(ticks, s.from, -dy / length, dx / length);
-                Tick(ticks, s.to, -dy / length, dx / length);
+                if (!continues) tick(s.from, -dy / length, dx / length);
+                tick(s.to, -dy / length, dx / length);
             }
-        } else {
-            // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
-            track += "<path class=\"" + std::string(kind) + "\" d=\"M " + Num(s.from.x) + " " + Num(s.from.y) + " A " +
-                     Num(s.radius) + " " + Num(s.radius) + " 0 " + (std::fabs(s.turn_deg) > 180 ? "1" : "0") + " " +
-                     (s.turn_deg > 0 ? "0" : "1") + " " + Num(s.to.x) + " " + Num(s.to.y) + "\"/>\n";
-            if (s.radius > 0) {
-                for (const PlanPoint& p : {s.from, s.to}) {
-                    Tick(ticks, p, (p.x - s.center.x) / s.radius, (p.y - s.center.y) / s.radius);
-                }
-            }
+        } else if (s.radius > 0) {
+            if (!continues) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
+            tick(s.to, (s.to.x - s.center.x) / s.radius, (s.to.y - s.center.y) / s.radius);
         }
     }
-    out += "<g id=\"track\" stroke=\"black\" stroke-width=\"0.15\" fill=\"none\" stroke-linecap=\"round\">\n" + track +
-           "</g>\n";
-    out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\">\n" + ticks + "</g>\n";
+    if (in_path > 0) out += "\"/>\n";
+    out += "</g>\n";
     if (plan.start) {
         out += "<circle id=\"start\" cx=\"" + Num(plan.start->point.x) + "\" cy=\"" + Num(plan.start->point.y) +
                "\" r=\"0.4\" fill=\"none\" stroke=\"#008000\" stroke-width=\"0.06\"/>\n";
     }
+    // Open ends: a ring and a stroke the way the track would go on.
+    out += "<g id=\"open-ends\" stroke=\"#e07000\" stroke-width=\"0.12\" fill=\"none\">\n";
+    for (const PlanEnd& end : plan.joints.open_ends) {
+        const PlanPoint on = Along(end.heading_deg);
+        out += "<circle cx=\"" + Num(end.point.x) + "\" cy=\"" + Num(end.point.y) + "\" r=\"0.6\"/>\n";
+        out += "<line x1=\"" + Num(end.point.x) + "\" y1=\"" + Num(end.point.y) + "\" x2=\"" +
+               Num(end.point.x + on.x * 1.5) + "\" y2=\"" + Num(end.point.y + on.y * 1.5) + "\"/>\n";
+    }
+    out += "</g>\n";
+    // Turnouts: a wedge opening from the points the way the routes run, and its hand.
+    out += "<g id=\"turnouts\" fill=\"#1f5fbf\" stroke=\"none\" font-family=\"sans-serif\" font-size=\"1\">\n";
+    for (const PlanTurnout& t : plan.joints.turnouts) {
+        const PlanPoint on = Along(t.heading_deg);
+        const PlanPoint side{on.y, -on.x};  // to the left of the way on, y being downward
+        const double hand = t.hand == TurnoutHand::Left ? 1 : -1;
+        out += "<path d=\"M " + Num(t.point.x) + " " + Num(t.point.y) + " L " +
+               Num(t.point.x + on.x * 2.5 + side.x * 0.6 * hand) + " " +
+               Num(t.point.y + on.y * 2.5 + side.y * 0.6 * hand) + " L " + Num(t.point.x + on.x * 2.5) + " " +
+               Num(t.point.y + on.y * 2.5) + " Z\"/>\n";
+        Text(out, t.point.x + side.x * 1.6 * hand, t.point.y + side.y * 1.6 * hand + 0.35,
+             t.hand == TurnoutHand::Left ? "L" : "R", "middle");
+    }
+    out += "</g>\n";
+    out += "<g id=\"crossings\" stroke=\"#7a1fa2\" stroke-width=\"0.15\">\n";
+    for (const PlanCrossing& c : plan.joints.crossings) {
+        out += "<circle cx=\"" + Num(c.point.x) + "\" cy=\"" + Num(c.point.y) + "\" r=\"1\" fill=\"none\"/>\n";
+    }
+    out += "</g>\n";
+}
+
+std::string PlanSvg(const Plan& plan) {
+    const PlanExtent& e = plan.extent;
+    // The drawing: the extent and a margin, and the table when there is one.
+    double left = e.left - DrawingMarginIn;
+    double top = e.top - DrawingMarginIn;
+    double right = e.left + e.width + DrawingMarginIn;
+    double bottom = e.top + e.height + DrawingMarginIn;
+    const PlanExtent table = TableRectangle(plan);
+    if (plan.table) {
+        left = std::min(left, table.left - MarginIn);
+        top = std::min(top, table.top - MarginIn);
+        right = std::max(right, table.left + table.width + MarginIn);
+        bottom = std::max(bottom, table.top + table.height + MarginIn);
+    }
+    const double drawing_width = right - left;
+    const double drawing_height = bottom - top;
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
+    const double text_top = MarginIn + drawing_height + 0.6;
+    const auto text_lines = static_cast<double>(legend.size() + parts.size() + 3);
+    const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
+    const double height = text_top + text_lines * LineIn + MarginIn;
+
+    std::string out;
+    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
+    out.reserve(4096 + plan.sections.size() * 160);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+        "width=\"" +
+        Num(width) + "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+    out += "<title>" + Escape(legend.front()) + "</title>\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
+
+    // Plan coordinates from here: one unit is one inch, y downward.
+    out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
+    AppendPlanDrawing(out, plan, {left, top, drawing_width, drawing_height});
     out += "</g>\n";
 
-    // The legend: gauge, extent, closure and the parts list.
+    // The legend: gauge, extent, closure, fit and the parts list.
     out += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" + Num(FontIn) + "\" fill=\"black\">\n";
     const double x = MarginIn;
     double y = text_top;
-    Text(out, x, y, title + " (grid squares 1 ft, drawn at true scale)");
-    y += LineIn;
-    Text(out, x, y,
-         "Extent: " + FeetAndInches(e.width) + " wide, " + FeetAndInches(e.height) + " deep (" + Short(e.width) +
-             " in x " + Short(e.height) + " in)");
-    y += LineIn;
-    const std::string closure = ClosureText(plan);
-    Text(out, x, y, "Closure: " + (closure.empty() ? std::string("no track end placed") : closure));
+    Text(out, x, y, legend.front() + " (grid squares 1 ft, drawn at true scale)");
+    for (std::size_t i = 1; i < legend.size(); ++i) {
+        y += LineIn;
+        Text(out, x, y, legend[i]);
+    }
     y += LineIn * 1.5;
     const double count_x = x + 6;
     out += "<g font-weight=\"bold\">\n";
@@ -202,17 +385,142 @@ std::string PlanSvg(const Plan& plan) {
     out += "</g>\n";
     y += LineIn;
     std::int64_t total = 0;
-    for (std::size_t kind = 0; kind < SectionKinds; ++kind) {
-        Text(out, x, y,
-             plan.started ? Dimensions(plan, static_cast<SectionKind>(kind))
-                          : SectionKindName(static_cast<SectionKind>(kind)));
-        Text(out, count_x, y, std::to_string(plan.parts[kind]), "end");
-        total += plan.parts[kind];
+    for (const auto& [name, count] : parts) {
+        Text(out, x, y, name);
+        Text(out, count_x, y, std::to_string(count), "end");
+        total += count;
         y += LineIn;
     }
     Text(out, x, y, "Total");
     Text(out, count_x, y, std::to_string(total), "end");
     out += "</g>\n</svg>\n";
+    return out;
+}
+
+// The PDF's pages as one HTML document for a browser's print: the drawing once, shown by every page
+// through its own view box at true size (CSS inches print as inches at 100 %).
+std::string PlanPrintHtml(const Plan& plan, Paper paper) {
+    const PlanTiling tiling = TilePlan(plan, paper);
+    const PlanExtent& d = tiling.drawing;
+    const double page_w = tiling.page_width_in;
+    const double page_h = tiling.page_height_in;
+    constexpr double Margin = 0.4;
+    constexpr double Footer = 0.9;
+    auto in = [](double value) { return Num(value) + "in"; };
+    std::string out;
+    out.reserve(8192 + plan.sections.size() * 160 + tiling.tiles.size() * 1024);
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Escape(legend.front()) +
+           "</title>\n<style>\n@page { size: " + in(page_w) + " " + in(page_h) +
+           "; margin: 0; }\nhtml, body { margin: 0; padding: 0; }\n.page { position: relative; width: " + in(page_w) +
+           "; height: " + in(page_h) +
+           "; overflow: hidden; break-after: page; page-break-after: always; font-family: sans-serif; }\n"
+           ".area { position: absolute; left: " +
+           in(Margin) + "; top: " + in(Margin) + "; }\n.label { position: absolute; left: " + in(Margin) +
+           "; bottom: " + in(Margin + 0.2) +
+           "; font: bold 16pt sans-serif; }\n.bar { position: absolute; left: " + in(Margin + 1) +
+           "; height: 0.06in; background: black; }\n.bar-name { position: absolute; font-size: 8pt; }\n"
+           ".note { position: absolute; left: " +
+           in(Margin) + "; bottom: " + in(Margin - 0.05) +
+           "; font-size: 7pt; }\n.cut { position: absolute; background: black; }\n"
+           ".legend { position: absolute; left: " +
+           in(Margin) + "; top: " + in(Margin) +
+           "; font-size: 9pt; }\n.legend p { margin: 0 0 0.05in 0; }\n.legend h1 { font-size: 12pt; margin: 0 0 "
+           "0.05in 0; }\ntable { font-size: 9pt; border-collapse: collapse; }\ntd { padding: 0 0.2in 0 0; }\n"
+           "</style></head><body>\n";
+    out +=
+        "<svg width=\"0\" height=\"0\" style=\"position: absolute\" aria-hidden=\"true\"><defs><g "
+        "id=\"plan-drawing\">\n";
+    AppendPlanDrawing(out, plan, d);
+    out += "</g></defs></svg>\n";
+    auto footer = [&](const std::string& label, const std::string& note) {
+        const double base = Margin;
+        out += "<div class=\"label\">" + Escape(label) + "</div>\n";
+        out += "<div class=\"bar\" style=\"bottom: " + in(base + 0.6) + "; width: 1in\"></div>";
+        out += "<div class=\"bar-name\" style=\"left: " + in(Margin + 2.1) + "; bottom: " + in(base + 0.55) +
+               "\">1 in</div>\n";
+        out += "<div class=\"bar\" style=\"bottom: " + in(base + 0.34) + "; width: 5cm\"></div>";
+        out += "<div class=\"bar-name\" style=\"left: " + in(Margin + 1 + 5 / 2.54 + 0.1) +
+               "; bottom: " + in(base + 0.29) + "\">5 cm</div>\n";
+        out += "<div class=\"note\">" + Escape(note) + "</div>\n";
+    };
+
+    // The overview: the legend, the drawing fitted with the tiles' map, the parts list.
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
+    const double legend_h = 0.25 + 0.2 * static_cast<double>(legend.size() + 1);
+    const double parts_h = 0.2 * static_cast<double>(parts.size() + 2);
+    const double box_w = page_w - 2 * Margin;
+    const double box_h = page_h - 2 * Margin - Footer - legend_h - parts_h;
+    const double scale = d.width > 0 && d.height > 0 ? std::min(box_w / d.width, box_h / d.height) : 0;
+    out += "<section class=\"page\" data-page=\"overview\">\n<div class=\"legend\"><h1>" + Escape(legend.front()) +
+           "</h1>\n";
+    for (std::size_t i = 1; i < legend.size(); ++i) out += "<p>" + Escape(legend[i]) + "</p>\n";
+    out += tiling.too_many ? "<p>No full-size pages: the layout would need more than " + std::to_string(MaxPlanTiles) +
+                                 " of them (track placed far apart).</p>\n"
+                           : "<p>" + std::to_string(tiling.tiles.size()) +
+                                 " full-size pages follow, as the map shows; each overlaps its neighbours by half an "
+                                 "inch. Print at 100 %.</p>\n";
+    if (scale > 0) {
+        out += "<svg width=\"" + in(d.width * scale) + "\" height=\"" + in(d.height * scale) + "\" viewBox=\"" +
+               Num(d.left) + " " + Num(d.top) + " " + Num(d.width) + " " + Num(d.height) +
+               "\"><use xlink:href=\"#plan-drawing\"/>\n";
+        if (!tiling.too_many) {
+            const double point = 1 / (72 * scale);  // a printed point, in the plan's inches
+            out += "<g fill=\"none\" stroke=\"#1a4dcc\"";
+            Attribute(out, "stroke-width", 0.6 * point);
+            out += ">\n";
+            for (const PlanTile& tile : tiling.tiles) {
+                out += "<rect";
+                Attribute(out, "x", tile.area.left);
+                Attribute(out, "y", tile.area.top);
+                Attribute(out, "width", tile.area.width);
+                Attribute(out, "height", tile.area.height);
+                out += "/>\n";
+            }
+            out += "</g>\n<g fill=\"#1a4dcc\" font-family=\"sans-serif\" font-weight=\"bold\"";
+            Attribute(out, "font-size", 7 * point);
+            out += ">\n";
+            for (const PlanTile& tile : tiling.tiles) {
+                out += "<text";
+                Attribute(out, "x", tile.area.left + 3 * point);
+                Attribute(out, "y", tile.area.top + 9 * point);
+                out += ">" + Escape(tile.label) + "</text>\n";
+            }
+            out += "</g>\n";
+        }
+        out += "</svg>\n";
+    }
+    out += "<table>\n<tr><th align=\"left\">Part</th><th align=\"right\">Count</th></tr>\n";
+    std::int64_t total = 0;
+    for (const auto& [name, count] : parts) {
+        out += "<tr><td>" + Escape(name) + "</td><td align=\"right\">" + std::to_string(count) + "</td></tr>\n";
+        total += count;
+    }
+    out += "<tr><th align=\"left\">Total</th><th align=\"right\">" + std::to_string(total) + "</th></tr>\n</table>\n";
+    out += "</div>\n";
+    footer("Overview", "Check the scale bars with a ruler: they are 1 in and 5 cm long when printed at 100 %.");
+    out += "</section>\n";
+
+    for (const PlanTile& tile : tiling.tiles) {
+        const PlanExtent& a = tile.area;
+        out += "<section class=\"page\" data-page=\"" + Escape(tile.label) + "\">\n<svg class=\"area\" width=\"" +
+               in(a.width) + "\" height=\"" + in(a.height) + "\" viewBox=\"" + Num(a.left) + " " + Num(a.top) + " " +
+               Num(a.width) + " " + Num(a.height) + "\"><use xlink:href=\"#plan-drawing\"/></svg>\n";
+        // Corner marks outside the tile.
+        for (const double x : {Margin, Margin + a.width}) {
+            for (const double y : {Margin, Margin + a.height}) {
+                const double sx = x == Margin ? -1 : 1;
+                const double sy = y == Margin ? -1 : 1;
+                out += "<div class=\"cut\" style=\"left: " + in(sx < 0 ? x - 0.31 : x + 0.06) + "; top: " + in(y) +
+                       "; width: 0.25in; height: 0.5pt\"></div>";
+                out += "<div class=\"cut\" style=\"left: " + in(x) + "; top: " + in(sy < 0 ? y - 0.31 : y + 0.06) +
+                       "; width: 0.5pt; height: 0.25in\"></div>\n";
+            }
+        }
+        footer(tile.label, "Page " + tile.label + " at full size; it repeats half an inch of the next page.");
+        out += "</section>\n";
+    }
+    out += "</body></html>\n";
     return out;
 }
 

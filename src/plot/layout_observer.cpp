@@ -1,7 +1,12 @@
 // Keeping the layout's events: copies of the record's fields only, never a write.
 #include "plot/layout_observer.hpp"
 
+#include <bit>
+#include <cstdint>
 #include <utility>
+
+#include "data/numbers.hpp"
+#include "plot/geometry.hpp"
 
 namespace traxplot {
 
@@ -30,7 +35,22 @@ void LayoutEvents::LayoutStarted() {
 TrackEndRecord LayoutEvents::TrackEnd() const {
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
     const float sign = m_track.Direction == "CW" ? -1.0f : 1.0f;
-    return {m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign};
+    TrackEndRecord end{m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign, 0, {}};
+    // Only a recording needs the point: a run without one lays its sections at the same cost as before.
+    if (m_recording) {
+        end.heading_rad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
+        // A section's far end is the next one's start: the point is worked out once for both.
+        const Cached now{
+            std::bit_cast<std::uint32_t>(m_track.CenterPoint.x), std::bit_cast<std::uint32_t>(m_track.CenterPoint.y),
+            std::bit_cast<std::uint32_t>(end.heading_rad), std::bit_cast<std::uint32_t>(m_gauge.CurveRadius),
+            std::bit_cast<std::uint32_t>(m_gauge.ScreenMode)};
+        if (!m_cached || *m_cached != now) {
+            m_cached = now;
+            m_cached_point = PointAtRadius(m_gauge, m_track, end.heading_rad, m_gauge.CurveRadius);
+        }
+        end.point = m_cached_point;
+    }
+    return end;
 }
 
 void LayoutEvents::TrackEndPlaced() {

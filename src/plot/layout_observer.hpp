@@ -3,7 +3,10 @@
 // each section laid or removed, and each new placement of the track end, in the plotting record's
 // own terms. The core only reads its record and keeps the events, while asked to, until the host
 // takes them after a step; nothing here changes the program, and the core calls no observer.
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +31,15 @@ struct LayoutGauge {
 // A track end as the record holds it: the centre of curvature in the record's mixed form (x times
 // ScreenMode, y upward), the heading of the radius to the end, and the sign of the direction the
 // layout goes on in (+1 counter-clockwise, -1 clockwise), with a removal's inversion taken back.
+// With an observer listening it also holds the end as the program computes it: the heading's radian
+// as the section routines store it and the screen point at CurveRadius along it (y downward), the
+// state's TrackEnd, so that a plan follows the drawn track whatever the heading.
 struct TrackEndRecord {
     Point center;
     float heading = 0;
     float direction_sign = 1;
+    float heading_rad = 0;
+    Point point;
 };
 
 class LayoutObserver {
@@ -66,8 +74,9 @@ public:
     // Past this many kept events the step ends soon, so that the host takes them.
     static constexpr std::size_t MaxKept = 4096;
 
-    LayoutEvents(const GaugeScale& gauge, const TrackPosition& track, const CommandContext& command, KeyPort& port)
-        : m_gauge(gauge), m_track(track), m_command(command), m_port(port) {}
+    LayoutEvents(const GaugeScale& gauge, const PlotConstants& constants, const TrackPosition& track,
+                 const CommandContext& command, KeyPort& port)
+        : m_gauge(gauge), m_constants(constants), m_track(track), m_command(command), m_port(port) {}
 
     void Record(bool on) { m_recording = on; }
     // Moves the kept events into `into` (emptied first).
@@ -86,13 +95,18 @@ public:
 
 private:
     void Keep(LayoutEvent event);
+    // What the last track point was worked out from, bit for bit.
+    using Cached = std::array<std::uint32_t, 5>;  // centre x and y, heading radian, radius, mode
 
     const GaugeScale& m_gauge;
+    const PlotConstants& m_constants;
     const TrackPosition& m_track;
     const CommandContext& m_command;
     KeyPort& m_port;
     std::vector<LayoutEvent> m_events;
     bool m_recording = false;
+    mutable std::optional<Cached> m_cached;
+    mutable Point m_cached_point;
 };
 
 }  // namespace traxplot

@@ -140,16 +140,20 @@ TEST_F(ApplicationSaves, F2AndF12SaveInTheSaveFolderAndTheNoticeGivesTheWholePat
     ASSERT_TRUE(fs::is_directory(folder)) << "the folder is made at the first save";
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    ASSERT_EQ(names.size(), 3u);
+    // The SVG, the JSON, the screenshot, and the PDF where cairo is there to make it.
+    const bool with_pdf = plan_notice.ends_with(".pdf");
+    ASSERT_EQ(names.size(), with_pdf ? 4u : 3u);
     const std::string stem = plan_notice.substr(plan_notice.rfind("traxplot-"), 24);
-    EXPECT_EQ(plan_notice, "plan saved as " + (folder / stem).string() + ".svg and .json");
+    EXPECT_EQ(plan_notice.rfind("plan saved as " + (folder / stem).string() + ".svg, .json", 0), 0u) << plan_notice;
     EXPECT_EQ(shot_notice.rfind("screenshot saved as " + folder.string() + "/traxplot-", 0), 0u) << shot_notice;
     EXPECT_TRUE(fs::exists(shot_notice.substr(std::string("screenshot saved as ").size())));
     // The layout's closure stands in the title before the notice.
     EXPECT_EQ(host.app.Title(TitleClosure::Shown, Clock::now()),
-              "traxplot - S - gap 20.0 in, 60 deg (unpaced) - " + shot_notice);
+              "traxplot - S - " + host.app.Closure() + " (unpaced) - " + shot_notice);
     EXPECT_EQ(host.app.Title(TitleClosure::Left, Clock::now()), "traxplot - S (unpaced) - " + shot_notice);
-    EXPECT_EQ(host.app.StatusLine(Clock::now()), "gap 20.0 in, 60 deg - unpaced - " + shot_notice);
+    EXPECT_EQ(host.app.StatusLine(Clock::now()), host.app.Closure() + " - unpaced - " + shot_notice);
+    // Two 30-degree curves of 20 in radius: 20 (1 - cos 60) = 10 in across, 20 sin 60 = 17.3 in.
+    EXPECT_EQ(host.app.Closure(), "2 parts, 10 in x 1 ft 5.3 in, 2 open ends");
 }
 
 TEST_F(ApplicationSaves, AFolderThatIsNotThereIsNotMadeUnlessChosenSo) {

@@ -103,14 +103,14 @@ text=${text%x}
     fail "the session file holds '$text'"
 echo "the session file holds the keys, the demo's hold and the undo: $(tr '\n' ' ' <s.keys)"
 expect_pane_is_replay_of s.keys "after the undo"
-# The row below the picture says whether the ends meet, when there is one to spare.
+# The row below the picture gives the layout's parts, size and open ends, when there is one to spare.
 t resize-window -t main -x 80 -y 26
-wait_for_pane_text "gap 31.7 in, 105 deg"
+wait_for_pane_text "4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends"
 # F10 steps through the speeds, and the status line says which is on.
 t send-keys -t main F10
-wait_for_pane_text "gap 31.7 in, 105 deg - 4x speed"
+wait_for_pane_text "4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends - 4x speed"
 t send-keys -t main F10
-wait_for_pane_text "gap 31.7 in, 105 deg - unpaced"
+wait_for_pane_text "4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends - unpaced"
 t send-keys -t main F10
 for _ in $(seq 50); do
     t capture-pane -p -t main | grep -qE "4x speed|unpaced" || break

@@ -77,11 +77,11 @@ xdotool key ctrl+z
 sleep 1
 answer 4
 sleep 1
-[[ $(title_of) == "traxplot - S - gap 31.7 in, 105 deg" ]] || fail "the title is '$(title_of)'"
+[[ $(title_of) == "traxplot - S - 4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends" ]] || fail "the title is '$(title_of)'"
 "$tool" shot "$window" last.png || fail "cannot take the window's picture"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == *"plan saved as $work/traxplot-"*".svg and .json"* ]] || fail "after F2 the title is '$(title_of)'"
+[[ $(title_of) == *"plan saved as $work/traxplot-"*".svg, .json"* ]] || fail "after F2 the title is '$(title_of)'"
 ls traxplot-*.svg traxplot-*.json >/dev/null 2>&1 || fail "F2 saved no plan in the current folder"
 close_window typed
 text=$(cat s.keys; printf x)

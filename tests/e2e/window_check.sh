@@ -157,9 +157,9 @@ done
 cat compare.txt
 ((matched)) || fail "after resizing, the canvas in the window differs (see $work/shot-resized.png)"
 grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
-# The title tells whether the layout's ends meet (the scripted plan says 46.95 in and 180 degrees).
-[[ $(title_of) == "traxplot - HO - gap 47.0 in, 180 deg" ]] ||
-    fail "window title is '$(title_of)', expected 'traxplot - HO - gap 47.0 in, 180 deg'"
+# The title gives the layout's parts, its size and its open ends (half an oval: two).
+[[ $(title_of) == "traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends" ]] ||
+    fail "window title is '$(title_of)', expected 'traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends'"
 
 # Fullscreen asked for with no window manager to grant it: the window keeps its size, and the
 # picture stays whole inside it, fitted to that size.

@@ -38,8 +38,8 @@ std::vector<std::string> Keys(const nlohmann::ordered_json& object) {
 
 TEST(PlanJson, MembersInOrderWithCurvesCarryingTheirCircle) {
     const auto json = nlohmann::ordered_json::parse(PlanJson(PlanAfter(OvalKeys)));
-    EXPECT_EQ(Keys(json),
-              (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End", "Closure"}));
+    EXPECT_EQ(Keys(json), (std::vector<std::string>{"Gauge", "Unit", "Sections", "Parts", "Extent", "Start", "End",
+                                                    "Closure", "Turnouts", "Crossings", "Truncated", "Fit"}));
     EXPECT_EQ(json["Gauge"], "S");
     EXPECT_EQ(json["Unit"], "in");
     ASSERT_EQ(json["Sections"].size(), 20U);
@@ -56,13 +56,22 @@ TEST(PlanJson, MembersInOrderWithCurvesCarryingTheirCircle) {
     EXPECT_EQ(json["Sections"][19]["Kind"], "half curve");
     EXPECT_EQ(json["Sections"][19]["Turn"], -15.0);
     EXPECT_EQ(json["Parts"], nlohmann::ordered_json::parse(
-                                 R"({"full straight": 6, "half straight": 1, "full curve": 12, "half curve": 1})"));
+                                 R"({"full straight": 6, "half straight": 1, "full curve": 12, "half curve": 1,
+                                     "left turnout": 0, "right turnout": 1, "crossing": 0})"));
     EXPECT_EQ(Keys(json["Extent"]), (std::vector<std::string>{"Left", "Top", "Width", "Height"}));
     EXPECT_EQ(json["Start"]["Point"], nlohmann::ordered_json::array({27.5, 7.5}));
     EXPECT_EQ(json["Start"]["Heading"], 0.0);
-    EXPECT_EQ(Keys(json["Closure"]), (std::vector<std::string>{"Gap", "Angle", "Closed"}));
+    EXPECT_EQ(Keys(json["Closure"]), (std::vector<std::string>{"Gap", "Angle", "Closed", "OpenEnds"}));
     EXPECT_EQ(json["Closure"]["Closed"], false);
     EXPECT_EQ(json["Closure"]["Angle"], 15.0);
+    // The half straight lies on the first straight, and the half curve leaves it halfway along: a
+    // right-hand turnout there, and one open end where the curve stops.
+    ASSERT_EQ(json["Closure"]["OpenEnds"].size(), 1U);
+    EXPECT_EQ(Keys(json["Closure"]["OpenEnds"][0]), (std::vector<std::string>{"Point", "Heading"}));
+    EXPECT_EQ(json["Turnouts"].size(), 1U);
+    EXPECT_EQ(json["Crossings"], nlohmann::ordered_json::array());
+    EXPECT_EQ(json["Truncated"], false);
+    EXPECT_TRUE(json["Fit"].is_null());
 }
 
 TEST(PlanJson, BeforeAnyLayoutAndBeforeThePlacement) {
@@ -153,20 +162,19 @@ TEST(PlanSvg, IsWellFormedAndSizedInInches) {
     // One user unit is one inch: the view box is the page's size in inches.
     EXPECT_EQ(Attribute(svg, "viewBox"),
               "0 0 " + width.substr(0, width.size() - 2) + " " + height.substr(0, height.size() - 2));
-    // The oval (70 x 40 in from (7.5, 7.5)) and its ticks lie in a drawing of whole feet, 0 to 84
-    // across and 0 to 60 down.
-    EXPECT_EQ(width, "86in");
-    for (const char* text :
-         {"full straight, 10 in long", "half straight, 5 in long", "full curve, 30 degrees, 20 in radius",
-          "half curve, 15 degrees, 20 in radius", "5 ft 10 in wide, 3 ft 4 in deep", "Closure: gap"}) {
+    // The oval (70 x 40 in from (7.5, 7.5)) with 3 in around it, and a margin of 1 in.
+    EXPECT_EQ(width, "78in");
+    for (const char* text : {"full straight, 10 in long", "half straight, 5 in long",
+                             "full curve, 30 degrees, 20 in radius", "half curve, 15 degrees, 20 in radius",
+                             "5 ft 10 in wide, 3 ft 4 in deep", "Closure: 1 open end", "right turnout"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
-    // The grid: a line every foot, 8 one way and 6 the other.
+    // The grid: a line on every whole foot of the drawing (4.5 to 80.5 across, 4.5 to 50.5 down).
     const std::string grid = svg.substr(svg.find("<g id=\"grid\""),
                                         svg.find("</g>", svg.find("<g id=\"grid\"")) - svg.find("<g id=\"grid\""));
     std::size_t lines = 0;
     for (std::size_t at = grid.find("<line"); at != std::string::npos; at = grid.find("<line", at + 1)) ++lines;
-    EXPECT_EQ(lines, 8U + 6U);
+    EXPECT_EQ(lines, 6U + 4U);
 }
 
 TEST(PlanSvg, EscapesEveryText) {
@@ -213,7 +221,7 @@ TEST_F(PlanSvgRendering, LibrsvgRendersItAtTrueScale) {
         return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
                (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
     };
-    EXPECT_EQ(big_endian(16), 860U);
+    EXPECT_EQ(big_endian(16), 780U);
     const std::string svg = Contents(PathOf("plan.svg"));
     const std::string height = Attribute(svg, "height");
     EXPECT_NEAR(big_endian(20), std::stod(height) * 10, 1);

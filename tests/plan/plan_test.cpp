@@ -47,7 +47,8 @@ void ExpectConnectedSections(const Plan& plan) {
         if (IsCurve(s)) {
             const double angle = SectionAngleDeg(plan, s.kind);
             EXPECT_NEAR(s.radius, plan.radius_in, 1e-9);
-            EXPECT_NEAR(std::fabs(s.turn_deg), angle, 1e-9);
+            // The turn between the two radii as the program stored them.
+            EXPECT_NEAR(std::fabs(s.turn_deg), angle, 1e-4);
             EXPECT_NEAR(Distance(s.center, s.from), plan.radius_in, Close);
             EXPECT_NEAR(Distance(s.center, s.to), plan.radius_in, Close);
             EXPECT_NEAR(Distance(s.from, s.to), 2 * plan.radius_in * std::sin(angle / 2 * std::numbers::pi / 180),
@@ -100,7 +101,10 @@ TEST(PlanCircle, EveryGaugeInBothModesClosesAndMeasuresItsDiameter) {
                 EXPECT_EQ(plan.parts[static_cast<std::size_t>(SectionKind::FullCurve)], curves);
                 EXPECT_EQ(plan.parts[static_cast<std::size_t>(SectionKind::FullStraight)], 0);
                 ASSERT_TRUE(plan.closure);
-                EXPECT_TRUE(plan.closure->closed);
+                EXPECT_TRUE(plan.closed);
+                EXPECT_TRUE(plan.joints.open_ends.empty());
+                EXPECT_TRUE(plan.joints.turnouts.empty());
+                EXPECT_TRUE(plan.joints.crossings.empty());
                 EXPECT_LT(plan.closure->gap_in, 1e-3);
                 EXPECT_LT(plan.closure->angle_deg, 1e-3);
                 EXPECT_EQ(ClosureText(plan), "closed");
@@ -121,23 +125,29 @@ TEST(PlanCircle, OneSectionShortLeavesTheChordOfASectionAsTheGap) {
         const int curves = static_cast<int>(std::lround(360 / gauge.angle_deg));
         const Plan plan = PlanAfter(CircleKeys(1, gauge.number, curves - 1, "cw"));
         ASSERT_TRUE(plan.closure);
-        EXPECT_FALSE(plan.closure->closed);
+        EXPECT_FALSE(plan.closed);
+        EXPECT_EQ(plan.joints.open_ends.size(), 2U);
         EXPECT_NEAR(plan.closure->gap_in, 2 * gauge.radius_in * std::sin(gauge.angle_deg / 2 * std::numbers::pi / 180),
                     Close);
         EXPECT_NEAR(plan.closure->angle_deg, gauge.angle_deg, 1e-3);
     }
 }
 
-TEST(PlanCircle, ClosureTextGivesTheGapAndTheAngle) {
-    // Four straights of S gauge at right angles to where it started: 40 in from the start.
-    const Plan plan = PlanAfter("1\n1\n0\n0\n0\ncw\n3\n2\n");
-    EXPECT_EQ(ClosureText(plan), "gap 20.0 in, 60 deg");
-    EXPECT_EQ(ClosureText(PlanAfter("1\n1\n0\n0\n0\ncw\n4\n")), "gap 5.2 in, 15 deg");
-    EXPECT_EQ(ClosureText(PlanAfter("1\n4\n0\n0\n0\ncw\n4\n")), "gap 7.1 in, 11.2 deg");
-    EXPECT_EQ(ClosureText(PlanAfter("1\n1\n0\n0\n")), "") << "no track end placed yet";
+TEST(PlanCircle, ClosureTextCountsTheOpenEnds) {
+    struct Case {
+        const char* keys;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"1\n1\n0\n0\n0\ncw\n3\n2\n", "2 open ends"}, Case{"1\n1\n0\n0\n0\ncw\n3\n12\n", "closed"},
+          Case{"1\n1\n0\n0\n0\ncw\n", "no track yet"}, Case{"1\n1\n0\n0\n", "no track yet"},
+          Case{"1\n1\n0\n0\n0\ncw\n1\n3\n-1\n3\n", "no track yet"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.keys);
+        EXPECT_EQ(ClosureText(PlanAfter(c.keys)), c.text);
+    }
     Recorded recorded("1\n1\n0\n0\n0\ncw\n3\n2\n");
     recorded.Go();
-    EXPECT_EQ(ClosureText(recorded.recorder.Closure()), "gap 20.0 in, 60 deg");
+    EXPECT_EQ(recorded.recorder.Summary(), "2 parts, 10 in x 1 ft 5.3 in, 2 open ends");
 }
 
 // The oval of the manual's example: the track end at the top of the first circle, running right.
@@ -152,7 +162,7 @@ TEST(PlanOval, ClosesWithSixStraightsAndTwelveCurves) {
     EXPECT_NEAR(plan.start->point.x, 27.5, Close);
     EXPECT_NEAR(plan.start->point.y, 7.5, Close);
     EXPECT_NEAR(plan.start->heading_deg, 0, Close) << "running to the right";
-    EXPECT_TRUE(plan.closure->closed);
+    EXPECT_TRUE(plan.closed);
     EXPECT_NEAR(plan.extent.left, 7.5, Close);
     EXPECT_NEAR(plan.extent.top, 7.5, Close);
     EXPECT_NEAR(plan.extent.width, 70, Close);
@@ -224,11 +234,11 @@ TEST(PlanRemovals, ARetracedSectionIsLeftOut) {
     };
     for (const Case& c : {
              Case{"straights", "1\n3\n-1\n1\n", {2, 0, 0, 0}, false},
-             Case{"all straights", "1\n3\n-1\n3\n", {0, 0, 0, 0}, true},
+             Case{"all straights", "1\n3\n-1\n3\n", {0, 0, 0, 0}, false},
              Case{"curves", "3\n5\n-3\n2\n", {0, 0, 3, 0}, false},
-             Case{"half sections", "2\n4\n-4\n-2\n", {0, 0, 0, 0}, true},
+             Case{"half sections", "2\n4\n-4\n-2\n", {0, 0, 0, 0}, false},
              Case{"the newest of two on top of each other", "3\n24\n-3\n12\n", {0, 0, 12, 0}, true},
-             Case{"back over the joint", "1\n1\n3\n1\n-3\n1\n-1\n1\n", {0, 0, 0, 0}, true},
+             Case{"back over the joint", "1\n1\n3\n1\n-3\n1\n-1\n1\n", {0, 0, 0, 0}, false},
              // These retrace nothing that was laid: the track stays, only the end moves.
              Case{"a straight where a curve was laid", "3\n1\n-1\n1\n", {0, 0, 1, 0}, false},
              Case{"a half where a full one was laid", "1\n1\n-2\n", {1, 0, 0, 0}, false},
@@ -239,7 +249,7 @@ TEST(PlanRemovals, ARetracedSectionIsLeftOut) {
         const Plan plan = PlanAfter(std::string("1\n1\n0\n0\n0\ncw\n") + c.keys);
         EXPECT_EQ(plan.parts, c.parts);
         ASSERT_TRUE(plan.closure);
-        EXPECT_EQ(plan.closure->closed, c.closed);
+        EXPECT_EQ(plan.closed, c.closed);
     }
 }
 

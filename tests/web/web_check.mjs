@@ -13,7 +13,7 @@ const [playwrightDir, chromiumPath, baseUrl, stepsFile, circleSteps, work, traxp
 const { chromium } = await import(path.join(playwrightDir, 'node_modules/playwright-core/index.mjs'));
 
 const Labels = ['Full screen', 'Fast forward', 'Screenshot', 'Undo', 'Redo', 'Download session', 'Open session',
-                'Plan SVG', 'Plan JSON'];
+                'Plan SVG', 'Plan JSON', 'Print plan'];
 
 class CheckFailure extends Error {}
 
@@ -166,6 +166,10 @@ try {
   // downloads are the scripted run's.
   {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    // A frame's print is counted on the page that holds it, not opened.
+    await context.addInitScript(() => {
+      window.print = () => { window.parent.__printed = (window.parent.__printed || 0) + 1; };
+    });
     const page = await context.newPage();
     await page.goto(`${baseUrl}/site/index.html`);
     await pageReady(page);
@@ -176,9 +180,9 @@ try {
       const text = (await page.locator('#closure').isVisible()) ? await page.locator('#closure-text').textContent() : '';
       if (seen[seen.length - 1] !== text) seen.push(text);
     });
-    await page.waitForFunction(() => document.getElementById('closure-text').textContent === 'closed', null,
+    await page.waitForFunction(() => document.getElementById('closure-text').textContent.endsWith(', closed'), null,
                                { timeout: 10000 }).catch(() => fail(`the closure shown went ${JSON.stringify(seen)}`));
-    if (!seen.includes('gap 36.0 in, 180 deg')) fail(`half the circle showed ${JSON.stringify(seen)}`);
+    if (!seen.some((text) => text.endsWith(', 2 open ends'))) fail(`half the circle showed ${JSON.stringify(seen)}`);
     // Beside the canvas, never on it: the canvas is the scripted run's picture, the text is elsewhere.
     await waitForMatch(page, `${baseUrl}/circle.png`, 'after the circle');
     const apart = await page.evaluate(() => {
@@ -213,6 +217,16 @@ try {
     if (plan.Parts['full curve'] !== 12 || plan.Closure.Closed !== true) fail(`the plan JSON says ${json.slice(0, 200)}`);
     if (json !== fs.readFileSync(path.join(work, 'serve/circle.json'), 'utf8')) fail(`${jsonName} differs from --plan-json`);
     console.log(`the plan downloads (${size.width} by ${size.height}, 12 full curves) are the scripted run's`);
+
+    // Print plan: the PDF's pages in a frame of their own, handed to the browser's print (which the
+    // check counts instead of opening).
+    await page.getByRole('button', { name: 'Print plan' }).click();
+    await page.waitForFunction(() => window.__printed === 1, null, { timeout: 10000 })
+      .catch(() => fail('Print plan printed nothing'));
+    const sheets = await page.frameLocator('#plan-pages').locator('section.page').count();
+    const first = await page.frameLocator('#plan-pages').locator('section.page').nth(1).getAttribute('data-page');
+    if (sheets < 3 || first !== 'A1') fail(`Print plan gave ${sheets} pages, the first tile ${first}`);
+    console.log(`Print plan printed the overview and ${sheets - 1} tiles`);
 
     // The session downloads as a key script that the scripted run turns into the same screen.
     const [session, sessionName] = await downloadText(page, 'Download session');

@@ -91,7 +91,7 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     const std::vector<OutputInput> inputs = {{request.keys_path, "the key script"}};
     std::vector<std::string> paths;
     for (const std::string* path : {&request.screen_text_path, &request.screen_image_path, &request.state_path,
-                                    &request.plan_svg_path, &request.plan_json_path}) {
+                                    &request.plan_svg_path, &request.plan_json_path, &request.plan_pdf_path}) {
         if (!path->empty()) paths.push_back(*path);
     }
     if (std::optional<std::string> problem = CheckOutputPaths(paths, inputs)) return refused(*problem);
@@ -100,8 +100,11 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     Machine program;
     // The plan is recorded only for a run that writes it: keeping every section costs more than
     // laying it.
-    PlanRecorder plan;
-    LayoutObserver* const layout = !request.plan_svg_path.empty() || !request.plan_json_path.empty() ? &plan : nullptr;
+    PlanRecorder recorder;
+    recorder.SetOptions(request.plan_options);
+    const bool plan_asked =
+        !request.plan_svg_path.empty() || !request.plan_json_path.empty() || !request.plan_pdf_path.empty();
+    LayoutObserver* const layout = plan_asked ? &recorder : nullptr;
     std::optional<TimeLimited> limit;
     if (deadline) limit.emplace(keyboard, *deadline);
     // A script that stops before anything holds it back shows the screen as it is before start-up.
@@ -124,8 +127,16 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back(
             {request.state_path, StateJson(program, ended, cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
-    if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan.CurrentPlan())});
-    if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan.CurrentPlan())});
+    if (plan_asked) {
+        const Plan plan = recorder.TakePlan();
+        if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan)});
+        if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan)});
+        if (!request.plan_pdf_path.empty()) {
+            PlanPdf pdf = MakePlanPdf(plan, request.paper);
+            if (!pdf.bytes) return refused("cannot write " + request.plan_pdf_path + ": " + pdf.problem);
+            outputs.push_back({request.plan_pdf_path, std::move(*pdf.bytes)});
+        }
+    }
     OutputWriteOptions options;
     options.inputs = inputs;
     // The time limit bounds the writing too: what was not in place by then stays as it was.

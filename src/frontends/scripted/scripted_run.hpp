@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/key_script.hpp"
+#include "plan/plan.hpp"
+#include "plan/plan_pdf.hpp"
 
 namespace traxplot {
 
@@ -16,6 +18,9 @@ struct ScriptedRunRequest {
     std::string state_path;
     std::string plan_svg_path;
     std::string plan_json_path;
+    std::string plan_pdf_path;
+    Paper paper = Paper::Letter;
+    PlanOptions plan_options;           // the table the plan is to fit, the track's width
     std::optional<double> max_seconds;  // the run is cut short after this long (finite, above 0)
 };
 

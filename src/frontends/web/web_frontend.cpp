@@ -29,6 +29,7 @@
 #include "frontends/web/web_keys.hpp"
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
+#include "plan/plan_pdf.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.
@@ -47,6 +48,8 @@ EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, c
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
 EM_JS(void, PageShowPlan, (const char* closure, int started),
       { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PagePrintPages, (const char* html, int size),
+      { TraxplotPage.printPages(new TextDecoder().decode(HEAPU8.slice(html, html + size))); });
 EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
       { TraxplotPage.downloadText(HEAPU8.slice(text, text + size), UTF8ToString(name), UTF8ToString(type)); });
 EM_JS(int, PageStoredSessionSize, (), { return TraxplotPage.storedSession().length; });
@@ -256,7 +259,7 @@ private:
         const PlanWatch& plan = m_app.Plan();
         if (again || plan.Changes() != m_plan_changes_shown) {
             m_plan_changes_shown = plan.Changes();
-            const std::string closure = ClosureText(plan.Recorder().Closure());
+            const std::string closure = plan.Recorder().Summary();
             PageShowPlan(closure.c_str(), plan.Started() ? 1 : 0);
         }
         ShowUndo();
@@ -314,6 +317,11 @@ private:
                 if (fields[0] == "plan-json")
                     DownloadText(PlanJson(m_app.Plan().Recorder().CurrentPlan()), "traxplot-plan", "json",
                                  "application/json");
+                if (fields[0] == "plan-print") {
+                    // The PDF's tiles through the browser's print, one a page.
+                    const std::string html = PlanPrintHtml(m_app.Plan().Recorder().CurrentPlan(), Paper::Letter);
+                    PagePrintPages(html.data(), static_cast<int>(html.size()));
+                }
                 if (fields[0] == "undo") Step(SessionCommand::Undo);
                 if (fields[0] == "redo") Step(SessionCommand::Redo);
                 if (fields[0] == "download-session")

@@ -168,6 +168,7 @@
   });
   button('plan-svg', () => queue('2plan-svg'));
   button('plan-json', () => queue('2plan-json'));
+  button('plan-print', () => queue('2plan-print'));
 
   window.TraxplotPage = {
     // Copies the oldest event into the program's buffer; returns its kind (0: none).
@@ -244,7 +245,19 @@
     showPlan(text, started) {
       closureText.textContent = text;
       closure.hidden = text === '';
-      for (const id of ['plan-svg', 'plan-json']) document.getElementById(id).disabled = !started;
+      for (const id of ['plan-svg', 'plan-json', 'plan-print']) document.getElementById(id).disabled = !started;
+    },
+    // The plan's pages (an HTML document, one sheet a page) printed from a frame of their own.
+    printPages(html) {
+      document.getElementById('plan-pages')?.remove();
+      const frame = document.createElement('iframe');
+      frame.id = 'plan-pages';
+      frame.title = 'The plan to print';
+      frame.style.cssText = 'position: fixed; right: 0; bottom: 0; width: 0; height: 0; border: 0';
+      frame.addEventListener('load', () => frame.contentWindow.print(), { once: true });
+      frame.srcdoc = html;
+      document.body.appendChild(frame);
+      canvas.focus();
     },
     // The stored session's bytes (UTF-8), or an empty array.
     storedSession() {

@@ -1,0 +1,576 @@
+// The layout's ends worked out from its sections: sections laid twice on one place are one track;
+// ends closer than JoinGapIn on one tangent meet, as a plain joint (one route each way) or as
+// turnouts (more routes one way than one); an end alone on its tangent that lies on another track
+// leaves it by a turnout (or merely overlaps it when it bends the same way), else it is open.
+// Tracks cross where their centre lines meet at JoinAngleDeg or more. Every search goes through
+// grids and has a bound, so no layout makes it slow; the results come in the order laid.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "plan/plan.hpp"
+
+namespace traxplot {
+
+namespace {
+
+constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
+// Candidates looked at in one cell for one question, and pairs of sections compared for crossings:
+// far more than a layout on a table has, and a bound for one that piles track on one spot.
+constexpr std::size_t MaxCandidates = 512;
+constexpr std::size_t MaxCrossingChecks = 20'000'000;
+// Ends compared with one end to find its place: a pile of track on one spot is one place long
+// before that many.
+constexpr std::size_t MaxPlaceCandidates = 64;
+constexpr std::size_t MaxCrossings = 10'000;
+constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
+
+double Normal(double degrees) {
+    double d = std::fmod(degrees, 360.0);
+    if (d < 0) d += 360;
+    if (d >= 360) d = 0;
+    return d;
+}
+
+// The angle between two directions, 0 to 180.
+double DirectionApart(double a, double b) {
+    const double d = Normal(a - b);
+    return d > 180 ? 360 - d : d;
+}
+
+// The angle between two lines, 0 to 90.
+double LinesApart(double a, double b) {
+    const double d = DirectionApart(a, b);
+    return d > 90 ? 180 - d : d;
+}
+
+double Distance(PlanPoint a, PlanPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Signed curvature travelling the way the section was laid, per inch, positive to the left.
+double Curvature(const PlanSection& s) {
+    if (!IsCurve(s.kind) || !(s.radius > 0) || s.turn_deg == 0) return 0;
+    return s.turn_deg > 0 ? 1 / s.radius : -1 / s.radius;
+}
+
+struct CellKey {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    bool operator==(const CellKey&) const = default;
+};
+
+std::int64_t CellOf(double coordinate, double size) {
+    constexpr double Limit = 4.0e18;
+    return static_cast<std::int64_t>(std::clamp(std::floor(coordinate / size), -Limit, Limit));
+}
+
+CellKey CellAt(PlanPoint p, double size) { return {CellOf(p.x, size), CellOf(p.y, size)}; }
+
+// A cell's number in the index, x before y so that nearby cells file nearby: cells 2^32 apart
+// share one, which only adds candidates that the distance checks then drop.
+std::uint64_t Number(const CellKey& k) {
+    return (static_cast<std::uint64_t>(k.x) << 32) | (static_cast<std::uint64_t>(k.y) & 0xFFFFFFFFULL);
+}
+
+// Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
+// and the cells come out in a fixed order.
+class CellIndex {
+public:
+    explicit CellIndex(double size) : m_size(size) {}
+    void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
+    void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
+    void Sort() {
+        std::sort(m_entries.begin(), m_entries.end(), [](const Filed& a, const Filed& b) {
+            return a.cell != b.cell ? a.cell < b.cell : a.entry < b.entry;
+        });
+    }
+
+    // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
+    template <typename Visit>
+    bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
+        const std::uint64_t number = Number(cell);
+        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), number,
+                                   [](const Filed& f, std::uint64_t n) { return f.cell < n; });
+        for (; at != m_entries.end() && at->cell == number; ++at) {
+            if (++looked > MaxCandidates || visit(at->entry)) return true;
+        }
+        return false;
+    }
+
+    // The entries of the cells that hold a point within `reach` of `p` (one to four when `reach` is
+    // at most half a cell), at most `most` of them.
+    template <typename Visit>
+    void Around(PlanPoint p, double reach, Visit visit, std::size_t most = MaxCandidates) const {
+        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
+        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
+        std::size_t looked = MaxCandidates - std::min(most, MaxCandidates);
+        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 2); ++x) {
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 2); ++y) {
+                if (InCell({x, y}, looked, visit)) return;
+            }
+        }
+    }
+
+    // Each cell's number with its entries, in order, while `visit` returns true.
+    template <typename Visit>
+    void EachCell(Visit visit) const {
+        std::vector<std::uint32_t> in;
+        for (std::size_t i = 0; i < m_entries.size();) {
+            in.clear();
+            std::size_t j = i;
+            for (; j < m_entries.size() && m_entries[j].cell == m_entries[i].cell; ++j)
+                in.push_back(m_entries[j].entry);
+            if (!visit(m_entries[i].cell, in)) return;
+            i = j;
+        }
+    }
+
+private:
+    struct Filed {
+        std::uint64_t cell;
+        std::uint32_t entry;
+    };
+    double m_size;
+    std::vector<Filed> m_entries;
+};
+
+bool SameTrack(const PlanSection& a, const PlanSection& b) {
+    if (IsCurve(a.kind) != IsCurve(b.kind)) return false;
+    if (IsCurve(a.kind) && (std::fabs(a.radius - b.radius) > 1e-9 || Distance(a.center, b.center) >= JoinGapIn ||
+                            std::fabs(std::fabs(a.turn_deg) - std::fabs(b.turn_deg)) >= JoinAngleDeg)) {
+        return false;
+    }
+    const bool same_way = Distance(a.from, b.from) < JoinGapIn && Distance(a.to, b.to) < JoinGapIn;
+    const bool other_way = Distance(a.from, b.to) < JoinGapIn && Distance(a.to, b.from) < JoinGapIn;
+    return same_way || other_way;
+}
+
+// One end of a section: its outward direction (the way out of the section) and the curvature met
+// travelling into the section from it. End 2u is unique section u's start, 2u + 1 its end.
+struct End {
+    float out_deg = 0;
+    float into_curvature = 0;
+    bool joined = false;
+};
+
+std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+Box BoxOf(const PlanSection& s) {
+    if (IsCurve(s.kind))
+        return {s.center.x - s.radius, s.center.y - s.radius, s.center.x + s.radius, s.center.y + s.radius};
+    return {std::min(s.from.x, s.to.x), std::min(s.from.y, s.to.y), std::max(s.from.x, s.to.x),
+            std::max(s.from.y, s.to.y)};
+}
+
+// The angle of the radius to `p`, degrees counter-clockwise as seen (y is downward).
+double RadiusAngle(const PlanSection& s, PlanPoint p) {
+    return Normal(std::atan2(-(p.y - s.center.y), p.x - s.center.x) * DegreesPerRadian);
+}
+
+bool OnArc(const PlanSection& s, PlanPoint p) {
+    if (std::fabs(s.turn_deg) >= 360) return true;
+    const double slack = s.radius > 0 ? JoinGapIn / s.radius * DegreesPerRadian : 0;
+    const double first = s.turn_deg >= 0 ? s.start_deg : s.start_deg + s.turn_deg;
+    const double along = Normal(RadiusAngle(s, p) - first + slack);
+    return along <= std::fabs(s.turn_deg) + 2 * slack;
+}
+
+// The direction of the track through `p`, the way the section was laid.
+double TangentAt(const PlanSection& s, PlanPoint p) {
+    if (!IsCurve(s.kind)) return s.from_heading_deg;
+    return Normal(RadiusAngle(s, p) + (s.turn_deg >= 0 ? 90 : -90));
+}
+
+// The point of the section's centre line nearest `p`, when it is within JoinGapIn.
+std::optional<PlanPoint> NearestOn(const PlanSection& s, PlanPoint p) {
+    PlanPoint nearest;
+    if (IsCurve(s.kind)) {
+        const double d = Distance(p, s.center);
+        if (!(d > 0) || std::fabs(d - s.radius) >= JoinGapIn) return std::nullopt;
+        nearest = {s.center.x + (p.x - s.center.x) * s.radius / d, s.center.y + (p.y - s.center.y) * s.radius / d};
+        if (!OnArc(s, nearest)) return std::nullopt;
+    } else {
+        const double dx = s.to.x - s.from.x;
+        const double dy = s.to.y - s.from.y;
+        const double length2 = dx * dx + dy * dy;
+        if (!(length2 > 0)) return std::nullopt;
+        const double t = std::clamp(((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / length2, 0.0, 1.0);
+        nearest = {s.from.x + t * dx, s.from.y + t * dy};
+    }
+    if (Distance(nearest, p) >= JoinGapIn) return std::nullopt;
+    return nearest;
+}
+
+class JointFinder {
+public:
+    explicit JointFinder(const std::vector<PlanSection>& sections) : m_all(sections) {}
+
+    PlanJoints Find() {
+        Deduplicate();
+        MakeEnds();
+        IndexSections();
+        MeetEnds();
+        FindCrossings();
+        return std::move(m_result);
+    }
+
+private:
+    void Deduplicate() {
+        CellIndex by_point(4 * JoinGapIn);
+        for (std::size_t i = 0; i < m_all.size(); ++i) {
+            by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
+            by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
+        }
+        by_point.Sort();
+        // A section is the first of its set when no earlier first one is the same track.
+        std::vector<bool> first(m_all.size(), false);
+        for (std::size_t i = 0; i < m_all.size(); ++i) {
+            bool duplicate = false;
+            by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
+                return duplicate;
+            });
+            if (duplicate) continue;
+            first[i] = true;
+            m_unique.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+
+    const PlanSection& Unique(std::uint32_t u) const { return m_all[m_unique[u]]; }
+    double OutDeg(std::uint32_t end) const { return static_cast<double>(m_ends[end].out_deg); }
+    PlanPoint PointOf(std::uint32_t end) const { return end % 2 == 0 ? Unique(end / 2).from : Unique(end / 2).to; }
+
+    void MakeEnds() {
+        m_ends.reserve(2 * m_unique.size());
+        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
+            const PlanSection& s = Unique(u);
+            const double curvature = Curvature(s);
+            m_ends.push_back(
+                {static_cast<float>(Normal(s.from_heading_deg + 180)), static_cast<float>(curvature), false});
+            m_ends.push_back({static_cast<float>(s.to_heading_deg), static_cast<float>(-curvature), false});
+        }
+    }
+
+    void IndexSections() {
+        m_cell_in = 1;
+        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
+            const Box b = BoxOf(Unique(u));
+            m_cell_in = std::max({m_cell_in, b.right - b.left, b.bottom - b.top});
+        }
+        if (!std::isfinite(m_cell_in)) m_cell_in = 1;
+        m_sections = CellIndex(m_cell_in);
+        m_boxes.reserve(m_unique.size());
+        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
+            const Box b = BoxOf(Unique(u));
+            m_boxes.push_back(b);
+            const CellKey low = CellAt({b.left, b.top}, m_cell_in);
+            const CellKey high = CellAt({b.right, b.bottom}, m_cell_in);
+            // A box is at most one cell across, so it lies in at most four cells.
+            for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
+                for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) m_sections.Add(CellKey{x, y}, u);
+            }
+        }
+        m_sections.Sort();
+    }
+
+    void MeetEnds() {
+        // Ends within JoinGapIn of each other are one place.
+        CellIndex by_point(2 * JoinGapIn);
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
+        by_point.Sort();
+        std::vector<std::uint32_t> parent(m_ends.size());
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
+            const PlanPoint here = PointOf(i);
+            by_point.Around(
+                here, JoinGapIn,
+                [&](std::uint32_t j) {
+                    if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
+                        parent[Root(parent, i)] = Root(parent, j);
+                    }
+                    return false;
+                },
+                MaxPlaceCandidates);
+        }
+        // Each place with its ends in the order laid, the places in the order of their first end.
+        std::vector<std::uint32_t> first(m_ends.size(), UINT32_MAX);
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
+            std::uint32_t& f = first[Root(parent, i)];
+            f = std::min(f, i);
+        }
+        std::vector<std::uint32_t> order(m_ends.size());
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return first[parent[a]] < first[parent[b]]; });
+        std::vector<std::uint32_t> place;
+        for (std::size_t k = 0; k < order.size();) {
+            place.clear();
+            std::size_t end = k;
+            for (; end < order.size() && parent[order[end]] == parent[order[k]]; ++end) place.push_back(order[end]);
+            MeetAt(place);
+            k = end;
+        }
+    }
+
+    // A way out of a place along its tangent: the curvature met going that way.
+    struct Route {
+        double curvature = 0;
+    };
+
+    static void AddRoute(std::vector<Route>& side, double curvature) {
+        const bool known = std::any_of(side.begin(), side.end(), [&](const Route& r) {
+            return std::fabs(r.curvature - curvature) < SameCurvature;
+        });
+        if (!known) side.push_back({curvature});
+    }
+
+    // The ends of one place, by the tangent they lie on, with the tracks that run through the place
+    // along that tangent: each way, the routes are the distinct curvatures (tracks that bend alike
+    // overlap); one route each way is a joint, more one way are turnouts, one alone is an open end.
+    void MeetAt(const std::vector<std::uint32_t>& place) {
+        // The buffers are the finder's, kept from place to place: most places have two ends.
+        std::vector<bool>& taken = m_taken;
+        taken.assign(place.size(), false);
+        for (std::size_t first = 0; first < place.size(); ++first) {
+            if (taken[first]) continue;
+            const PlanPoint at = PointOf(place[first]);
+            const double reference = OutDeg(place[first]);
+            std::vector<Route>(&routes)[2] = m_routes;
+            routes[0].clear();
+            routes[1].clear();
+            std::vector<std::uint32_t>& members = m_members;
+            members.clear();
+            for (std::size_t k = first; k < place.size(); ++k) {
+                const double out = OutDeg(place[k]);
+                if (taken[k] || LinesApart(out, reference) >= JoinAngleDeg) continue;
+                taken[k] = true;
+                members.push_back(place[k]);
+                AddRoute(routes[DirectionApart(out, reference) < 90 ? 0 : 1],
+                         static_cast<double>(m_ends[place[k]].into_curvature));
+            }
+            bool passed = false;
+            VisitSectionsAround(at, [&](std::uint32_t u) {
+                const PlanSection& s = Unique(u);
+                if (Distance(s.from, at) < JoinGapIn || Distance(s.to, at) < JoinGapIn) return false;
+                const std::optional<PlanPoint> nearest = NearestOn(s, at);
+                if (!nearest) return false;
+                const double tangent = TangentAt(s, *nearest);
+                if (LinesApart(tangent, reference) >= JoinAngleDeg) return false;
+                // Going on along the track's own direction meets its curvature; going back, the opposite.
+                const int ahead = DirectionApart(tangent + 180, reference) < 90 ? 0 : 1;
+                AddRoute(routes[ahead], Curvature(s));
+                AddRoute(routes[1 - ahead], -Curvature(s));
+                passed = true;
+                return false;
+            });
+            if (routes[0].size() + routes[1].size() == 1) {
+                m_result.open_ends.push_back({at, reference});
+                continue;
+            }
+            for (const std::uint32_t m : members) m_ends[m].joined = true;
+            if (routes[0].size() == 1 && routes[1].size() == 1) {
+                if (!passed) ++m_result.joints;
+                continue;
+            }
+            for (int side = 0; side < 2; ++side) {
+                if (routes[side].size() < 2) continue;
+                const double out = side == 0 ? reference : Normal(reference + 180);
+                Branches(routes[side], at, Normal(out + 180));
+                // Nothing leads to these points: the layout ends there.
+                if (routes[1 - side].empty()) m_result.open_ends.push_back({at, out});
+            }
+        }
+    }
+
+    // Routes leaving one set of points the same way: the straightest is the through route, and each
+    // other one a turnout's branch, to the left when it bends more to the left.
+    void Branches(const std::vector<Route>& routes, PlanPoint point, double heading_deg) {
+        std::size_t through = 0;
+        for (std::size_t r = 1; r < routes.size(); ++r) {
+            if (std::fabs(routes[r].curvature) < std::fabs(routes[through].curvature)) through = r;
+        }
+        for (std::size_t r = 0; r < routes.size(); ++r) {
+            if (r == through) continue;
+            m_result.turnouts.push_back(
+                {point, heading_deg,
+                 routes[r].curvature > routes[through].curvature ? TurnoutHand::Left : TurnoutHand::Right});
+        }
+    }
+
+    // The sections whose cells hold a point within JoinGapIn of `p`, each once.
+    template <typename Visit>
+    void VisitSectionsAround(PlanPoint p, Visit visit) const {
+        CellKey cells[4];
+        std::size_t count = 0;
+        for (const double dx : {-JoinGapIn, JoinGapIn}) {
+            for (const double dy : {-JoinGapIn, JoinGapIn}) {
+                const CellKey k = CellAt({p.x + dx, p.y + dy}, m_cell_in);
+                if (std::find(cells, cells + count, k) == cells + count) cells[count++] = k;
+            }
+        }
+        std::vector<std::uint32_t>& seen = m_seen;
+        seen.clear();
+        std::size_t looked = 0;
+        for (std::size_t c = 0; c < count; ++c) {
+            const bool stopped = m_sections.InCell(cells[c], looked, [&](std::uint32_t u) {
+                // A section in several of these cells is met once: in the first only.
+                if (count > 1 && std::find(seen.begin(), seen.end(), u) != seen.end()) return false;
+                if (count > 1) seen.push_back(u);
+                return visit(u);
+            });
+            if (stopped) return;
+        }
+    }
+
+    struct Crossing {
+        std::uint32_t a;
+        std::uint32_t b;
+        PlanCrossing crossing;
+    };
+
+    // Whether `p` on section `u` is a place the track runs through: inside it, or at an end that
+    // meets another.
+    bool RunsThrough(std::uint32_t u, PlanPoint p) const {
+        const PlanSection& s = Unique(u);
+        if (Distance(p, s.from) < JoinGapIn) return m_ends[2 * std::size_t{u}].joined;
+        if (Distance(p, s.to) < JoinGapIn) return m_ends[2 * std::size_t{u} + 1].joined;
+        return true;
+    }
+
+    void Consider(std::uint32_t a, std::uint32_t b, PlanPoint p, std::vector<Crossing>& found) const {
+        const PlanSection& s = Unique(a);
+        const PlanSection& t = Unique(b);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        if (IsCurve(s.kind) && !OnArc(s, p)) return;
+        if (IsCurve(t.kind) && !OnArc(t, p)) return;
+        const double angle = LinesApart(TangentAt(s, p), TangentAt(t, p));
+        if (angle < JoinAngleDeg || !RunsThrough(a, p) || !RunsThrough(b, p)) return;
+        found.push_back({std::min(a, b), std::max(a, b), {p, angle}});
+    }
+
+    // The points where the centre lines of two sections meet, handed to Consider.
+    void Intersect(std::uint32_t a, std::uint32_t b, std::vector<Crossing>& found) const {
+        const PlanSection* s = &Unique(a);
+        const PlanSection* t = &Unique(b);
+        if (IsCurve(s->kind) && !IsCurve(t->kind)) {
+            std::swap(s, t);
+            std::swap(a, b);
+        }
+        if (!IsCurve(s->kind) && !IsCurve(t->kind)) {
+            const double rx = s->to.x - s->from.x;
+            const double ry = s->to.y - s->from.y;
+            const double qx = t->to.x - t->from.x;
+            const double qy = t->to.y - t->from.y;
+            const double denominator = rx * qy - ry * qx;
+            const double lengths = std::hypot(rx, ry) * std::hypot(qx, qy);
+            if (!(std::fabs(denominator) > 1e-9 * lengths)) return;
+            const double wx = t->from.x - s->from.x;
+            const double wy = t->from.y - s->from.y;
+            const double along_s = (wx * qy - wy * qx) / denominator;
+            const double along_t = (wx * ry - wy * rx) / denominator;
+            const double slack_s = JoinGapIn / std::hypot(rx, ry);
+            const double slack_t = JoinGapIn / std::hypot(qx, qy);
+            if (along_s < -slack_s || along_s > 1 + slack_s || along_t < -slack_t || along_t > 1 + slack_t) return;
+            Consider(a, b, {s->from.x + along_s * rx, s->from.y + along_s * ry}, found);
+            return;
+        }
+        if (!IsCurve(s->kind)) {
+            // A straight and a circle.
+            const double dx = s->to.x - s->from.x;
+            const double dy = s->to.y - s->from.y;
+            const double fx = s->from.x - t->center.x;
+            const double fy = s->from.y - t->center.y;
+            const double qa = dx * dx + dy * dy;
+            const double qb = 2 * (fx * dx + fy * dy);
+            const double qc = fx * fx + fy * fy - t->radius * t->radius;
+            const double discriminant = qb * qb - 4 * qa * qc;
+            if (!(qa > 0) || discriminant < 0) return;
+            const double root = std::sqrt(discriminant);
+            const double slack = JoinGapIn / std::sqrt(qa);
+            for (const double along : {(-qb - root) / (2 * qa), (-qb + root) / (2 * qa)}) {
+                if (along < -slack || along > 1 + slack) continue;
+                Consider(a, b, {s->from.x + along * dx, s->from.y + along * dy}, found);
+                if (root == 0) break;
+            }
+            return;
+        }
+        // Two circles.
+        const double dx = t->center.x - s->center.x;
+        const double dy = t->center.y - s->center.y;
+        const double d = std::hypot(dx, dy);
+        if (!(d > 1e-9) || d > s->radius + t->radius || d < std::fabs(s->radius - t->radius)) return;
+        const double along = (s->radius * s->radius - t->radius * t->radius + d * d) / (2 * d);
+        const double h = std::sqrt(std::max(0.0, s->radius * s->radius - along * along));
+        const PlanPoint mid{s->center.x + along * dx / d, s->center.y + along * dy / d};
+        Consider(a, b, {mid.x - h * dy / d, mid.y + h * dx / d}, found);
+        if (h > 0) Consider(a, b, {mid.x + h * dy / d, mid.y - h * dx / d}, found);
+    }
+
+    void FindCrossings() {
+        std::vector<Crossing> found;
+        std::size_t checks = 0;
+        m_sections.EachCell([&](std::uint64_t cell, const std::vector<std::uint32_t>& in) {
+            for (std::size_t i = 0; i < in.size(); ++i) {
+                for (std::size_t j = i + 1; j < in.size(); ++j) {
+                    if (++checks > MaxCrossingChecks) {
+                        m_result.crossings_complete = false;
+                        return false;
+                    }
+                    const Box& p = m_boxes[in[i]];
+                    const Box& q = m_boxes[in[j]];
+                    if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
+                    // Boxes that overlap share the cell of their overlap's corner: the pair is looked
+                    // at there only.
+                    if (Number(CellAt({std::max(p.left, q.left), std::max(p.top, q.top)}, m_cell_in)) != cell) continue;
+                    Intersect(in[i], in[j], found);
+                }
+            }
+            return true;
+        });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
+        // A crossing on a joint is found from both sections there: it is one crossing.
+        // A crossing on a joint is found from both sections there: it is one crossing.
+        for (const Crossing& c : found) {
+            const bool known =
+                std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
+                            [&](const PlanCrossing& k) { return Distance(k.point, c.crossing.point) < JoinGapIn; });
+            if (!known) m_result.crossings.push_back(c.crossing);
+            if (m_result.crossings.size() >= MaxCrossings) {
+                m_result.crossings_complete = false;
+                break;
+            }
+        }
+    }
+
+    const std::vector<PlanSection>& m_all;
+    std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
+    std::vector<End> m_ends;              // two for each unique section: its start, then its end
+    std::vector<Box> m_boxes;
+    CellIndex m_sections{1};
+    std::vector<bool> m_taken;
+    std::vector<Route> m_routes[2];
+    std::vector<std::uint32_t> m_members;
+    mutable std::vector<std::uint32_t> m_seen;
+    double m_cell_in = 1;
+    PlanJoints m_result;
+};
+
+}  // namespace
+
+PlanJoints FindJoints(const std::vector<PlanSection>& sections) { return JointFinder(sections).Find(); }
+
+}  // namespace traxplot
