@@ -132,7 +132,7 @@ done
     fail "from the checkout, F12's title is '$(title_of)'"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == "traxplot - plan saved as $work/home/Pictures/traxplot/traxplot-"*".svg and .json" ]] ||
+[[ $(title_of) == "traxplot - plan saved as $work/home/Pictures/traxplot/traxplot-"*".svg, .json"* ]] ||
     fail "from the checkout, F2's title is '$(title_of)'"
 [[ -z $(ls -A) ]] || fail "the checkout got files: $(ls -A)"
 echo "from the checkout: $(title_of)"
@@ -141,7 +141,7 @@ mkdir -p "$work/chosen"
 start_saves --save-dir "$work/chosen"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == "traxplot - plan saved as $work/chosen/traxplot-"*".svg and .json" ]] ||
+[[ $(title_of) == "traxplot - plan saved as $work/chosen/traxplot-"*".svg, .json"* ]] ||
     fail "with --save-dir, F2's title is '$(title_of)'"
 close_window "with --save-dir"
 cd "$work" || fail "cannot go back to $work"

@@ -206,15 +206,15 @@ wait_for_title() {
 start_pane title "printf '\\033]2;the shell title\\033\\\\'; '$traxplot' --terminal"
 wait_for_title "traxplot"
 t send-keys -t main 1 Enter 1 Enter 0 Enter 0 Enter 0 Enter cw Enter 3 Enter 12 Enter
-wait_for_title "traxplot - closed"
+wait_for_title "traxplot - *, closed"
 t send-keys -t main F10
-wait_for_title "traxplot - closed - 4x speed"
+wait_for_title "traxplot - *, closed - 4x speed"
 # With a row to spare the status goes back under the picture, and the title back to the shell's.
 t resize-window -t main -x 80 -y 26
 wait_for_title "the shell title"
 wait_for_pane_text "closed - 4x speed"
 t resize-window -t main -x 80 -y 25
-wait_for_title "traxplot - closed - 4x speed"
+wait_for_title "traxplot - *, closed - 4x speed"
 t send-keys -t main C-c
 expect_restored title
 wait_for_title "the shell title"
