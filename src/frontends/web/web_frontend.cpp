@@ -62,6 +62,7 @@ EM_JS(void, PageTakeUpload, (char* buffer), { TraxplotPage.takeUpload(buffer); }
 EM_JS(void, PageUploadName, (char* buffer, int size), { stringToUTF8(TraxplotPage.uploadName(), buffer, size); });
 EM_JS(void, PageShowUndo, (int can_undo, int can_redo), { TraxplotPage.showUndo(can_undo != 0, can_redo != 0); });
 EM_JS(void, PageSay, (const char* text), { TraxplotPage.say(UTF8ToString(text)); });
+EM_JS(int, PageConfirm, (const char* question), { return TraxplotPage.confirm(UTF8ToString(question)) ? 1 : 0; });
 
 namespace traxplot {
 namespace {
@@ -159,11 +160,34 @@ SessionOpening StoredSession() {
     return opening;
 }
 
+// The sessions that Open session replaced, while the page is open: undo past the first undo point
+// of an opened session goes back to the one before it, and redo forward again while nothing new
+// was typed. A reload forgets them, as it forgets redo.
+struct OpenedSessions {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+// A session text this page kept earlier, to run again. It is a session's own text, so it parses;
+// were it ever not to, a new session begins rather than a log that does not match its text.
+SessionOpening KeptSession(std::string text) {
+    SessionOpening opening;
+    opening.store = true;
+    std::variant<PackedScript, ScriptError> parsed = ParsePackedKeyScript(text);
+    if (PackedScript* items = std::get_if<PackedScript>(&parsed)) {
+        opening.items = std::move(*items);
+        opening.text = std::move(text);
+    }
+    return opening;
+}
+
 // One session of the planner in the page: its program, replaced by a fresh one that replays the
 // log after an undo or redo, until the planner ends or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    explicit WebHost(const SessionOpening& opening) : m_app(*this, Setup(opening, m_storage)) {
+    WebHost(const SessionOpening& opening, OpenedSessions& opened)
+        : m_app(*this, Setup(opening, m_storage)), m_opened(opened), m_start_text(opening.text),
+          m_start_items(opening.items.size()) {
         m_blink.Restart(Clock::now());
     }
     WebHost(const WebHost&) = delete;
@@ -190,7 +214,8 @@ public:
     }
 
     void Present() override {
-        if (!m_ended && !m_app.Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (m_ended || m_app.Replaying() || m_app.FinishingReplayedDemo()) return;
+        Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
     // The page's events come in only while the browser runs its own tasks: a wait returns to it,
@@ -208,6 +233,7 @@ public:
         }
         TakeEvents();
         m_app.Loop().NoteEvents(Clock::now());
+        m_app.FinishingReplayedDemo();
     }
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
@@ -252,12 +278,14 @@ private:
         // A fresh program (after an undo, a redo, a session opened) is shown anew, plan and all.
         const bool again = m_app.ProgramsMade() != m_programs_shown;
         m_programs_shown = m_app.ProgramsMade();
-        // The closure beside the canvas, as the layout grows.
+        // The closure beside the canvas, as the layout grows; none on the setup screen (after the
+        // demo, or a layout quit), where no layout is being laid.
         const PlanWatch& plan = m_app.Plan();
-        if (again || plan.Changes() != m_plan_changes_shown) {
+        const bool at_setup = Planner().Surface().Mode() == 0;
+        if (again || plan.Changes() != m_plan_changes_shown || at_setup != m_plan_at_setup) {
             m_plan_changes_shown = plan.Changes();
-            const std::string closure = ClosureText(plan.Recorder().Closure());
-            PageShowPlan(closure.c_str(), plan.Started() ? 1 : 0);
+            m_plan_at_setup = at_setup;
+            PageShowPlan(m_app.Closure().c_str(), plan.Started() ? 1 : 0);
         }
         ShowUndo();
         const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, again || m_again);
@@ -271,8 +299,12 @@ private:
 
     // The undo and redo buttons offer what the session can do now (nothing during the demo).
     void ShowUndo() {
-        const bool can_undo = !m_ended && m_app.CanUndo();
-        const bool can_redo = !m_ended && m_app.CanRedo();
+        const bool can_undo = !m_ended && (m_app.CanUndo() || (!Demo() && !m_opened.before.empty()));
+        // Redo to a session opened after this one: offered while this one is as long as it began
+        // (a count, cheap for every frame); Step compares the text itself before it goes.
+        const bool can_redo =
+            !m_ended && (m_app.CanRedo() || (!Demo() && !m_opened.after.empty() &&
+                                             m_app.Log().Items().size() == m_start_items));
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
         m_undo_state = state;
@@ -331,19 +363,52 @@ private:
         }
     }
 
+    bool Demo() const { return Planner().Command().CommandSource == CommandSourceKind::Demo; }
+
     // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
-    // demo, or once the planner has ended; otherwise they do not return (the runner ends the
-    // program and replays the log in a fresh one).
+    // demo, or once the planner has ended. Past the session's own first undo point, undo goes back
+    // to the session that Open session replaced; past its own redo, redo goes forward to the one
+    // opened after it.
     void Step(SessionCommand command) {
         if (m_ended) {
             Beep();
             return;
         }
-        if (command == SessionCommand::Undo) {
-            m_app.Undo();
-        } else {
-            m_app.Redo();
+        const bool own = command == SessionCommand::Undo ? m_app.CanUndo() : m_app.CanRedo();
+        if (own || Demo() || m_app.Replaying()) {
+            // The whole session before a run of undos, for a redo that comes back to it from the
+            // session before: the session's own redo tail goes with this session's program.
+            if (command == SessionCommand::Undo && m_app.Log().RedoDepth() == 0) m_before_undos = m_app.Log().Text();
+            if (command == SessionCommand::Undo) {
+                m_app.Undo();
+            } else {
+                m_app.Redo();
+            }
+            return;
         }
+        if (command == SessionCommand::Undo && !m_opened.before.empty()) {
+            m_opened.after.push_back(m_app.Log().RedoDepth() > 0 ? m_before_undos : m_app.Log().Text());
+            SwitchTo(m_opened.before);
+            return;
+        }
+        if (command == SessionCommand::Redo && !m_opened.after.empty()) {
+            // Typed into since it was brought back: what was opened after it is gone, as redo is.
+            if (m_app.Log().Text() != m_start_text) {
+                m_opened.after.clear();
+            } else {
+                m_opened.before.push_back(m_app.Log().Text());
+                SwitchTo(m_opened.after);
+                return;
+            }
+        }
+        Beep();
+    }
+
+    // The running program stops; the session taken from the back of `from` runs next.
+    void SwitchTo(std::vector<std::string>& from) {
+        m_opening = KeptSession(std::move(from.back()));
+        from.pop_back();
+        m_app.Loop().RequestStop();
     }
 
     // A key script chosen with Open session: checked whole first; a file that is no key script
@@ -371,7 +436,21 @@ private:
             PageSay(message.c_str());
             return;
         }
+        // A session with track is replaced only when the user says so; undo brings it back.
+        if (m_app.Plan().AnyTrack()) {
+            const std::string question = "Open " + name +
+                                         " in place of this session? Its track goes from the page; Undo brings "
+                                         "it back.";
+            if (PageConfirm(question.c_str()) == 0) {
+                const std::string message = name + " was not opened; the session goes on as it was.";
+                PageSay(message.c_str());
+                return;
+            }
+        }
         PageSay("");
+        const std::string replaced = m_app.Log().Text();
+        if (!replaced.empty()) m_opened.before.push_back(replaced);
+        m_opened.after.clear();
         m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
         if (!m_ended) m_app.Loop().RequestStop();
     }
@@ -407,7 +486,13 @@ private:
     PageStorage m_storage;
     Application m_app;
     std::optional<SessionOpening> m_opening;
+    OpenedSessions& m_opened;
+    // What this session began from, to tell whether it was typed into since.
+    std::string m_start_text;
+    std::size_t m_start_items = 0;
+    std::string m_before_undos;
     bool m_ended = false;
+    bool m_plan_at_setup = false;
     FramePresenter m_frames;
     CursorBlink m_blink;
     std::vector<std::uint8_t> m_rgba;
@@ -425,8 +510,9 @@ private:
 
 int RunWebFrontend() {
     SessionOpening opening = StoredSession();
+    OpenedSessions opened;
     for (;;) {
-        WebHost host(opening);
+        WebHost host(opening, opened);
         opening = host.Run();
     }
 }
