@@ -85,8 +85,13 @@ public:
     // Where the host puts the keys it receives, and the loop it reports its frames and events to.
     HostLoop& Loop() { return m_loop; }
     KeyQueue& Keys() { return m_loop.Keys(); }
-    // Runs programs over the session until one ends by itself (true) or the host ends it (false).
+    // Runs programs over the session until one ends by itself (true) or the host ends it (false),
+    // waiting through the host's loop between pumps.
     bool Run();
+    // One tick of a host whose loop is its own (the page): the programs run until one needs a key
+    // that is not there, the pace holds it back, `until` has passed or the run is over (Ended,
+    // Stopped). Nothing waits here. Run is a loop over the same pump.
+    PumpResult Pump(Clock::time_point until) { return m_runner->Pump(until); }
 
     const Machine& Planner() const { return m_runner->Planner(); }
     // True while the program still replays the session (nothing of it is shown then).

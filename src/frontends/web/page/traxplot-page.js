@@ -20,22 +20,42 @@
   let upload = null;
   let storageProblem = false;
   let otherTab = false;
-  let wake = null;
+  // The program's page object, once it started, and the next tick asked for.
+  let page = 0;
+  let tickTimer = 0;
+  let tickSoon = false;
   let audio = null;
   let beepUntil = 0;
 
-  function queue(event) {
-    events.push(event);
-    if (wake) wake();
+  // The program runs in ticks from the browser's loop: each takes the queued events, runs the
+  // planner for a slice, shows the frame and says when it wants the next one. A tick wanted at
+  // once comes after one turn of the browser's loop, through a message channel rather than a
+  // clamped setTimeout; an event brings the next tick forward.
+  const tickChannel = new MessageChannel();
+  tickChannel.port1.onmessage = () => { if (tickSoon) tick(); };
+  function tick() {
+    tickSoon = false;
+    clearTimeout(tickTimer);
+    tickTimer = 0;
+    if (!page) return;
+    scheduleTick(Module._TraxplotTick(page));
+  }
+  function scheduleTick(ms) {
+    if (ms < 0 || tickSoon) return;
+    if (ms === 0) {
+      clearTimeout(tickTimer);
+      tickTimer = 0;
+      tickSoon = true;
+      tickChannel.port2.postMessage(0);
+      return;
+    }
+    clearTimeout(tickTimer);
+    tickTimer = setTimeout(tick, Math.ceil(ms));
   }
 
-  // A wait that returns to the browser at least once: a zero timeout is a plain yield, which a
-  // message channel gives without the clamping of setTimeout.
-  const yieldChannel = new MessageChannel();
-  const yielders = [];
-  yieldChannel.port1.onmessage = () => { const resolve = yielders.shift(); if (resolve) resolve(); };
-  function yieldOnce() {
-    return new Promise((resolve) => { yielders.push(resolve); yieldChannel.port2.postMessage(0); });
+  function queue(event) {
+    events.push(event);
+    scheduleTick(0);
   }
 
   function problem(text) {
@@ -177,15 +197,10 @@
       Module.stringToUTF8(event.slice(1), buffer, size);
       return Number(event[0]);
     },
-    // Returns to the browser until an event comes or `timeoutMs` passes: 0 is one plain turn of
-    // the browser's event loop, a negative timeout none at all.
-    wait(timeoutMs) {
-      if (timeoutMs === 0 || events.length > 0) return yieldOnce();
-      return new Promise((resolve) => {
-        let timer = 0;
-        wake = () => { wake = null; clearTimeout(timer); resolve(); };
-        if (timeoutMs > 0) timer = setTimeout(wake, Math.ceil(timeoutMs));
-      });
+    // The program's page object: its ticks begin.
+    start(object) {
+      page = object;
+      scheduleTick(0);
     },
     present(rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
@@ -263,8 +278,9 @@
     },
     // A stored session the program could not read is kept aside, for the user to look at. Moved,
     // not copied, so that a storage too full for a second copy still takes it; put back if not.
+    // True when it was set aside.
     keepRefusedSession() {
-      storeSession((storage) => {
+      return storeSession((storage) => {
         const text = storage.getItem(SessionKey) || '';
         storage.removeItem(SessionKey);
         try {
