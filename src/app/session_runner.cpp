@@ -52,7 +52,7 @@ std::optional<Keystroke> SessionKeyboard::TakeKey() {
 }
 
 std::optional<RunHost::Clock::time_point> SessionKeyboard::WorkedUntil(std::uint64_t work_units,
-                                                                         std::uint64_t pause_passes) {
+                                                                       std::uint64_t pause_passes) {
     if (m_live) return m_keyboard.WorkedUntil(work_units, pause_passes);
     if (Interrupted()) m_interrupted = true;
     return std::nullopt;

@@ -345,8 +345,8 @@ private:
         // Redo to a session opened after this one: offered while this one is as long as it began
         // (a count, cheap for every frame); Step compares the text itself before it goes.
         const bool can_redo =
-            !m_ended && (m_app.CanRedo() || (!Demo() && !m_opened.after.empty() &&
-                                             m_app.Log().Items().size() == m_start_items));
+            !m_ended &&
+            (m_app.CanRedo() || (!Demo() && !m_opened.after.empty() && m_app.Log().Items().size() == m_start_items));
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
         m_undo_state = state;
@@ -578,4 +578,6 @@ int RunWebFrontend() {
 
 // The page's tick, called from the browser's loop with the page PageStart gave it. Returns when
 // the next tick is wanted, in milliseconds (0: after the browser's turn; negative: at an event).
-extern "C" EMSCRIPTEN_KEEPALIVE double TraxplotTick(void* page) { return static_cast<traxplot::WebPage*>(page)->Tick(); }
+extern "C" EMSCRIPTEN_KEEPALIVE double TraxplotTick(void* page) {
+    return static_cast<traxplot::WebPage*>(page)->Tick();
+}
