@@ -289,6 +289,32 @@ try {
     await context.close();
   }
 
+  // 5b. A full storage: the page says exactly what it still holds, and the session goes on.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    await page.keyboard.type('1\n', { delay: 40 });
+    await page.waitForFunction(() => localStorage.getItem('traxplot-session') === '1\n', null, { timeout: 5000 })
+      .catch(() => fail('the first keys were not stored'));
+    // Fills the storage to the last character it takes.
+    await page.evaluate(() => {
+      let size = 1 << 24;
+      let filler = '';
+      for (; size > 0; size >>= 1) {
+        try { localStorage.setItem('filler', filler + 'x'.repeat(size)); filler += 'x'.repeat(size); } catch (e) { /* smaller */ }
+      }
+    });
+    await page.keyboard.type('6\n', { delay: 40 });
+    await page.waitForFunction(() => /still holds the session as last stored \(2 characters, where this one has 4\)/.test(
+      document.getElementById('message').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`a full storage said "${await page.locator('#message').textContent()}"`));
+    if (await page.evaluate(() => localStorage.getItem('traxplot-session')) !== '1\n') fail('a full storage lost the session');
+    console.log(`a full storage: "${await page.locator('#message').textContent()}"`);
+    await context.close();
+  }
+
   // 6. The demo played to its end: the closure beside the canvas goes with it, and a reload stands
   // at the setup screen at once, the demo replayed unseen and unpaced (paced, it takes half a minute).
   {

@@ -71,8 +71,9 @@
     message.textContent = text;
   }
 
-  // Applies a change to the storage; false (said once on the page) when the browser would not keep it.
-  function storeSession(change) {
+  // Applies a change to the storage; false (said on the page) when the browser would not keep it.
+  // `total` is the length the session would have had: the page says exactly how much is kept.
+  function storeSession(change, total) {
     if (otherTab) return false;
     try {
       change(window.localStorage);
@@ -80,10 +81,18 @@
       return true;
     } catch (e) {
       // Full, or turned off: the session goes on in the page, and the download still has it.
-      if (!storageProblem) {
-        storageProblem = true;
-        say('The browser does not keep this session (its storage is full or turned off): ' +
+      storageProblem = true;
+      let kept = 0;
+      try { kept = (window.localStorage.getItem(SessionKey) || '').length; } catch (ignored) { kept = 0; }
+      if (total === undefined) {
+        say('The browser\'s storage is full or turned off: use Download session to keep this session.');
+      } else if (kept === 0) {
+        say('The browser keeps nothing of this session (its storage is full or turned off): ' +
             'use Download session to keep it.');
+      } else {
+        say(`The browser's storage is full or turned off: it still holds the session as last stored (${kept} ` +
+            `characters, where this one has ${total}), and a reload resumes that; use Download session to keep ` +
+            'all of it.');
       }
       return false;
     }
@@ -272,9 +281,11 @@
     // The session goes on by `text`; `replace` starts the stored text anew (after undo, redo, or
     // a session opened).
     storeSession(text, replace) {
-      return storeSession((storage) => {
-        storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
-      });
+      let before = '';
+      if (!replace) {
+        try { before = window.localStorage.getItem(SessionKey) || ''; } catch (e) { before = ''; }
+      }
+      return storeSession((storage) => storage.setItem(SessionKey, before + text), before.length + text.length);
     },
     // A stored session the program could not read is kept aside, for the user to look at. Moved,
     // not copied, so that a storage too full for a second copy still takes it; put back if not.
