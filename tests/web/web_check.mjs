@@ -315,6 +315,32 @@ try {
     await context.close();
   }
 
+  // 5c. A long session resumes a slice at a time: keys typed while it replays are kept and follow it.
+  {
+    const big = '1\n1\n0\n0\n0\ncw\n' + '3\n2\n'.repeat(3000);
+    fs.writeFileSync(path.join(work, 'big.keys'), big + '1\n2\n');
+    execFileSync(traxplot, ['--keys', path.join(work, 'big.keys'), '--screen-image', path.join(work, 'serve/big.png')]);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    await page.evaluate((text) => localStorage.setItem('traxplot-session', text), big);
+    await page.addInitScript(() => {
+      window.longestBlock = 0;
+      let last = performance.now();
+      setInterval(() => { const now = performance.now(); window.longestBlock = Math.max(window.longestBlock, now - last); last = now; }, 5);
+    });
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await page.keyboard.type('1\n2\n', { delay: 20 });
+    await waitForMatch(page, `${baseUrl}/big.png`, 'after keys typed during the replay of a long session');
+    if (await page.evaluate(() => localStorage.getItem('traxplot-session')) !== big + '1\n2\n') {
+      fail('the keys typed during the replay are not stored behind the session');
+    }
+    console.log(`keys typed while ${big.length} keys replayed follow the replay (the page was held ` +
+                `${Math.round(await page.evaluate(() => window.longestBlock))} ms at most)`);
+    await context.close();
+  }
+
   // 6. The demo played to its end: the closure beside the canvas goes with it, and a reload stands
   // at the setup screen at once, the demo replayed unseen and unpaced (paced, it takes half a minute).
   {
