@@ -4,8 +4,8 @@
 # style, traxplot.js and traxplot.wasm.
 set(TRAXPLOT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 
-# The program keeps the call stack while it waits for a key, as it does natively; ASYNCIFY lets
-# those waits return to the browser. Restart and program end are C++ exceptions.
+# The page steps the program from the browser's loop, so nothing waits and there is no ASYNCIFY.
+# The core's DATA reader still reports a fault by a C++ exception, caught inside the machine.
 target_compile_options(traxplot_options INTERFACE -fexceptions
                        "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/src/frontends/web/web_compat.hpp")
 target_link_options(traxplot_options INTERFACE -fexceptions)
@@ -46,8 +46,6 @@ set_target_properties(traxplot PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY 
 target_compile_options(traxplot PRIVATE -Os)
 target_link_options(traxplot PRIVATE
   -Os
-  -sASYNCIFY=1
-  -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0

@@ -43,6 +43,7 @@ void PlanWatch::TrackEndPlaced(const TrackEndRecord& end) {
 
 void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) {
     m_recorder.SectionDone(kind, action, from, to);
+    m_any_track = true;
     ++m_changes;
 }
 
@@ -65,6 +66,7 @@ bool Application::Run() { return m_runner->Run(); }
 void Application::Prepare() {
     m_plan = PlanWatch{};
     ++m_programs_made;
+    m_live_seen = false;
 }
 
 namespace {
@@ -92,6 +94,7 @@ bool Application::Undo() {
         return false;
     }
     ++m_programs_made;
+    m_live_seen = false;
     return true;
 }
 
@@ -101,6 +104,7 @@ bool Application::Redo() {
         return false;
     }
     ++m_programs_made;
+    m_live_seen = false;
     return true;
 }
 
@@ -115,10 +119,33 @@ bool Application::CanRedo() const {
     return m_session.RedoDepth() > 0;
 }
 
+bool Application::FinishingReplayedDemo() {
+    if (Replaying()) return false;
+    const bool demo = Planner().Command().CommandSource == CommandSourceKind::Demo;
+    if (!m_live_seen) {
+        m_live_seen = true;
+        if (demo && !m_finishing_demo) {
+            m_finishing_demo = true;
+            ApplySpeed(Clock::now());
+        }
+    }
+    if (m_finishing_demo && !demo) {
+        m_finishing_demo = false;
+        ApplySpeed(Clock::now());
+        // Shown anew from here on.
+        ++m_programs_made;
+    }
+    return m_finishing_demo;
+}
+
 void Application::NextPace(Clock::time_point now) {
     m_speed = NextSpeed(m_speed);
+    ApplySpeed(now);
+}
+
+void Application::ApplySpeed(Clock::time_point now) {
     DrawingPace& pace = m_loop.Pace();
-    pace.SetEnabled(m_speed != PaceSpeed::Unpaced);
+    pace.SetEnabled(m_speed != PaceSpeed::Unpaced && !m_finishing_demo);
     pace.SetSpeedup(m_speed == PaceSpeed::Fourfold ? 4 : 1);
     // The time owed at the old speed is not paid at the new one.
     pace.Reset(now);

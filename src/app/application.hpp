@@ -58,6 +58,8 @@ public:
 
     const PlanRecorder& Recorder() const { return m_recorder; }
     bool Started() const { return m_started; }
+    // Whether the program laid any track, in any layout of the session so far.
+    bool AnyTrack() const { return m_any_track; }
     std::uint64_t Changes() const { return m_changes; }
     // Gone back to a checkpoint: the count goes on from `changes`, so that it still grows.
     void NoteChange(std::uint64_t changes) { m_changes = changes; }
@@ -65,6 +67,7 @@ public:
 private:
     PlanRecorder m_recorder;
     bool m_started = false;
+    bool m_any_track = false;
     std::uint64_t m_changes = 0;
 };
 
@@ -82,8 +85,13 @@ public:
     // Where the host puts the keys it receives, and the loop it reports its frames and events to.
     HostLoop& Loop() { return m_loop; }
     KeyQueue& Keys() { return m_loop.Keys(); }
-    // Runs programs over the session until one ends by itself (true) or the host ends it (false).
+    // Runs programs over the session until one ends by itself (true) or the host ends it (false),
+    // waiting through the host's loop between pumps.
     bool Run();
+    // One tick of a host whose loop is its own (the page): the programs run until one needs a key
+    // that is not there, the pace holds it back, `until` has passed or the run is over (Ended,
+    // Stopped). Nothing waits here. Run is a loop over the same pump.
+    PumpResult Pump(Clock::time_point until) { return m_runner->Pump(until); }
 
     const Machine& Planner() const { return m_runner->Planner(); }
     // True while the program still replays the session (nothing of it is shown then).
@@ -102,6 +110,13 @@ public:
     // What undo and redo can do now, for a host's buttons.
     bool CanUndo() const;
     bool CanRedo() const;
+
+    // A replay that runs out inside the demo (a reload during it or after it ended, or a redo that
+    // reached it) would play the rest of it paced, as if it were new. A host that wants it gone
+    // asks this at every look for events and every frame of the live program: the demo then
+    // finishes unpaced (and the host shows none of it), so the screen stands where the demo left
+    // it. True while that demo runs on.
+    bool FinishingReplayedDemo();
 
     // F10: the next speed.
     void NextPace(Clock::time_point now);
@@ -142,6 +157,8 @@ private:
         PlanWatch& m_watch;
     };
     std::optional<std::string> MakeSaveFolder() const;
+    // The pace as the speed asks for it (none while a replayed demo finishes).
+    void ApplySpeed(Clock::time_point now);
 
     HostPlatform& m_platform;
     HostLoop m_loop;
@@ -154,6 +171,8 @@ private:
     std::string m_notice;
     Clock::time_point m_notice_until{};
     std::uint64_t m_programs_made = 0;
+    bool m_live_seen = false;
+    bool m_finishing_demo = false;
     // Made last and gone first: its programs use the loop, the session and the plan.
     std::unique_ptr<SessionRunner> m_runner;
 };

@@ -11,12 +11,22 @@ void HostLoop::TogglePacing() {
 
 std::optional<Keystroke> HostLoop::WaitKey() {
     for (;;) {
-        if (Stopping()) return std::nullopt;
-        if (!m_keys.Empty()) {
-            m_pace.Reset(Clock::now());
-            m_break_pending = false;
-            return Take();
-        }
+        if (std::optional<Keystroke> key = TakeKey()) return key;
+        if (!WaitForKey()) return std::nullopt;
+    }
+}
+
+std::optional<Keystroke> HostLoop::TakeKey() {
+    if (Stopping() || m_keys.Empty()) return std::nullopt;
+    m_pace.Reset(Clock::now());
+    m_break_pending = false;
+    return Take();
+}
+
+bool HostLoop::WaitForKey() {
+    for (;;) {
+        if (Stopping()) return false;
+        if (!m_keys.Empty()) return true;
         m_platform.Present();
         m_platform.WaitForEvents(m_platform.WakeWithin(Clock::now()));
     }
@@ -34,17 +44,24 @@ std::optional<Keystroke> HostLoop::PollKey() {
 std::uint64_t HostLoop::Budget() { return m_pace.Enabled() && !m_break_pending ? PacedStepUnits : UnpacedStepUnits; }
 
 void HostLoop::Worked(std::uint64_t work_units, std::uint64_t pause_passes) {
+    if (const std::optional<Clock::time_point> due = WorkedUntil(work_units, pause_passes)) WaitUntil(*due);
+}
+
+std::optional<HostLoop::Clock::time_point> HostLoop::WorkedUntil(std::uint64_t work_units, std::uint64_t pause_passes) {
     const Clock::time_point now = Clock::now();
     if (now - m_last_events >= m_timing.event_interval) Service();
     if (now - m_last_frame >= m_timing.frame_interval) m_platform.Present();
-    if (m_break_pending || Stopping()) return;
+    if (m_break_pending || Stopping()) return std::nullopt;
     // One step's work is far below an int's range: a step ends soon after its budget.
     const auto units = static_cast<int>(std::min<std::uint64_t>(work_units, 1u << 30));
-    WaitUntil(m_pace.AddWork(units, now));
-    if (pause_passes > 0 && !m_break_pending && !Stopping()) {
+    Clock::time_point due = m_pace.AddWork(units, now);
+    if (pause_passes > 0) {
+        // The counting pause follows the work's wait, so it is counted from the end of it.
         const auto passes = static_cast<int>(std::min<std::uint64_t>(pause_passes, 1u << 30));
-        WaitUntil(m_pace.AddPause(passes, Clock::now()));
+        due = m_pace.AddPause(passes, std::max(due, now));
     }
+    if (due <= now) return std::nullopt;
+    return due;
 }
 
 Keystroke HostLoop::Take() {

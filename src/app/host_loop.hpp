@@ -74,21 +74,27 @@ public:
     void Resume() { m_stop = false; }
 
     std::optional<Keystroke> WaitKey() override;
+    std::optional<Keystroke> TakeKey() override;
+    bool WaitForKey() override;
     std::optional<Keystroke> PollKey() override;
     bool Stopping() const override { return m_stop || m_platform.Closed(); }
     void Beep() override { m_platform.Beep(); }
     std::uint64_t Budget() override;
     void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override;
+    // Shows frames and handles events at their rates, and says until when the pace holds the
+    // next step back; nothing waits here.
+    std::optional<Clock::time_point> WorkedUntil(std::uint64_t work_units, std::uint64_t pause_passes) override;
+    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
+    // so that unpaced work is not slowed by a frame after every character.
+    void WaitUntil(Clock::time_point due) override;
+    bool Hurried() const override { return m_break_pending || Stopping(); }
+    // Handles what waits, without waiting, as a working program does at the event rate.
+    void Service();
 
 private:
     Keystroke Take();
-    // Handles what waits, without waiting.
-    void Service();
     // Events handled while the program works: a Ctrl+Break among their keys becomes pending.
     void WaitWhileWorking(std::optional<Clock::duration> timeout);
-    // Waits for the pace, showing the screen meanwhile; returns at once when nothing is owed,
-    // so that unpaced work is not slowed by a frame after every character.
-    void WaitUntil(Clock::time_point due);
 
     HostPlatform& m_platform;
     HostTiming m_timing;

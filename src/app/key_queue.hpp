@@ -30,6 +30,7 @@ public:
     void Clear() { m_keys.clear(); }
     bool Empty() const { return m_keys.empty(); }
     std::size_t Size() const { return m_keys.size(); }
+    bool Holds(const Keystroke& key) const { return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end(); }
     std::optional<Keystroke> Take() {
         if (m_keys.empty()) return std::nullopt;
         const Keystroke key = m_keys.front();

@@ -47,7 +47,10 @@ std::size_t Utf8Length(unsigned char lead) {
 std::string LockHolder(const struct stat& status) {
     std::ifstream locks("/proc/locks");
     char device[64] = {};
-    std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(status.st_dev), ::minor(status.st_dev),
+    // major and minor are macros in some C libraries (the web build's), functions in others.
+    const unsigned device_major = major(status.st_dev);
+    const unsigned device_minor = minor(status.st_dev);
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", device_major, device_minor,
                   static_cast<unsigned long long>(status.st_ino));
     std::string line;
     while (std::getline(locks, line)) {

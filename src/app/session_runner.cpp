@@ -36,6 +36,11 @@ void SessionKeyboard::GoLive() {
 }
 
 std::optional<Keystroke> SessionKeyboard::WaitKey() {
+    if (std::optional<Keystroke> key = TakeKey()) return key;
+    return m_keyboard.WaitKey();
+}
+
+std::optional<Keystroke> SessionKeyboard::TakeKey() {
     if (!m_live) {
         if (const std::optional<Keystroke> key = m_replay.TakeWaiting()) {
             m_session.ReplayTaken(m_from + m_replay.TakenPosition());
@@ -43,7 +48,23 @@ std::optional<Keystroke> SessionKeyboard::WaitKey() {
         }
         GoLive();
     }
-    return m_keyboard.WaitKey();
+    return m_keyboard.TakeKey();
+}
+
+std::optional<RunHost::Clock::time_point> SessionKeyboard::WorkedUntil(std::uint64_t work_units,
+                                                                       std::uint64_t pause_passes) {
+    if (m_live) return m_keyboard.WorkedUntil(work_units, pause_passes);
+    if (Interrupted()) m_interrupted = true;
+    return std::nullopt;
+}
+
+bool SessionKeyboard::Interrupted() {
+    const Clock::time_point now = Clock::now();
+    if (now - m_last_look < ReplayLookInterval) return false;
+    m_last_look = now;
+    m_keyboard.Service();
+    return m_keyboard.Stopping() || m_keyboard.Keys().Holds(Keystroke::Named(Key::CtrlC)) ||
+           m_keyboard.Keys().Holds(Keystroke::Named(Key::CtrlBreak));
 }
 
 std::optional<Keystroke> SessionKeyboard::PollKey() {
@@ -169,13 +190,44 @@ void SessionRunner::Thin() {
 
 bool SessionRunner::Run() {
     for (;;) {
-        m_rebuild = false;
-        const RunEnd end = RunMachine(*m_machine, *m_keyboard, m_layout);
+        const PumpResult result = Pump(HostLoop::Clock::time_point::max());
+        switch (result.state) {
+            case PumpState::Ended: return true;
+            case PumpState::Stopped: return false;
+            case PumpState::NeedsKey:
+                if (!m_keyboard->WaitForKey()) m_stop_run = true;
+                break;
+            case PumpState::Waiting:
+                m_keyboard->WaitUntil(result.due);
+                m_waited = true;
+                break;
+            case PumpState::Sliced: break;
+        }
+    }
+}
+
+PumpResult SessionRunner::Pump(HostLoop::Clock::time_point until) {
+    for (;;) {
+        if (!m_run) {
+            m_rebuild = false;
+            m_run = std::make_unique<MachineRun>(*m_machine, *m_keyboard, m_layout);
+        }
+        PumpResult result;
+        if (m_stop_run) {
+            m_stop_run = false;
+            result = m_run->Stop();
+        } else {
+            if (m_waited) m_run->Waited();
+            m_waited = false;
+            result = m_run->Pump(until);
+        }
+        if (result.state != PumpState::Ended && result.state != PumpState::Stopped) return result;
+        m_run.reset();
         if (!m_rebuild) {
             // Only an end of the program's own drops its last key; a window closed or a signal
             // in the middle of anything keeps every key.
-            if (end == RunEnd::Ended) m_session.ProgramEnded();
-            return end == RunEnd::Ended;
+            if (result.state == PumpState::Ended) m_session.ProgramEnded();
+            return result;
         }
         m_loop.Resume();
         Rebuild();

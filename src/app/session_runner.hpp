@@ -4,6 +4,7 @@
 // nearest checkpoint of the machine at or before where the log now ends (checkpoints are taken at
 // "TK" prompts of the keyboard), replaying only the log behind it; the machine is deterministic,
 // so this reaches what a replay of the whole log reaches, byte for byte.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,15 +35,20 @@ public:
 
 // The keys of a run over a session: the log from `from` on first, then the host's keys, whose
 // polls it counts for the session's holds. `going_live` is called once, at the change; `at_prompt`
-// at every "TK" prompt of the keyboard.
+// at every "TK" prompt of the keyboard. While it replays it looks at the host's events every few
+// milliseconds: a Ctrl+C, a Ctrl+Break or a closed host stops the run there (the rest of the replay
+// is dropped), and other keys typed meanwhile wait in the host's queue and follow the replay.
 class SessionKeyboard final : public RunHost {
 public:
     SessionKeyboard(Session& session, HostLoop& live, std::size_t from, std::function<void()> going_live,
                     std::function<void(Machine&)> at_prompt);
 
     std::optional<Keystroke> WaitKey() override;
+    std::optional<Keystroke> TakeKey() override;
+    bool WaitForKey() override { return m_keyboard.WaitForKey(); }
     std::optional<Keystroke> PollKey() override;
-    bool Stopping() const override { return m_keyboard.Stopping(); }
+    bool Stopping() const override { return m_interrupted || m_keyboard.Stopping(); }
+    bool Hurried() const override { return m_keyboard.Hurried(); }
     // The replay's beeps were heard when the keys were first typed.
     void Beep() override {
         if (m_live) m_keyboard.Beep();
@@ -50,14 +56,17 @@ public:
     // The replay runs unpaced, in steps long enough to cost nothing.
     std::uint64_t Budget() override { return m_live ? m_keyboard.Budget() : ReplayStepUnits; }
     static constexpr std::uint64_t ReplayStepUnits = std::uint64_t{1} << 20;
-    void Worked(std::uint64_t work_units, std::uint64_t pause_passes) override {
-        if (m_live) m_keyboard.Worked(work_units, pause_passes);
-    }
+    // How often a replay looks at the host's events.
+    static constexpr std::chrono::milliseconds ReplayLookInterval{4};
+    std::optional<Clock::time_point> WorkedUntil(std::uint64_t work_units, std::uint64_t pause_passes) override;
+    void WaitUntil(Clock::time_point due) override { m_keyboard.WaitUntil(due); }
     void AtPrompt(Machine& machine) override { m_at_prompt(machine); }
     bool Live() const { return m_live; }
 
 private:
     void GoLive();
+    // The host's events during the replay: true when they end the run.
+    bool Interrupted();
 
     Session& m_session;
     HostLoop& m_keyboard;
@@ -65,7 +74,9 @@ private:
     std::function<void()> m_going_live;
     std::function<void(Machine&)> m_at_prompt;
     ScriptedKeyboard m_replay;
+    Clock::time_point m_last_look{};
     bool m_live = false;
+    bool m_interrupted = false;
 };
 
 // What an undo or redo asked of the host came to.
@@ -97,8 +108,14 @@ public:
     // True while the machine still replays the log (nothing of it is shown then).
     bool Replaying() const { return !m_keyboard->Live(); }
 
-    // Runs until the program ends by itself (true) or the host stops it (false).
+    // Runs until the program ends by itself (true) or the host stops it (false), waiting through
+    // the host between pumps.
     bool Run();
+    // Steps the run (and the runs after an undo or redo) until it needs a key that is not there,
+    // the pace holds it back, `until` has passed or the program is over: Ended when it ended by
+    // itself, Stopped when the host stopped it. Nothing waits here: a host with a loop of its own
+    // (the page) pumps once a tick.
+    PumpResult Pump(HostLoop::Clock::time_point until);
 
     // Ctrl+Z and Ctrl+Y, from the host's event handling. When there is something to do, the run
     // stops at its next answer and Run goes on from the log as it then stands.
@@ -137,6 +154,9 @@ private:
     LayoutObserver* m_layout = nullptr;
     std::unique_ptr<SessionKeyboard> m_keyboard;
     std::unique_ptr<Machine> m_machine;
+    std::unique_ptr<MachineRun> m_run;
+    bool m_stop_run = false;
+    bool m_waited = false;
     std::vector<Kept> m_checkpoints;  // by position, ascending
     std::size_t m_bytes = 0;
     std::size_t m_stride = 1;

@@ -246,6 +246,15 @@ public:
     void Present() override {}
     void WaitForEvents(std::optional<Clock::duration> timeout) override {
         if (timeout && *timeout == Clock::duration::zero()) {
+            if (runner.Replaying() && !typed_in_replay.empty()) {
+                ++replay_looks;
+                if (typed_in_replay == "close") {
+                    m_closed = true;
+                } else {
+                    Push(typed_in_replay);
+                }
+                typed_in_replay.clear();
+            }
             if (runner.Planner().Command().CommandSource == CommandSourceKind::Demo &&
                 ++demo_looks == interrupt_after) {
                 if (undo_in_demo && runner.Undo() == SessionStep::Refused) ++beeps;
@@ -280,6 +289,9 @@ public:
 
     int interrupt_after = 0;
     std::string interrupt_keys;
+    // Typed (or "close": the window closed) at the first look for events during the replay.
+    std::string typed_in_replay;
+    int replay_looks = 0;
     bool undo_in_demo = false;
     // Ends as a closed window does, with the program's end tag, rather than as keys run out.
     bool close_as_end = false;
@@ -426,6 +438,56 @@ TEST(SessionRunner, AWindowClosedWhileTheProgramWaitsKeepsEveryKey) {
     // Stopped by the host, not ended by the program.
     EXPECT_FALSE(host.runner.Run());
     EXPECT_EQ(sink.contents, std::string(SetUpKeys) + "3\n2\n");
+}
+
+// A resume looks at the host while it replays: Ctrl+C, Ctrl+Break and a closed window end the
+// program there and drop the rest of the replay (the session keeps every key); other keys typed
+// meanwhile follow the replay.
+TEST(SessionRunner, AResumeAnswersTheHostWhileItReplays) {
+    std::string recorded(SetUpKeys);
+    for (int i = 0; i < 50; ++i) recorded += "3\n2\n";
+    struct Case {
+        std::string typed;
+        bool ends;
+    };
+    for (const Case& c :
+         {Case{"{Ctrl+C}", true}, Case{"{Ctrl+Break}", true}, Case{"close", true}, Case{"1\n2\n", false}}) {
+        SCOPED_TRACE(c.typed);
+        MemorySink sink;
+        sink.contents = recorded;
+        FakeHost host({}, &sink, recorded);
+        host.typed_in_replay = c.typed;
+        EXPECT_FALSE(host.runner.Run());
+        EXPECT_EQ(host.replay_looks, 1);
+        if (c.ends) {
+            EXPECT_LT(host.runner.Planner().Plot().Counters.FC, 100) << "the rest of the replay is dropped";
+            EXPECT_EQ(sink.contents, recorded);
+        } else {
+            EXPECT_EQ(host.runner.Planner().Plot().Counters.FC, 100);
+            EXPECT_EQ(host.runner.Planner().Plot().Counters.FS, 2);
+            EXPECT_EQ(sink.contents, recorded + c.typed);
+        }
+    }
+}
+
+// The pump that a page calls once a tick: a replay goes on a slice at a time, and comes to what
+// the blocking run comes to.
+TEST(SessionRunner, APumpedReplayRunsInSlicesToTheSameScreen) {
+    std::string recorded(SetUpKeys);
+    for (int i = 0; i < 20; ++i) recorded += "3\n2\n";
+    FakeHost host({}, nullptr, recorded);
+    int pumps = 0;
+    PumpResult result;
+    do {
+        ++pumps;
+        // A slice already over: one step a pump.
+        result = host.runner.Pump(HostLoop::Clock::time_point{});
+    } while (result.state == PumpState::Sliced && pumps < 100000);
+    EXPECT_EQ(result.state, PumpState::NeedsKey);
+    EXPECT_FALSE(host.runner.Replaying());
+    EXPECT_GT(pumps, 20);
+    const Replayed replayed{recorded};
+    ExpectSameScreen(host.runner.Planner(), replayed.program);
 }
 
 // Undo and redo through checkpoints against a replay of the whole log, byte for byte, for the

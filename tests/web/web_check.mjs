@@ -303,6 +303,58 @@ try {
     await context.close();
   }
 
+  // 5b. A full storage: the page says exactly what it still holds, and the session goes on.
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    await page.keyboard.type('1\n', { delay: 40 });
+    await page.waitForFunction(() => localStorage.getItem('traxplot-session') === '1\n', null, { timeout: 5000 })
+      .catch(() => fail('the first keys were not stored'));
+    // Fills the storage to the last character it takes.
+    await page.evaluate(() => {
+      let size = 1 << 24;
+      let filler = '';
+      for (; size > 0; size >>= 1) {
+        try { localStorage.setItem('filler', filler + 'x'.repeat(size)); filler += 'x'.repeat(size); } catch (e) { /* smaller */ }
+      }
+    });
+    await page.keyboard.type('6\n', { delay: 40 });
+    await page.waitForFunction(() => /still holds the session as last stored \(2 characters, where this one has 4\)/.test(
+      document.getElementById('message').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`a full storage said "${await page.locator('#message').textContent()}"`));
+    if (await page.evaluate(() => localStorage.getItem('traxplot-session')) !== '1\n') fail('a full storage lost the session');
+    console.log(`a full storage: "${await page.locator('#message').textContent()}"`);
+    await context.close();
+  }
+
+  // 5c. A long session resumes a slice at a time: keys typed while it replays are kept and follow it.
+  {
+    const big = '1\n1\n0\n0\n0\ncw\n' + '3\n2\n'.repeat(3000);
+    fs.writeFileSync(path.join(work, 'big.keys'), big + '1\n2\n');
+    execFileSync(traxplot, ['--keys', path.join(work, 'big.keys'), '--screen-image', path.join(work, 'serve/big.png')]);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    await page.evaluate((text) => localStorage.setItem('traxplot-session', text), big);
+    await page.addInitScript(() => {
+      window.longestBlock = 0;
+      let last = performance.now();
+      setInterval(() => { const now = performance.now(); window.longestBlock = Math.max(window.longestBlock, now - last); last = now; }, 5);
+    });
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await page.keyboard.type('1\n2\n', { delay: 20 });
+    await waitForMatch(page, `${baseUrl}/big.png`, 'after keys typed during the replay of a long session');
+    if (await page.evaluate(() => localStorage.getItem('traxplot-session')) !== big + '1\n2\n') {
+      fail('the keys typed during the replay are not stored behind the session');
+    }
+    console.log(`keys typed while ${big.length} keys replayed follow the replay (the page was held ` +
+                `${Math.round(await page.evaluate(() => window.longestBlock))} ms at most)`);
+    await context.close();
+  }
+
   // 6. The demo played to its end: the closure beside the canvas goes with it, and a reload stands
   // at the setup screen at once, the demo replayed unseen and unpaced (paced, it takes half a minute).
   {

@@ -1,8 +1,9 @@
 // The web front-end: it turns the page's events into the application's calls and hands its frames
 // to the page's canvas, composed by the shared frame presenter at one pixel per canvas pixel,
 // which the browser scales (crisp, 4:3). The page's script (page/traxplot-page.js) queues key
-// events and button presses; waits go through the browser's event loop (ASYNCIFY), and a working
-// program yields to the browser once a frame so that the canvas is shown and keys come in.
+// events and button presses and calls the page's tick from the browser's own loop: each tick
+// takes the queued events, runs the planner for a slice of time (or until it needs a key that is
+// not there, or the pace holds it back), shows the frame and returns to the browser.
 #include "frontends/web/web_frontend.hpp"
 
 #include <emscripten.h>
@@ -34,7 +35,7 @@
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.
 EM_JS(int, PageTakeEvent, (char* buffer, int size), { return TraxplotPage.takeEvent(buffer, size); });
-EM_ASYNC_JS(void, PageWait, (double timeout_ms), { await TraxplotPage.wait(timeout_ms); });
+EM_JS(void, PageStart, (void* page), { TraxplotPage.start(page); });
 EM_JS(void, PagePresent, (const std::uint8_t* rgba, int width, int height),
       { TraxplotPage.present(rgba, width, height); });
 EM_JS(void, PagePlaceCanvas, (int width, int height), { TraxplotPage.placeCanvas(width, height); });
@@ -59,12 +60,13 @@ EM_JS(int, PageStoreSession, (const char* text, int size, int replace), {
     return TraxplotPage.storeSession(new TextDecoder().decode(HEAPU8.subarray(text, text + size)), replace != 0) ? 1
                                                                                                                  : 0;
 });
-EM_JS(void, PageKeepRefusedSession, (), { TraxplotPage.keepRefusedSession(); });
+EM_JS(int, PageKeepRefusedSession, (), { return TraxplotPage.keepRefusedSession() ? 1 : 0; });
 EM_JS(int, PageUploadSize, (), { return TraxplotPage.uploadSize(); });
 EM_JS(void, PageTakeUpload, (char* buffer), { TraxplotPage.takeUpload(buffer); });
 EM_JS(void, PageUploadName, (char* buffer, int size), { stringToUTF8(TraxplotPage.uploadName(), buffer, size); });
 EM_JS(void, PageShowUndo, (int can_undo, int can_redo), { TraxplotPage.showUndo(can_undo != 0, can_redo != 0); });
 EM_JS(void, PageSay, (const char* text), { TraxplotPage.say(UTF8ToString(text)); });
+EM_JS(int, PageConfirm, (const char* question), { return TraxplotPage.confirm(UTF8ToString(question)) ? 1 : 0; });
 
 namespace traxplot {
 namespace {
@@ -121,12 +123,17 @@ class PageStorage final : public SessionSink {
 public:
     std::optional<std::string> Append(std::string_view text) override { return Store(text, false); }
     std::optional<std::string> Replace(std::string_view text) override { return Store(text, true); }
+    // The stored text is one the page could not set aside: it is left as it is, and nothing of
+    // this session is stored over it.
+    void Hold(std::string reason) { m_held = std::move(reason); }
 
 private:
-    static std::optional<std::string> Store(std::string_view text, bool replace) {
+    std::optional<std::string> Store(std::string_view text, bool replace) {
+        if (m_held) return m_held;
         if (PageStoreSession(text.data(), static_cast<int>(text.size()), replace ? 1 : 0) != 0) return std::nullopt;
         return "the browser's storage is full or turned off";
     }
+    std::optional<std::string> m_held;
 };
 
 // What a run of the page starts from: a checked key script (empty for a new session), and
@@ -135,6 +142,8 @@ struct SessionOpening {
     std::string text;
     PackedScript items;
     bool store = false;
+    // The stored text could not be set aside: this session is not stored (why, for the title).
+    std::optional<std::string> not_stored;
 };
 
 // The session the browser kept. A stored text that is no key script (changed by hand, or by an
@@ -150,11 +159,20 @@ SessionOpening StoredSession() {
             ? std::variant<PackedScript, ScriptError>(ScriptError{1, 1, "longer than a key script may be"})
             : ParsePackedKeyScript(text);
     if (const ScriptError* error = std::get_if<ScriptError>(&parsed)) {
-        PageKeepRefusedSession();
-        const std::string message = "The session kept in this browser is no key script (" + error->Describe() +
-                                    "): it is set aside as traxplot-session-refused, and a new session begins.";
-        PageSay(message.c_str());
-        opening.store = true;
+        // Said as it is: set aside only when the storage took it under the other name.
+        if (PageKeepRefusedSession() != 0) {
+            const std::string message = "The session kept in this browser is no key script (" + error->Describe() +
+                                        "): it is set aside as traxplot-session-refused, and a new session begins.";
+            PageSay(message.c_str());
+            opening.store = true;
+        } else {
+            const std::string message =
+                "The session kept in this browser is no key script (" + error->Describe() +
+                "), and the storage could not set it aside: it stays stored as it was, and the new session is "
+                "not kept (Download session keeps it).";
+            PageSay(message.c_str());
+            opening.not_stored = "the stored session is no key script and could not be set aside";
+        }
         return opening;
     }
     opening.text = std::move(text);
@@ -162,55 +180,105 @@ SessionOpening StoredSession() {
     return opening;
 }
 
-// One session of the planner in the page: its program, replaced by a fresh one that replays the
-// log after an undo or redo, until the planner ends or another session is opened.
+// The sessions that Open session replaced, while the page is open: undo past the first undo point
+// of an opened session goes back to the one before it, and redo forward again while nothing new
+// was typed. A reload forgets them, as it forgets redo.
+struct OpenedSessions {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+// A session text this page kept earlier, to run again. It is a session's own text, so it parses;
+// were it ever not to, a new session begins rather than a log that does not match its text.
+SessionOpening KeptSession(std::string text) {
+    SessionOpening opening;
+    opening.store = true;
+    std::variant<PackedScript, ScriptError> parsed = ParsePackedKeyScript(text);
+    if (PackedScript* items = std::get_if<PackedScript>(&parsed)) {
+        opening.items = std::move(*items);
+        opening.text = std::move(text);
+    }
+    return opening;
+}
+
+// How long a tick runs the planner before it gives the browser its turn: well inside a frame.
+constexpr std::chrono::milliseconds TickSlice{10};
+
+// What a tick asks of the page: the next tick in so many milliseconds (0: as soon as the browser
+// has had its turn; negative: at the next event only).
+constexpr double TickAtNextEvent = -1.0;
+
+// One session of the planner in the page, from its opening until the planner ends and a key
+// starts another, or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    explicit WebHost(const SessionOpening& opening) : m_app(*this, Setup(opening, m_storage)) {
+    WebHost(const SessionOpening& opening, OpenedSessions& opened)
+        : m_app(*this, Setup(opening, m_storage)), m_opened(opened), m_start_text(opening.text),
+          m_start_items(opening.items.size()) {
         m_blink.Restart(Clock::now());
+        if (opening.not_stored) m_storage.Hold(*opening.not_stored);
     }
     WebHost(const WebHost&) = delete;
     WebHost& operator=(const WebHost&) = delete;
     ~WebHost() override = default;
 
-    // Runs the planner over the session (replayed unpaced first). When it ends, its last screen
-    // stays, without the cursor, and the page says so until a key starts a new session. Returns
-    // what the next run starts from.
-    SessionOpening Run() {
-        const bool ended = m_app.Run();
-        if (m_opening) return std::move(*m_opening);
-        // The key that starts again belongs to no session.
-        m_app.Keys().SetListener(nullptr);
-        m_ended = true;
-        Show(CursorPhase::Off);
-        PageShowEnded(ended ? 1 : 0);
-        while (m_app.Keys().Empty() && !m_opening) WaitForEvents(std::nullopt);
-        PageShowEnded(-1);
-        if (m_opening) return std::move(*m_opening);
-        SessionOpening fresh;
-        fresh.store = true;
-        return fresh;
+    // One tick: the page's events, then the planner over the session (replayed unpaced first, a
+    // slice of it a tick) until it needs a key that is not there, the pace holds it back or the
+    // slice is over, then the frame. When the planner ends, its last screen stays, without the
+    // cursor, and the page says so until a key starts a new session. Returns when the next tick
+    // is wanted, or nothing once this session is over (Next() says what follows it).
+    std::optional<double> Tick() {
+        WaitForEvents(Clock::duration::zero());
+        if (m_opening) {
+            if (!m_ended) m_app.Loop().RequestStop();
+            if (m_ended) return std::nullopt;
+        }
+        if (m_ended) {
+            if (m_app.Keys().Empty()) return TickAtNextEvent;
+            PageShowEnded(-1);
+            m_opening = SessionOpening{};
+            m_opening->store = true;
+            return std::nullopt;
+        }
+        const Clock::time_point now = Clock::now();
+        const PumpResult result = m_app.Pump(now + TickSlice);
+        switch (result.state) {
+            case PumpState::Ended:
+            case PumpState::Stopped:
+                if (m_opening) return std::nullopt;
+                // The key that starts again belongs to no session.
+                m_app.Keys().SetListener(nullptr);
+                m_ended = true;
+                Show(CursorPhase::Off);
+                PageShowEnded(result.state == PumpState::Ended ? 1 : 0);
+                return TickAtNextEvent;
+            case PumpState::NeedsKey: break;
+            case PumpState::Waiting:
+                Present();
+                return std::max(0.0, std::chrono::duration<double, std::milli>(result.due - Clock::now()).count());
+            case PumpState::Sliced: Present(); return 0.0;
+        }
+        Present();
+        const Clock::time_point after = Clock::now();
+        const std::optional<Clock::duration> wake = WakeWithin(after);
+        if (!wake) return TickAtNextEvent;
+        return std::max(0.0, std::chrono::duration<double, std::milli>(*wake).count());
     }
+
+    // What the page runs once this session is over.
+    SessionOpening Next() { return m_opening ? std::move(*m_opening) : SessionOpening{}; }
 
     void Present() override {
-        if (!m_ended && !m_app.Replaying()) Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
+        if (m_ended || m_app.Replaying() || m_app.FinishingReplayedDemo()) return;
+        Show(CursorShown() ? m_blink.PhaseAt(Clock::now()) : CursorPhase::Off);
     }
 
-    // The page's events come in only while the browser runs its own tasks: a wait returns to it,
-    // and even a look without waiting does, once a frame, so a working program stays live.
-    void WaitForEvents(std::optional<Clock::duration> timeout) override {
-        const Clock::time_point now = Clock::now();
-        const bool look_only = timeout && *timeout <= Clock::duration::zero();
-        if (!look_only || now - m_last_yield >= HostTiming{}.frame_interval) {
-            // The page takes 0 for a plain return to the browser and -1 for no limit.
-            const double timeout_ms = look_only ? 0.0
-                                      : timeout ? std::chrono::duration<double, std::milli>(*timeout).count()
-                                                : -1.0;
-            PageWait(timeout_ms);
-            m_last_yield = Clock::now();
-        }
+    // Nothing waits in the page: the events the browser queued since the last look are taken, and
+    // the waiting is the browser's, between ticks.
+    void WaitForEvents(std::optional<Clock::duration> /*timeout*/) override {
         TakeEvents();
         m_app.Loop().NoteEvents(Clock::now());
+        m_app.FinishingReplayedDemo();
     }
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
@@ -255,12 +323,14 @@ private:
         // A fresh program (after an undo, a redo, a session opened) is shown anew, plan and all.
         const bool again = m_app.ProgramsMade() != m_programs_shown;
         m_programs_shown = m_app.ProgramsMade();
-        // The closure beside the canvas, as the layout grows.
+        // The closure beside the canvas, as the layout grows; none on the setup screen (after the
+        // demo, or a layout quit), where no layout is being laid.
         const PlanWatch& plan = m_app.Plan();
-        if (again || plan.Changes() != m_plan_changes_shown) {
+        const bool at_setup = Planner().Surface().Mode() == 0;
+        if (again || plan.Changes() != m_plan_changes_shown || at_setup != m_plan_at_setup) {
             m_plan_changes_shown = plan.Changes();
-            const std::string closure = plan.Recorder().Summary();
-            PageShowPlan(closure.c_str(), plan.Started() ? 1 : 0);
+            m_plan_at_setup = at_setup;
+            PageShowPlan(m_app.Closure().c_str(), plan.Started() ? 1 : 0);
         }
         ShowUndo();
         const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, again || m_again);
@@ -274,8 +344,12 @@ private:
 
     // The undo and redo buttons offer what the session can do now (nothing during the demo).
     void ShowUndo() {
-        const bool can_undo = !m_ended && m_app.CanUndo();
-        const bool can_redo = !m_ended && m_app.CanRedo();
+        const bool can_undo = !m_ended && (m_app.CanUndo() || (!Demo() && !m_opened.before.empty()));
+        // Redo to a session opened after this one: offered while this one is as long as it began
+        // (a count, cheap for every frame); Step compares the text itself before it goes.
+        const bool can_redo =
+            !m_ended &&
+            (m_app.CanRedo() || (!Demo() && !m_opened.after.empty() && m_app.Log().Items().size() == m_start_items));
         const int state = (can_undo ? 1 : 0) | (can_redo ? 2 : 0);
         if (state == m_undo_state) return;
         m_undo_state = state;
@@ -339,19 +413,52 @@ private:
         }
     }
 
+    bool Demo() const { return Planner().Command().CommandSource == CommandSourceKind::Demo; }
+
     // Undo and redo as in the window: refused with a beep when there is nothing to do, during the
-    // demo, or once the planner has ended; otherwise they do not return (the runner ends the
-    // program and replays the log in a fresh one).
+    // demo, or once the planner has ended. Past the session's own first undo point, undo goes back
+    // to the session that Open session replaced; past its own redo, redo goes forward to the one
+    // opened after it.
     void Step(SessionCommand command) {
         if (m_ended) {
             Beep();
             return;
         }
-        if (command == SessionCommand::Undo) {
-            m_app.Undo();
-        } else {
-            m_app.Redo();
+        const bool own = command == SessionCommand::Undo ? m_app.CanUndo() : m_app.CanRedo();
+        if (own || Demo() || m_app.Replaying()) {
+            // The whole session before a run of undos, for a redo that comes back to it from the
+            // session before: the session's own redo tail goes with this session's program.
+            if (command == SessionCommand::Undo && m_app.Log().RedoDepth() == 0) m_before_undos = m_app.Log().Text();
+            if (command == SessionCommand::Undo) {
+                m_app.Undo();
+            } else {
+                m_app.Redo();
+            }
+            return;
         }
+        if (command == SessionCommand::Undo && !m_opened.before.empty()) {
+            m_opened.after.push_back(m_app.Log().RedoDepth() > 0 ? m_before_undos : m_app.Log().Text());
+            SwitchTo(m_opened.before);
+            return;
+        }
+        if (command == SessionCommand::Redo && !m_opened.after.empty()) {
+            // Typed into since it was brought back: what was opened after it is gone, as redo is.
+            if (m_app.Log().Text() != m_start_text) {
+                m_opened.after.clear();
+            } else {
+                m_opened.before.push_back(m_app.Log().Text());
+                SwitchTo(m_opened.after);
+                return;
+            }
+        }
+        Beep();
+    }
+
+    // The running program stops; the session taken from the back of `from` runs next.
+    void SwitchTo(std::vector<std::string>& from) {
+        m_opening = KeptSession(std::move(from.back()));
+        from.pop_back();
+        m_app.Loop().RequestStop();
     }
 
     // A key script chosen with Open session: checked whole first; a file that is no key script
@@ -379,8 +486,22 @@ private:
             PageSay(message.c_str());
             return;
         }
+        // A session with track is replaced only when the user says so; undo brings it back.
+        if (m_app.Plan().AnyTrack()) {
+            const std::string question = "Open " + name +
+                                         " in place of this session? Its track goes from the page; Undo brings "
+                                         "it back.";
+            if (PageConfirm(question.c_str()) == 0) {
+                const std::string message = name + " was not opened; the session goes on as it was.";
+                PageSay(message.c_str());
+                return;
+            }
+        }
         PageSay("");
-        m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true};
+        const std::string replaced = m_app.Log().Text();
+        if (!replaced.empty()) m_opened.before.push_back(replaced);
+        m_opened.after.clear();
+        m_opening = SessionOpening{std::move(text), std::move(std::get<PackedScript>(parsed)), true, std::nullopt};
         if (!m_ended) m_app.Loop().RequestStop();
     }
 
@@ -415,7 +536,13 @@ private:
     PageStorage m_storage;
     Application m_app;
     std::optional<SessionOpening> m_opening;
+    OpenedSessions& m_opened;
+    // What this session began from, to tell whether it was typed into since.
+    std::string m_start_text;
+    std::size_t m_start_items = 0;
+    std::string m_before_undos;
     bool m_ended = false;
+    bool m_plan_at_setup = false;
     FramePresenter m_frames;
     CursorBlink m_blink;
     std::vector<std::uint8_t> m_rgba;
@@ -426,17 +553,39 @@ private:
     std::uint64_t m_plan_changes_shown = ~std::uint64_t{0};
     PictureRect m_place;
     int m_undo_state = -1;
-    Clock::time_point m_last_yield{};
+};
+
+// The page's whole state: the session running now, and the sessions Open session replaced.
+class WebPage {
+public:
+    WebPage() : m_host(std::make_unique<WebHost>(StoredSession(), m_opened)) {}
+
+    double Tick() {
+        if (const std::optional<double> next = m_host->Tick()) return *next;
+        // The old session's program and storage are gone before the next one starts.
+        SessionOpening opening = m_host->Next();
+        m_host.reset();
+        m_host = std::make_unique<WebHost>(opening, m_opened);
+        return 0.0;
+    }
+
+private:
+    OpenedSessions m_opened;
+    std::unique_ptr<WebHost> m_host;
 };
 
 }  // namespace
 
 int RunWebFrontend() {
-    SessionOpening opening = StoredSession();
-    for (;;) {
-        WebHost host(opening);
-        opening = host.Run();
-    }
+    // The page lives as long as the browser shows it: main returns, and the page's ticks go on.
+    PageStart(new WebPage());
+    return 0;
 }
 
 }  // namespace traxplot
+
+// The page's tick, called from the browser's loop with the page PageStart gave it. Returns when
+// the next tick is wanted, in milliseconds (0: after the browser's turn; negative: at an event).
+extern "C" EMSCRIPTEN_KEEPALIVE double TraxplotTick(void* page) {
+    return static_cast<traxplot::WebPage*>(page)->Tick();
+}

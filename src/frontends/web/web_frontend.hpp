@@ -1,12 +1,12 @@
 #pragma once
 // The web page's front-end: the program runs in the page's one canvas, its keys come from the
-// page's key events and buttons, and its waits return to the browser (ASYNCIFY) so the page stays
-// live while the program blocks as it does in the window.
+// page's key events and buttons, and the browser's own loop steps it a tick at a time, so the page
+// stays live and nothing in it waits.
 
 namespace traxplot {
 
-// Runs the planner in the page; when it ends, the page says so and the next key starts it again.
-// Never returns while the page is open.
+// Sets the planner up in the page and returns; the page's ticks run it from then on. When it
+// ends, the page says so and the next key starts it again.
 int RunWebFrontend();
 
 }  // namespace traxplot

@@ -20,22 +20,42 @@
   let upload = null;
   let storageProblem = false;
   let otherTab = false;
-  let wake = null;
+  // The program's page object, once it started, and the next tick asked for.
+  let page = 0;
+  let tickTimer = 0;
+  let tickSoon = false;
   let audio = null;
   let beepUntil = 0;
 
-  function queue(event) {
-    events.push(event);
-    if (wake) wake();
+  // The program runs in ticks from the browser's loop: each takes the queued events, runs the
+  // planner for a slice, shows the frame and says when it wants the next one. A tick wanted at
+  // once comes after one turn of the browser's loop, through a message channel rather than a
+  // clamped setTimeout; an event brings the next tick forward.
+  const tickChannel = new MessageChannel();
+  tickChannel.port1.onmessage = () => { if (tickSoon) tick(); };
+  function tick() {
+    tickSoon = false;
+    clearTimeout(tickTimer);
+    tickTimer = 0;
+    if (!page) return;
+    scheduleTick(Module._TraxplotTick(page));
+  }
+  function scheduleTick(ms) {
+    if (ms < 0 || tickSoon) return;
+    if (ms === 0) {
+      clearTimeout(tickTimer);
+      tickTimer = 0;
+      tickSoon = true;
+      tickChannel.port2.postMessage(0);
+      return;
+    }
+    clearTimeout(tickTimer);
+    tickTimer = setTimeout(tick, Math.ceil(ms));
   }
 
-  // A wait that returns to the browser at least once: a zero timeout is a plain yield, which a
-  // message channel gives without the clamping of setTimeout.
-  const yieldChannel = new MessageChannel();
-  const yielders = [];
-  yieldChannel.port1.onmessage = () => { const resolve = yielders.shift(); if (resolve) resolve(); };
-  function yieldOnce() {
-    return new Promise((resolve) => { yielders.push(resolve); yieldChannel.port2.postMessage(0); });
+  function queue(event) {
+    events.push(event);
+    scheduleTick(0);
   }
 
   function problem(text) {
@@ -51,8 +71,9 @@
     message.textContent = text;
   }
 
-  // Applies a change to the storage; false (said once on the page) when the browser would not keep it.
-  function storeSession(change) {
+  // Applies a change to the storage; false (said on the page) when the browser would not keep it.
+  // `total` is the length the session would have had: the page says exactly how much is kept.
+  function storeSession(change, total) {
     if (otherTab) return false;
     try {
       change(window.localStorage);
@@ -60,10 +81,18 @@
       return true;
     } catch (e) {
       // Full, or turned off: the session goes on in the page, and the download still has it.
-      if (!storageProblem) {
-        storageProblem = true;
-        say('The browser does not keep this session (its storage is full or turned off): ' +
+      storageProblem = true;
+      let kept = 0;
+      try { kept = (window.localStorage.getItem(SessionKey) || '').length; } catch (ignored) { kept = 0; }
+      if (total === undefined) {
+        say('The browser\'s storage is full or turned off: use Download session to keep this session.');
+      } else if (kept === 0) {
+        say('The browser keeps nothing of this session (its storage is full or turned off): ' +
             'use Download session to keep it.');
+      } else {
+        say(`The browser's storage is full or turned off: it still holds the session as last stored (${kept} ` +
+            `characters, where this one has ${total}), and a reload resumes that; use Download session to keep ` +
+            'all of it.');
       }
       return false;
     }
@@ -178,15 +207,10 @@
       Module.stringToUTF8(event.slice(1), buffer, size);
       return Number(event[0]);
     },
-    // Returns to the browser until an event comes or `timeoutMs` passes: 0 is one plain turn of
-    // the browser's event loop, a negative timeout none at all.
-    wait(timeoutMs) {
-      if (timeoutMs === 0 || events.length > 0) return yieldOnce();
-      return new Promise((resolve) => {
-        let timer = 0;
-        wake = () => { wake = null; clearTimeout(timer); resolve(); };
-        if (timeoutMs > 0) timer = setTimeout(wake, Math.ceil(timeoutMs));
-      });
+    // The program's page object: its ticks begin.
+    start(object) {
+      page = object;
+      scheduleTick(0);
     },
     present(rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
@@ -270,14 +294,17 @@
     // The session goes on by `text`; `replace` starts the stored text anew (after undo, redo, or
     // a session opened).
     storeSession(text, replace) {
-      return storeSession((storage) => {
-        storage.setItem(SessionKey, replace ? text : (storage.getItem(SessionKey) || '') + text);
-      });
+      let before = '';
+      if (!replace) {
+        try { before = window.localStorage.getItem(SessionKey) || ''; } catch (e) { before = ''; }
+      }
+      return storeSession((storage) => storage.setItem(SessionKey, before + text), before.length + text.length);
     },
     // A stored session the program could not read is kept aside, for the user to look at. Moved,
     // not copied, so that a storage too full for a second copy still takes it; put back if not.
+    // True when it was set aside.
     keepRefusedSession() {
-      storeSession((storage) => {
+      return storeSession((storage) => {
         const text = storage.getItem(SessionKey) || '';
         storage.removeItem(SessionKey);
         try {
