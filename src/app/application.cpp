@@ -48,13 +48,14 @@ void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRe
 
 Application::Application(HostPlatform& platform, ApplicationSetup setup)
     : m_platform(platform), m_loop(platform, setup.timing), m_session(setup.sink),
-      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo) {
+      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo), m_plan_options(std::move(setup.plan_options)) {
     if (!setup.resume_items.empty() || !setup.resume_text.empty()) {
         m_session.Resume(setup.resume_text, setup.resume_items);
     }
     m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Machine& /*program*/) { Prepare(); });
     m_runner->SetKeptBeside(&m_kept_plan);
     m_runner->SetLayoutObserver(&m_plan);
+    m_plan.SetOptions(m_plan_options);
 }
 
 Application::~Application() = default;
@@ -64,6 +65,7 @@ bool Application::Run() { return m_runner->Run(); }
 // Every fresh program records its plan anew (the replay lays the same track again).
 void Application::Prepare() {
     m_plan = PlanWatch{};
+    m_plan.SetOptions(m_plan_options);
     ++m_programs_made;
 }
 

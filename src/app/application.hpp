@@ -46,6 +46,8 @@ struct ApplicationSetup {
     PackedScript resume_items;
     SaveFolder save_folder;
     NoticeEcho echo = NoticeEcho::ShownOnly;
+    // The table the plan is to fit and the track's width (--table, --track-width).
+    PlanOptions plan_options;
 };
 
 // The plan as the track commands build it, counting its changes so that a host showing it
@@ -57,6 +59,7 @@ public:
     void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) override;
 
     const PlanRecorder& Recorder() const { return m_recorder; }
+    void SetOptions(const PlanOptions& options) { m_recorder.SetOptions(options); }
     bool Started() const { return m_started; }
     std::uint64_t Changes() const { return m_changes; }
     // Gone back to a checkpoint: the count goes on from `changes`, so that it still grows.
@@ -150,6 +153,7 @@ private:
     KeptWatch m_kept_plan{m_plan};
     SaveFolder m_save_folder;
     NoticeEcho m_echo = NoticeEcho::ShownOnly;
+    PlanOptions m_plan_options;
     PaceSpeed m_speed = PaceSpeed::Screen;
     std::string m_notice;
     Clock::time_point m_notice_until{};

@@ -84,7 +84,7 @@ start_xvfb
     fail "the scripted run failed"
 
 start_window() {
-    "$traxplot" >"window-$1.log" 2>&1 &
+    "$traxplot" "${@:2}" >"window-$1.log" 2>&1 &
     window_pid=$!
     pids_to_end+=("$window_pid")
     window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n 1)
@@ -118,8 +118,8 @@ close_and_expect_exit() {
     echo "$what: closing the window ended the process with status 0"
 }
 
-# 1. The layout typed into the window matches the scripted run.
-start_window layout
+# 1. The layout typed into the window matches the scripted run; the table given is the plan's.
+start_window layout --table 4x8ft
 burst=0
 while read -r kind value; do
     case $kind in
@@ -157,9 +157,9 @@ done
 cat compare.txt
 ((matched)) || fail "after resizing, the canvas in the window differs (see $work/shot-resized.png)"
 grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
-# The title gives the layout's parts, its size and its open ends (half an oval: two).
-[[ $(title_of) == "traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends" ]] ||
-    fail "window title is '$(title_of)', expected 'traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends'"
+# The title gives the layout's parts, its size, its open ends (half an oval: two) and its fit.
+expected_title="traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends, fits a 4 x 8 ft table, 6 in to spare"
+[[ $(title_of) == "$expected_title" ]] || fail "window title is '$(title_of)', expected '$expected_title'"
 
 # Fullscreen asked for with no window manager to grant it: the window keeps its size, and the
 # picture stays whole inside it, fitted to that size.

@@ -31,9 +31,11 @@ class TerminalHost final : public HostPlatform {
 public:
     // The planner's session goes on from `start` (what its file held) and is kept in its file; F2
     // saves in `saves`.
-    TerminalHost(TerminalSession& session, const SessionStart& start, const SaveFolder& saves)
-        : m_session(session), m_app(*this, ApplicationSetup{HostTiming{FrameInterval, InputInterval}, start.file.get(),
-                                                            start.text, start.items, saves, NoticeEcho::ShownOnly}) {}
+    TerminalHost(TerminalSession& session, const SessionStart& start, const SaveFolder& saves,
+                 const PlanOptions& plan_options)
+        : m_session(session),
+          m_app(*this, ApplicationSetup{HostTiming{FrameInterval, InputInterval}, start.file.get(), start.text,
+                                        start.items, saves, NoticeEcho::ShownOnly, plan_options}) {}
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
     ~TerminalHost() override = default;
@@ -225,14 +227,14 @@ private:
 
 }  // namespace
 
-int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves) {
+int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves, const PlanOptions& plan_options) {
     std::string error;
     std::optional<TerminalSession> session = TerminalSession::Open(error);
     if (!session) {
         std::fprintf(stderr, "traxplot: %s\n", error.c_str());
         return 1;
     }
-    TerminalHost host(*session, start, saves);
+    TerminalHost host(*session, start, saves, plan_options);
     // Ended by the program or from the host (a signal, a lost terminal): the run returns either way.
     host.App().Run();
     const bool by_signal = session->TerminatingSignal() != 0;

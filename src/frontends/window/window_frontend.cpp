@@ -110,9 +110,9 @@ class WindowHost final : public HostPlatform {
 public:
     // Opens the window; Opened() tells whether it worked, and why not. The session goes on from
     // `start` (what its file held) and is kept in its file; F2 and F12 save in `saves`.
-    WindowHost(const SessionStart& start, const SaveFolder& saves)
+    WindowHost(const SessionStart& start, const SaveFolder& saves, const PlanOptions& plan_options)
         : m_app(*this, ApplicationSetup{HostTiming{FrameInterval, EventInterval}, start.file.get(), start.text,
-                                        start.items, saves, NoticeEcho::AlsoToStandardError}) {
+                                        start.items, saves, NoticeEcho::AlsoToStandardError, plan_options}) {
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -497,7 +497,7 @@ std::string DisplayName() {
     return "";
 }
 
-int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves) {
+int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves, const PlanOptions& plan_options) {
     EndBySignals();
     PrepareSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -511,7 +511,7 @@ int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves) {
     }
     int status = 0;
     {
-        WindowHost host(session, saves);
+        WindowHost host(session, saves, plan_options);
         if (host.Opened()) {
             // Closing the window ends the run from wherever the program was.
             host.App().Run();
