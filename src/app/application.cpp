@@ -145,8 +145,29 @@ std::optional<std::string_view> Application::Notice(Clock::time_point now) const
 }
 
 std::optional<Application::Clock::duration> Application::WakeWithin(Clock::time_point now) const {
-    if (!Notice(now)) return std::nullopt;
-    return m_notice_until - now;
+    std::optional<Clock::duration> wake;
+    if (Notice(now)) wake = m_notice_until - now;
+    if (SummaryStale()) {
+        const Clock::duration due =
+            std::max<Clock::duration>(m_shown.at + SummaryInterval - now, std::chrono::milliseconds(1));
+        wake = std::min(wake.value_or(due), due);
+    }
+    return wake;
+}
+
+// Only once a host has shown the summary does a change leave it stale: a host that never shows it
+// is never woken for it.
+bool Application::SummaryStale() const {
+    return m_shown.made && (m_shown.programs != m_programs_made || m_shown.changes != m_plan.Changes() ||
+                            m_shown.text_mode != (Planner().Surface().Mode() == 0));
+}
+
+std::string Application::ShownClosure(Clock::time_point now) const {
+    if (!m_shown.made || (SummaryStale() && (now - m_shown.at >= SummaryInterval || now < m_shown.at))) {
+        m_shown =
+            ShownSummary{Closure(), m_programs_made, m_plan.Changes(), Planner().Surface().Mode() == 0, now, true};
+    }
+    return m_shown.text;
 }
 
 std::string Application::Closure() const {
@@ -156,7 +177,7 @@ std::string Application::Closure() const {
 
 std::string Application::Title(TitleClosure closure, Clock::time_point now) const {
     std::string title =
-        HostTitle(Planner(), closure == TitleClosure::Shown ? Closure() : std::string(), SpeedName(m_speed));
+        HostTitle(Planner(), closure == TitleClosure::Shown ? ShownClosure(now) : std::string(), SpeedName(m_speed));
     if (const std::optional<std::string_view> notice = Notice(now)) title += " - " + std::string(*notice);
     if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
     return title;
@@ -169,7 +190,7 @@ std::string Application::StatusLine(Clock::time_point now) const {
         if (!status.empty()) status += " - ";
         status += part;
     };
-    add(Closure());
+    add(ShownClosure(now));
     add(SpeedName(m_speed));
     if (const std::optional<std::string_view> notice = Notice(now)) add(*notice);
     if (m_session.Problem()) add("session not saved: " + *m_session.Problem());

@@ -127,6 +127,11 @@ public:
 
     // Whether the layout's ends meet, once a layout is there; empty before.
     std::string Closure() const;
+    // The same as the title and the status line show it: while track is laid it is worked out
+    // again at most once every SummaryInterval (a large plan takes a good part of that), and
+    // WakeWithin asks for a wake when the last change is due.
+    static constexpr std::chrono::milliseconds SummaryInterval{250};
+    std::string ShownClosure(Clock::time_point now) const;
     // "traxplot - HO - gap 47.0 in, 180 deg (4x speed) - screenshot saved as ...".
     std::string Title(TitleClosure closure, Clock::time_point now) const;
     // The status line's parts joined: the closure, the speed, the notice, the session's problem.
@@ -158,6 +163,17 @@ private:
     std::string m_notice;
     Clock::time_point m_notice_until{};
     std::uint64_t m_programs_made = 0;
+    // ShownClosure's text, for the program and the plan's change it was worked out at, and when.
+    struct ShownSummary {
+        std::string text;
+        std::uint64_t programs = 0;
+        std::uint64_t changes = 0;
+        bool text_mode = false;  // mode 0 shows none
+        Clock::time_point at{};
+        bool made = false;
+    };
+    mutable ShownSummary m_shown;
+    bool SummaryStale() const;
     // Made last and gone first: its programs use the loop, the session and the plan.
     std::unique_ptr<SessionRunner> m_runner;
 };

@@ -188,6 +188,38 @@ TEST(Application, TheTableGivenIsFittedInTheTitleAndTheStatusLine) {
     }
 }
 
+// While track is laid the title's summary is worked out again at most every SummaryInterval,
+// and the host is woken to show the last change.
+TEST(Application, TheShownSummaryFollowsTheTrackAtMostAFewTimesASecond) {
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point soon = start + std::chrono::milliseconds(10);
+    const Clock::time_point later = start + Application::SummaryInterval;
+    std::string first;
+    std::string soon_after;
+    std::optional<Clock::duration> wake;
+    std::string later_after;
+    MadeUpHost host({}, {MadeUpHost::Type(std::string(SetUpKeys) + "3\n1\n"),
+                         [&](MadeUpHost& made) {
+                             first = made.app.StatusLine(start);
+                             EXPECT_FALSE(made.app.WakeWithin(start)) << "nothing is stale yet";
+                             MadeUpHost::Type("3\n1\n")(made);
+                         },
+                         [&](MadeUpHost& made) {
+                             soon_after = made.app.StatusLine(soon);
+                             wake = made.app.WakeWithin(soon);
+                             later_after = made.app.StatusLine(later);
+                         }});
+    Unpace(host.app);
+    host.app.Run();
+    EXPECT_EQ(first, "1 part, 2.7 in x 10 in, 2 open ends - unpaced");
+    EXPECT_EQ(soon_after, first) << "worked out again too soon";
+    ASSERT_TRUE(wake);
+    EXPECT_EQ(*wake, Application::SummaryInterval - std::chrono::milliseconds(10));
+    EXPECT_EQ(later_after, host.app.Closure() + " - unpaced");
+    EXPECT_NE(later_after, first);
+    EXPECT_FALSE(host.app.WakeWithin(later));
+}
+
 TEST_F(ApplicationSaves, AFolderThatIsNotThereIsNotMadeUnlessChosenSo) {
     const fs::path folder = m_folder / "gone";
     MadeUpHost host(SaveFolder{folder, MissingFolder::Refuse});
