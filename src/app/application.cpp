@@ -48,7 +48,7 @@ void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRe
 
 Application::Application(HostPlatform& platform, ApplicationSetup setup)
     : m_platform(platform), m_loop(platform, setup.timing), m_session(setup.sink),
-      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo), m_plan_options(std::move(setup.plan_options)) {
+      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo), m_plan_options(setup.plan_options) {
     if (!setup.resume_items.empty() || !setup.resume_text.empty()) {
         m_session.Resume(setup.resume_text, setup.resume_items);
     }

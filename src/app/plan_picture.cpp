@@ -164,7 +164,9 @@ Bounds TableBounds(const Plan& plan) {
 }
 
 // The marks' half size: a little of the picture, whatever the scale.
-Wide MarkSizePx(int width_px, int height_px) { return std::max<Wide>(2, std::min(width_px, height_px) / 80); }
+Wide MarkSizePx(int width_px, int height_px) {
+    return std::max<Wide>(2, std::floor(static_cast<Wide>(std::min(width_px, height_px)) / 80));
+}
 
 }  // namespace
 

@@ -34,7 +34,7 @@ public:
     using Step = std::function<void(MadeUpHost&)>;
 
     explicit MadeUpHost(SaveFolder saves = {}, std::vector<Step> steps = {}, PlanOptions plan = {})
-        : m_steps(std::move(steps)), app(*this, Setup(std::move(saves), std::move(plan))) {}
+        : m_steps(std::move(steps)), app(*this, Setup(std::move(saves), plan)) {}
 
     static Step Type(std::string keys) {
         return [keys](MadeUpHost& host) {
@@ -61,7 +61,7 @@ private:
     static ApplicationSetup Setup(SaveFolder saves, PlanOptions plan) {
         ApplicationSetup setup;
         setup.save_folder = std::move(saves);
-        setup.plan_options = std::move(plan);
+        setup.plan_options = plan;
         return setup;
     }
 
