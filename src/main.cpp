@@ -65,6 +65,7 @@ constexpr std::string_view TerminalBuilt = " (not in this build)";
 void PrintHelp() {
     std::string text =
         "Usage: traxplot [--window | --terminal] [--session FILE] [--save-dir DIR]\n"
+        "                [--table WxL] [--track-width W]\n"
         "       traxplot --keys FILE [--screen-text OUT.txt] [--screen-image OUT.png] [--state OUT.json]\n"
         "                [--plan-svg OUT.svg] [--plan-json OUT.json] [--plan-pdf OUT.pdf]\n"
         "                [--paper letter|a4] [--table WxL] [--track-width W] [--max-seconds N]\n"
@@ -104,7 +105,8 @@ void PrintHelp() {
         "                       the drawing at full size on overlapping pages (needs cairo)\n"
         "  --paper letter|a4    the paper of --plan-pdf (default letter)\n"
         "  --table WxL          the table the plan is to fit, in inches (48x96), feet (4x8ft) or\n"
-        "                       centimetres (120x240cm): the plan says whether the layout fits\n"
+        "                       centimetres (120x240cm): the plan says whether the layout fits,\n"
+        "                       in the title, the status line and the plan's files\n"
         "  --track-width W      the track's width in inches for the fit (default: the gauge's\n"
         "                       nominal tie width)\n"
         "  --max-seconds N      with --keys: cut the run short after N seconds (N above 0,\n"
@@ -125,6 +127,7 @@ void PrintHelp() {
         "  F11, Alt+Enter       fullscreen on or off\n"
         "  F12                  save a screenshot, as big as the window shows it\n"
         "  F2                   save the plan to scale (SVG and JSON)\n"
+        "  F3                   the plan to scale in place of the screen, and back\n"
         "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         "Terminal keys";
     text += TerminalBuilt;
@@ -133,6 +136,7 @@ void PrintHelp() {
         "  F10                  the next speed: the screen's pace, four times that, unpaced\n"
         "  Ctrl+\\               Ctrl+Break\n"
         "  F2                   save the plan to scale (SVG and JSON)\n"
+        "  F3                   the plan to scale in place of the screen, and back\n"
         "  Ctrl+Z, Ctrl+Y       undo the last command, redo what was undone\n"
         "\n"
         "Key script (UTF-8): every character types its key, a line break is Enter, a tab is Tab.\n"
@@ -212,6 +216,7 @@ struct CommandLine {
     ScriptedRunRequest request;
     std::optional<std::string> session_path;
     std::optional<std::string> save_dir;
+    std::string table_text;  // --table as given, for the window module
     bool keys_given = false;
     bool help = false;
     bool version = false;
@@ -282,7 +287,8 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
             if (i + 1 >= arguments.size()) return fail("--table needs a size such as 48x96, 4x8ft or 120x240cm");
             if (line.request.plan_options.table) return fail("--table given twice");
             std::string problem;
-            line.request.plan_options.table = ParseTable(arguments[++i], problem);
+            line.table_text = arguments[++i];
+            line.request.plan_options.table = ParseTable(line.table_text, problem);
             if (!line.request.plan_options.table) return fail(problem);
             continue;
         } else if (option == "--track-width") {
@@ -316,7 +322,6 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     const bool any_output = !request.screen_text_path.empty() || !request.screen_image_path.empty() ||
                             !request.state_path.empty() || !request.plan_svg_path.empty() ||
                             !request.plan_json_path.empty() || request.max_seconds.has_value() ||
-                            request.plan_options.table.has_value() || request.plan_options.track_width_in.has_value() ||
                             !request.plan_pdf_path.empty() || paper_given;
     if (window && terminal) return fail("--window and --terminal exclude each other");
     if ((window || terminal) && (line.keys_given || any_output)) {
@@ -337,6 +342,14 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
                                     : Frontend::Automatic;
     return line;
 }
+
+// What an interactive host is given besides its session: where F2 and F12 save, and the table the
+// plan is to fit (--table, --track-width).
+struct HostChoices {
+    SaveFolder saves;
+    PlanOptions plan;
+    std::string table_text;
+};
 
 #if defined(TRAXPLOT_HAVE_TERMINAL)
 bool InATerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
@@ -367,15 +380,15 @@ std::string NoWindowProblem() {
 
 // A window module that is missing or does not load is said once; the planner then plays in the
 // terminal when there is one.
-int FallBackToTerminal(const std::string& problem, const SessionStart& session, const SaveFolder& saves) {
+int FallBackToTerminal(const std::string& problem, const SessionStart& session, const HostChoices& host) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (InATerminal()) {
         std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", problem.c_str());
-        return RunTerminalFrontend(session, saves);
+        return RunTerminalFrontend(session, host.saves, host.plan);
     }
 #else
     (void)session;
-    (void)saves;
+    (void)host;
 #endif
     return Fail(problem + ", and there is no terminal to play in instead");
 }
@@ -384,44 +397,49 @@ int FallBackToTerminal(const std::string& problem, const SessionStart& session, 
 // only plain data passes to it.
 const char* SessionPath(const SessionStart& session) { return session.file ? session.file->Path().c_str() : nullptr; }
 int SessionFd(const SessionStart& session) { return session.file ? session.file->Descriptor() : -1; }
+
+WindowModuleOutcome RunWindowModuleFor(const SessionStart& session, const HostChoices& host) {
+    return RunProgramsWindowModule(SessionPath(session), SessionFd(session), host.saves,
+                                   WindowPlanArguments{host.table_text, host.plan.track_width_in});
+}
 #endif
 
-int RunWindow([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
+int RunWindow([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const HostChoices& host) {
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (!DisplayNamed()) return Fail("no display is available for the window");
-    const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session), saves);
+    const WindowModuleOutcome window = RunWindowModuleFor(session, host);
     switch (window.kind) {
         case WindowModuleOutcome::Kind::Ran: return window.status;
         case WindowModuleOutcome::Kind::NoDisplay: return Fail(NoWindowProblem());
         case WindowModuleOutcome::Kind::Unavailable: break;
     }
-    return FallBackToTerminal(window.problem, session, saves);
+    return FallBackToTerminal(window.problem, session, host);
 #else
     return Fail("this traxplot was built without the window front-end");
 #endif
 }
 
-int RunTerminal([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
+int RunTerminal([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const HostChoices& host) {
 #if defined(TRAXPLOT_HAVE_TERMINAL)
     if (!InATerminal()) return Fail("--terminal needs standard input and output to be a terminal");
-    return RunTerminalFrontend(session, saves);
+    return RunTerminalFrontend(session, host.saves, host.plan);
 #else
     return Fail("this traxplot was built without the terminal front-end");
 #endif
 }
 
-int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const SaveFolder& saves) {
+int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] const HostChoices& host) {
     std::string window_problem;
 #if defined(TRAXPLOT_HAVE_WINDOW)
     if (DisplayNamed()) {
-        const WindowModuleOutcome window = RunProgramsWindowModule(SessionPath(session), SessionFd(session), saves);
+        const WindowModuleOutcome window = RunWindowModuleFor(session, host);
         switch (window.kind) {
             case WindowModuleOutcome::Kind::Ran: return window.status;
             case WindowModuleOutcome::Kind::NoDisplay:
                 // A display named and not reached is said, also when the terminal takes over.
                 window_problem = NoWindowProblem();
                 break;
-            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem, session, saves);
+            case WindowModuleOutcome::Kind::Unavailable: return FallBackToTerminal(window.problem, session, host);
         }
     }
 #endif
@@ -430,7 +448,7 @@ int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] 
         if (!window_problem.empty()) {
             std::fprintf(stderr, "traxplot: %s; playing in the terminal\n", window_problem.c_str());
         }
-        return RunTerminalFrontend(session, saves);
+        return RunTerminalFrontend(session, host.saves, host.plan);
     }
 #endif
     if (!window_problem.empty()) return Fail(window_problem + ", and there is no terminal to play in");
@@ -469,9 +487,9 @@ int Main(std::span<char*> arguments) {
     }
     if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);
     // Where F2 and F12 save: chosen once, before anything starts.
-    SaveFolder saves = DefaultSaveFolder(ProcessSaveFolderContext());
+    HostChoices host{DefaultSaveFolder(ProcessSaveFolderContext()), line.request.plan_options, line.table_text};
     if (line.save_dir) {
-        if (std::optional<std::string> problem = GivenSaveFolder(*line.save_dir, saves)) return Fail(*problem);
+        if (std::optional<std::string> problem = GivenSaveFolder(*line.save_dir, host.saves)) return Fail(*problem);
     }
     // The session file is read and checked before anything starts; a file that is no key script
     // is refused and left as it is.
@@ -482,10 +500,10 @@ int Main(std::span<char*> arguments) {
     }
     int status = Done;
     switch (line.frontend) {
-        case Frontend::Window: status = RunWindow(session, saves); break;
-        case Frontend::Terminal: status = RunTerminal(session, saves); break;
+        case Frontend::Window: status = RunWindow(session, host); break;
+        case Frontend::Terminal: status = RunTerminal(session, host); break;
         case Frontend::Scripted:
-        case Frontend::Automatic: status = RunAutomatic(session, saves); break;
+        case Frontend::Automatic: status = RunAutomatic(session, host); break;
     }
     // A session file made for a run that never started is not left behind.
     if (status != Done) session.ForgetIfUnused();

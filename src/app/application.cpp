@@ -49,13 +49,14 @@ void PlanWatch::SectionDone(SectionKind kind, LayAction action, const TrackEndRe
 
 Application::Application(HostPlatform& platform, ApplicationSetup setup)
     : m_platform(platform), m_loop(platform, setup.timing), m_session(setup.sink),
-      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo) {
+      m_save_folder(std::move(setup.save_folder)), m_echo(setup.echo), m_plan_options(setup.plan_options) {
     if (!setup.resume_items.empty() || !setup.resume_text.empty()) {
         m_session.Resume(setup.resume_text, setup.resume_items);
     }
     m_runner = std::make_unique<SessionRunner>(m_loop, m_session, [this](Machine& /*program*/) { Prepare(); });
     m_runner->SetKeptBeside(&m_kept_plan);
     m_runner->SetLayoutObserver(&m_plan);
+    m_plan.SetOptions(m_plan_options);
 }
 
 Application::~Application() = default;
@@ -65,6 +66,7 @@ bool Application::Run() { return m_runner->Run(); }
 // Every fresh program records its plan anew (the replay lays the same track again).
 void Application::Prepare() {
     m_plan = PlanWatch{};
+    m_plan.SetOptions(m_plan_options);
     ++m_programs_made;
     m_live_seen = false;
 }
@@ -170,8 +172,29 @@ std::optional<std::string_view> Application::Notice(Clock::time_point now) const
 }
 
 std::optional<Application::Clock::duration> Application::WakeWithin(Clock::time_point now) const {
-    if (!Notice(now)) return std::nullopt;
-    return m_notice_until - now;
+    std::optional<Clock::duration> wake;
+    if (Notice(now)) wake = m_notice_until - now;
+    if (SummaryStale()) {
+        const Clock::duration due =
+            std::max<Clock::duration>(m_shown.at + SummaryInterval - now, std::chrono::milliseconds(1));
+        wake = std::min(wake.value_or(due), due);
+    }
+    return wake;
+}
+
+// Only once a host has shown the summary does a change leave it stale: a host that never shows it
+// is never woken for it.
+bool Application::SummaryStale() const {
+    return m_shown.made && (m_shown.programs != m_programs_made || m_shown.changes != m_plan.Changes() ||
+                            m_shown.text_mode != (Planner().Surface().Mode() == 0));
+}
+
+std::string Application::ShownClosure(Clock::time_point now) const {
+    if (!m_shown.made || (SummaryStale() && (now - m_shown.at >= SummaryInterval || now < m_shown.at))) {
+        m_shown =
+            ShownSummary{Closure(), m_programs_made, m_plan.Changes(), Planner().Surface().Mode() == 0, now, true};
+    }
+    return m_shown.text;
 }
 
 std::string Application::Closure() const {
@@ -181,7 +204,7 @@ std::string Application::Closure() const {
 
 std::string Application::Title(TitleClosure closure, Clock::time_point now) const {
     std::string title =
-        HostTitle(Planner(), closure == TitleClosure::Shown ? Closure() : std::string(), SpeedName(m_speed));
+        HostTitle(Planner(), closure == TitleClosure::Shown ? ShownClosure(now) : std::string(), SpeedName(m_speed));
     if (const std::optional<std::string_view> notice = Notice(now)) title += " - " + std::string(*notice);
     if (m_session.Problem()) title += " - session not saved: " + *m_session.Problem();
     return title;
@@ -194,7 +217,7 @@ std::string Application::StatusLine(Clock::time_point now) const {
         if (!status.empty()) status += " - ";
         status += part;
     };
-    add(Closure());
+    add(ShownClosure(now));
     add(SpeedName(m_speed));
     if (const std::optional<std::string_view> notice = Notice(now)) add(*notice);
     if (m_session.Problem()) add("session not saved: " + *m_session.Problem());

@@ -46,6 +46,8 @@ struct ApplicationSetup {
     PackedScript resume_items;
     SaveFolder save_folder;
     NoticeEcho echo = NoticeEcho::ShownOnly;
+    // The table the plan is to fit and the track's width (--table, --track-width).
+    PlanOptions plan_options;
 };
 
 // The plan as the track commands build it, counting its changes so that a host showing it
@@ -57,6 +59,7 @@ public:
     void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from, const TrackEndRecord& to) override;
 
     const PlanRecorder& Recorder() const { return m_recorder; }
+    void SetOptions(const PlanOptions& options) { m_recorder.SetOptions(options); }
     bool Started() const { return m_started; }
     // Whether the program laid any track, in any layout of the session so far.
     bool AnyTrack() const { return m_any_track; }
@@ -139,6 +142,11 @@ public:
 
     // Whether the layout's ends meet, once a layout is there; empty before.
     std::string Closure() const;
+    // The same as the title and the status line show it: while track is laid it is worked out
+    // again at most once every SummaryInterval (a large plan takes a good part of that), and
+    // WakeWithin asks for a wake when the last change is due.
+    static constexpr std::chrono::milliseconds SummaryInterval{250};
+    std::string ShownClosure(Clock::time_point now) const;
     // "traxplot - HO - gap 47.0 in, 180 deg (4x speed) - screenshot saved as ...".
     std::string Title(TitleClosure closure, Clock::time_point now) const;
     // The status line's parts joined: the closure, the speed, the notice, the session's problem.
@@ -167,12 +175,24 @@ private:
     KeptWatch m_kept_plan{m_plan};
     SaveFolder m_save_folder;
     NoticeEcho m_echo = NoticeEcho::ShownOnly;
+    PlanOptions m_plan_options;
     PaceSpeed m_speed = PaceSpeed::Screen;
     std::string m_notice;
     Clock::time_point m_notice_until{};
     std::uint64_t m_programs_made = 0;
     bool m_live_seen = false;
     bool m_finishing_demo = false;
+    // ShownClosure's text, for the program and the plan's change it was worked out at, and when.
+    struct ShownSummary {
+        std::string text;
+        std::uint64_t programs = 0;
+        std::uint64_t changes = 0;
+        bool text_mode = false;  // mode 0 shows none
+        Clock::time_point at{};
+        bool made = false;
+    };
+    mutable ShownSummary m_shown;
+    bool SummaryStale() const;
     // Made last and gone first: its programs use the loop, the session and the plan.
     std::unique_ptr<SessionRunner> m_runner;
 };

@@ -33,8 +33,8 @@ class MadeUpHost final : public HostPlatform {
 public:
     using Step = std::function<void(MadeUpHost&)>;
 
-    explicit MadeUpHost(SaveFolder saves = {}, std::vector<Step> steps = {})
-        : m_steps(std::move(steps)), app(*this, Setup(std::move(saves))) {}
+    explicit MadeUpHost(SaveFolder saves = {}, std::vector<Step> steps = {}, PlanOptions plan = {})
+        : m_steps(std::move(steps)), app(*this, Setup(std::move(saves), plan)) {}
 
     static Step Type(std::string keys) {
         return [keys](MadeUpHost& host) {
@@ -58,9 +58,10 @@ public:
     int beeps = 0;
 
 private:
-    static ApplicationSetup Setup(SaveFolder saves) {
+    static ApplicationSetup Setup(SaveFolder saves, PlanOptions plan) {
         ApplicationSetup setup;
         setup.save_folder = std::move(saves);
+        setup.plan_options = plan;
         return setup;
     }
 
@@ -154,6 +155,69 @@ TEST_F(ApplicationSaves, F2AndF12SaveInTheSaveFolderAndTheNoticeGivesTheWholePat
     EXPECT_EQ(host.app.StatusLine(Clock::now()), host.app.Closure() + " - unpaced - " + shot_notice);
     // Two 30-degree curves of 20 in radius: 20 (1 - cos 60) = 10 in across, 20 sin 60 = 17.3 in.
     EXPECT_EQ(host.app.Closure(), "2 parts, 10 in x 1 ft 5.3 in, 2 open ends");
+}
+
+// --table and --track-width reach the plan of every run, also one gone back to by undo.
+TEST(Application, TheTableGivenIsFittedInTheTitleAndTheStatusLine) {
+    struct Case {
+        const char* table;
+        std::optional<double> track_width_in;
+        const char* fit;
+    };
+    for (const Case& c : {Case{"48x96", std::nullopt, "fits a 48 x 96 in table, 35 in to spare"},
+                          Case{"4x8ft", 0.0, "fits a 4 x 8 ft table, 38 in to spare"},
+                          Case{"12x12", 0.0, "5 in too long for a 12 x 12 in table"}}) {
+        SCOPED_TRACE(c.table);
+        std::string problem;
+        PlanOptions plan{ParseTable(c.table, problem), c.track_width_in};
+        ASSERT_TRUE(plan.table) << problem;
+        std::string before_undo;
+        MadeUpHost host({},
+                        {MadeUpHost::Type(std::string(SetUpKeys) + "3\n2\n"),
+                         [&](MadeUpHost& made) {
+                             before_undo = made.app.Closure();
+                             made.app.Undo();
+                         },
+                         MadeUpHost::Type("3\n2\n")},
+                        plan);
+        Unpace(host.app);
+        host.app.Run();
+        EXPECT_EQ(before_undo, "2 parts, 10 in x 1 ft 5.3 in, 2 open ends, " + std::string(c.fit));
+        EXPECT_NE(host.app.StatusLine(Clock::now()).find(c.fit), std::string::npos)
+            << host.app.StatusLine(Clock::now());
+    }
+}
+
+// While track is laid the title's summary is worked out again at most every SummaryInterval,
+// and the host is woken to show the last change.
+TEST(Application, TheShownSummaryFollowsTheTrackAtMostAFewTimesASecond) {
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point soon = start + std::chrono::milliseconds(10);
+    const Clock::time_point later = start + Application::SummaryInterval;
+    std::string first;
+    std::string soon_after;
+    std::optional<Clock::duration> wake;
+    std::string later_after;
+    MadeUpHost host({}, {MadeUpHost::Type(std::string(SetUpKeys) + "3\n1\n"),
+                         [&](MadeUpHost& made) {
+                             first = made.app.StatusLine(start);
+                             EXPECT_FALSE(made.app.WakeWithin(start)) << "nothing is stale yet";
+                             MadeUpHost::Type("3\n1\n")(made);
+                         },
+                         [&](MadeUpHost& made) {
+                             soon_after = made.app.StatusLine(soon);
+                             wake = made.app.WakeWithin(soon);
+                             later_after = made.app.StatusLine(later);
+                         }});
+    Unpace(host.app);
+    host.app.Run();
+    EXPECT_EQ(first, "1 part, 2.7 in x 10 in, 2 open ends - unpaced");
+    EXPECT_EQ(soon_after, first) << "worked out again too soon";
+    ASSERT_TRUE(wake);
+    EXPECT_EQ(*wake, Application::SummaryInterval - std::chrono::milliseconds(10));
+    EXPECT_EQ(later_after, host.app.Closure() + " - unpaced");
+    EXPECT_NE(later_after, first);
+    EXPECT_FALSE(host.app.WakeWithin(later));
 }
 
 TEST_F(ApplicationSaves, AFolderThatIsNotThereIsNotMadeUnlessChosenSo) {

@@ -128,6 +128,11 @@ cmp -s s.keys before-end.keys || fail "the key that ended the program was kept: 
 # 2. Resumed: the same screen, and the session goes on.
 start_pane resumed s.keys "TK"
 expect_pane_is_replay_of before-end.keys "resumed"
+# F3, to the plan and back, is not kept.
+t send-keys -t main F3
+sleep 0.3
+t send-keys -t main F3
+sleep 0.3
 answer 3 1
 sleep 1
 [[ $(cat s.keys; printf x) == "$(cat before-end.keys)"$'\n3\n1\nx' ]] || fail "the resumed session did not go on in its file: $(cat -A s.keys)"

@@ -79,6 +79,11 @@ answer 4
 sleep 1
 [[ $(title_of) == "traxplot - S - 4 parts, 2 ft 1.2 in x 1 ft 8 in, 2 open ends" ]] || fail "the title is '$(title_of)'"
 "$tool" shot "$window" last.png || fail "cannot take the window's picture"
+# F3, to the plan and back, is not kept either.
+xdotool key F3
+sleep 0.3
+xdotool key F3
+sleep 0.3
 xdotool key F2
 sleep 0.5
 [[ $(title_of) == *"plan saved as $work/traxplot-"*".svg, .json"* ]] || fail "after F2 the title is '$(title_of)'"
@@ -132,7 +137,7 @@ done
     fail "from the checkout, F12's title is '$(title_of)'"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == "traxplot - plan saved as $work/home/Pictures/traxplot/traxplot-"*".svg, .json"* ]] ||
+[[ $(title_of) == "traxplot - plan saved as $work/home/Pictures/traxplot/traxplot-"*".svg"*".json"* ]] ||
     fail "from the checkout, F2's title is '$(title_of)'"
 [[ -z $(ls -A) ]] || fail "the checkout got files: $(ls -A)"
 echo "from the checkout: $(title_of)"
@@ -141,7 +146,7 @@ mkdir -p "$work/chosen"
 start_saves --save-dir "$work/chosen"
 xdotool key F2
 sleep 0.5
-[[ $(title_of) == "traxplot - plan saved as $work/chosen/traxplot-"*".svg, .json"* ]] ||
+[[ $(title_of) == "traxplot - plan saved as $work/chosen/traxplot-"*".svg"*".json"* ]] ||
     fail "with --save-dir, F2's title is '$(title_of)'"
 close_window "with --save-dir"
 cd "$work" || fail "cannot go back to $work"

@@ -5,7 +5,7 @@
 # normal screen, visible cursor) after a normal end, after Ctrl+C, after Ctrl+Break during the
 # paced demo and after every signal whose default ends the process; a terminal that stops reading
 # holds off no SIGTERM (STUCK_TOOL); a display that cannot be reached leaves the planner to the
-# terminal. Skips (77) only when tmux is missing.
+# terminal; F3 shows the plan and F3 again the same screen. Skips (77) only when tmux is missing.
 #   terminal_check.sh TRAXPLOT PANE_TOOL KEYS WORKDIR STUCK_TOOL
 set -u
 traxplot=$1 tool=$2 keys=$3 work=$4 stuck_tool=$5
@@ -114,6 +114,26 @@ for _ in $(seq 20); do
 done
 cat compare.txt
 ((matched)) || fail "at 160 x 50 the pane differs from the scripted run's screen (see $work/pane-large.txt)"
+
+# F3 shows the plan to scale in the screen's place, and F3 again the very screen shown before.
+t send-keys -t main F3
+matched=0
+for _ in $(seq 20); do
+    sleep 0.2
+    t capture-pane -p -t main >pane-plan.txt
+    cmp -s pane-large.txt pane-plan.txt || { matched=1 && break; }
+done
+((matched)) || fail "F3 does not show the plan in the terminal"
+grep -q "TK" pane-plan.txt && fail "F3 still shows the screen's text (see $work/pane-plan.txt)"
+t send-keys -t main F3
+matched=0
+for _ in $(seq 20); do
+    sleep 0.2
+    t capture-pane -p -t main >pane-back.txt
+    cmp -s pane-large.txt pane-back.txt && matched=1 && break
+done
+((matched)) || fail "F3 again does not show the screen as before (see $work/pane-back.txt)"
+echo "F3: the plan in the screen's place, and F3 again the same screen"
 t resize-window -t main -x 80 -y 25
 
 check_idle_cpu "$traxplot_pid" "terminal at TK"
@@ -206,15 +226,15 @@ wait_for_title() {
 start_pane title "printf '\\033]2;the shell title\\033\\\\'; '$traxplot' --terminal"
 wait_for_title "traxplot"
 t send-keys -t main 1 Enter 1 Enter 0 Enter 0 Enter 0 Enter cw Enter 3 Enter 12 Enter
-wait_for_title "traxplot - *, closed"
+wait_for_title "traxplot - 12 parts, 3 ft 4 in x 3 ft 4 in, closed"
 t send-keys -t main F10
-wait_for_title "traxplot - *, closed - 4x speed"
+wait_for_title "traxplot - 12 parts, 3 ft 4 in x 3 ft 4 in, closed - 4x speed"
 # With a row to spare the status goes back under the picture, and the title back to the shell's.
 t resize-window -t main -x 80 -y 26
 wait_for_title "the shell title"
 wait_for_pane_text "closed - 4x speed"
 t resize-window -t main -x 80 -y 25
-wait_for_title "traxplot - *, closed - 4x speed"
+wait_for_title "traxplot - 12 parts, 3 ft 4 in x 3 ft 4 in, closed - 4x speed"
 t send-keys -t main C-c
 expect_restored title
 wait_for_title "the shell title"

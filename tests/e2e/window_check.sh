@@ -4,7 +4,7 @@
 # same keys, measures the idle CPU at "TK", and closes the window (also in the middle of the
 # demo) expecting status 0. The front-end's own keys (F10, F11, F12, Alt+Enter) must not end
 # the demo; a fullscreen no window manager grants keeps the whole picture in the window; F12 says
-# in the title where the screenshot went, or why not; Ctrl+Break stops the paced demo and ends the program;
+# in the title where the screenshot went, or why not; F3 shows the plan and F3 again the same screen; Ctrl+Break stops the paced demo and ends the program;
 # a resize far beyond the display and back leaves the memory where it was.
 # A display that cannot be reached, or that never answers, ends the program with status 2, naming
 # the display; SIGINT and SIGTERM end it while it waits.
@@ -84,7 +84,7 @@ start_xvfb
     fail "the scripted run failed"
 
 start_window() {
-    "$traxplot" >"window-$1.log" 2>&1 &
+    "$traxplot" "${@:2}" >"window-$1.log" 2>&1 &
     window_pid=$!
     pids_to_end+=("$window_pid")
     window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$window_pid" 2>/dev/null | head -n 1)
@@ -118,8 +118,8 @@ close_and_expect_exit() {
     echo "$what: closing the window ended the process with status 0"
 }
 
-# 1. The layout typed into the window matches the scripted run.
-start_window layout
+# 1. The layout typed into the window matches the scripted run; the table given is the plan's.
+start_window layout --table 4x8ft
 burst=0
 while read -r kind value; do
     case $kind in
@@ -157,9 +157,28 @@ done
 cat compare.txt
 ((matched)) || fail "after resizing, the canvas in the window differs (see $work/shot-resized.png)"
 grep -q "picture at 166,50 size 1067x800" compare.txt || fail "the resized window does not have a 1067 x 800 picture at 166,50"
-# The title gives the layout's parts, its size and its open ends (half an oval: two).
-[[ $(title_of) == "traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends" ]] ||
-    fail "window title is '$(title_of)', expected 'traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends'"
+# The title gives the layout's parts, its size, its open ends (half an oval: two) and its fit.
+expected_title="traxplot - HO - 10 parts, 3 ft 9 in x 3 ft 3.9 in, 2 open ends, fits a 4 x 8 ft table, 6 in to spare"
+[[ $(title_of) == "$expected_title" ]] || fail "window title is '$(title_of)', expected '$expected_title'"
+
+# F3 shows the plan to scale in the picture's place, and F3 again the very screen shown before.
+# (Shots are taken until one matches, since the cursor blinks on the screen.)
+"$tool" shot "$window" shot-before-plan.png || fail "cannot take the window's picture"
+xdotool key F3
+sleep 1
+"$tool" shot "$window" shot-plan.png || fail "cannot take the window's picture"
+cmp -s shot-before-plan.png shot-plan.png && fail "F3 does not show the plan (see $work/shot-plan.png)"
+"$tool" compare shot-plan.png expected.png expected.json actual-plan.png >/dev/null 2>&1 &&
+    fail "after F3 the window still shows the screen (see $work/shot-plan.png)"
+[[ $(title_of) == "$expected_title" ]] || fail "F3 changed the title to '$(title_of)'"
+xdotool key F3
+matched=0
+for _ in $(seq 20); do
+    sleep 0.15
+    "$tool" shot "$window" shot-after-plan.png && cmp -s shot-before-plan.png shot-after-plan.png && matched=1 && break
+done
+((matched)) || fail "F3 again does not show the screen as before (see $work/shot-after-plan.png)"
+echo "F3: the plan in the picture's place, and F3 again the same screen"
 
 # Fullscreen asked for with no window manager to grant it: the window keeps its size, and the
 # picture stays whole inside it, fitted to that size.

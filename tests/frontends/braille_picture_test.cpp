@@ -150,6 +150,29 @@ TEST_F(BraillePictureTest, SingleColourCellsKeepTheirColour) {
     EXPECT_EQ(frame.RowText(0, false).find('\x1b'), std::string::npos);
 }
 
+// F3's plan: any picture, a dot a pixel, its cells rounded up; a cell of cyan or magenta alone
+// keeps its colour, one with white in it is plain.
+TEST(BraillePicture, APictureIsADotAPixel) {
+    RgbImage picture(3, 5);
+    picture.Set(0, 0, White);
+    picture.Set(1, 3, LightCyan);
+    picture.Set(2, 0, LightMagenta);
+    picture.Set(2, 4, LightCyan);
+    picture.Set(2, 4, 0x303030);
+    const BrailleFrame frame = RenderBraillePicture(picture);
+    ASSERT_EQ(frame.columns, 2);
+    ASSERT_EQ(frame.rows, 2);
+    EXPECT_EQ(frame.At(0, 0), char32_t{0x2800 + 0x01 + 0x80});
+    EXPECT_EQ(frame.tints[0], CellTint::Plain);
+    EXPECT_EQ(frame.At(0, 1), char32_t{0x2801});
+    EXPECT_EQ(frame.tints[1], CellTint::Magenta);
+    EXPECT_EQ(frame.At(1, 0), U' ');
+    EXPECT_EQ(frame.At(1, 1), char32_t{0x2801});
+    EXPECT_EQ(frame.tints[3], CellTint::Plain);
+    EXPECT_FALSE(frame.cursor);
+    EXPECT_EQ(RenderBraillePicture(RgbImage{}).cells.size(), 0u);
+}
+
 TEST_F(BraillePictureTest, CursorFollowsThePackedText) {
     surface.SetDisplayMode(1);
     Print(1, 35, "? 12");

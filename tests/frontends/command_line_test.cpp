@@ -196,6 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"MaxSecondsMissing", "--keys FOLDER/k.keys --max-seconds", "needs a number"},
         MisuseCase{"MaxSecondsTwice", "--keys FOLDER/k.keys --max-seconds 1 --max-seconds 2", "given twice"},
         MisuseCase{"TerminalWithoutATerminal", "--terminal", "terminal"},
+        // The table is every front-end's: it is read, and then the missing terminal is what fails.
+        MisuseCase{"TableInTheTerminal", "--terminal --table 4x8ft --track-width 2",
+                   "--terminal needs standard input and output to be a terminal"},
+        MisuseCase{"BadTableInTheTerminal", "--terminal --table 48", "--table needs a size"},
+        MisuseCase{"BadTrackWidthInAWindow", "--window --track-width -1", "--track-width needs a width"},
+        MisuseCase{"TableTwiceInAWindow", "--window --table 48x96 --table 48x96", "--table given twice"},
         MisuseCase{"UnreadableScript", "--keys FOLDER/missing.keys --state FOLDER/s.json", "cannot read key script"},
         MisuseCase{"ScriptIsAFolder", "--keys FOLDER --state FOLDER/s.json", "cannot read key script"},
         MisuseCase{"ScriptIsAFolderWhateverTheDeadline", "--keys FOLDER --state FOLDER/s.json --max-seconds 1e-9",

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlCancel", WindowKey::Cancel, Ctrl, Keystroke::Named(Key::CtrlBreak), std::nullopt},
                       KeyCase{"PauseAlone", WindowKey::Pause, None, std::nullopt, std::nullopt},
                       KeyCase{"F1", WindowKey::F1, None, Keystroke::F(1), std::nullopt},
-                      KeyCase{"F3", WindowKey::F3, None, Keystroke::F(3), std::nullopt},
+                      KeyCase{"F4", WindowKey::F4, None, Keystroke::F(4), std::nullopt},
                       KeyCase{"F9", WindowKey::F9, None, Keystroke::F(9), std::nullopt},
                       // The front-end's own keys never reach the program.
                       KeyCase{"F10", WindowKey::F10, None, std::nullopt, FrontendCommand::NextPace},
@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"AltEnter", WindowKey::Enter, Alt, std::nullopt, FrontendCommand::ToggleFullscreen},
                       KeyCase{"F12", WindowKey::F12, None, std::nullopt, FrontendCommand::SaveScreenshot},
                       KeyCase{"F2", WindowKey::F2, None, std::nullopt, FrontendCommand::SavePlan},
+                      KeyCase{"F3", WindowKey::F3, None, std::nullopt, FrontendCommand::TogglePlanView},
                       KeyCase{"CtrlZ", WindowKey::LetterZ, Ctrl, std::nullopt, FrontendCommand::Undo},
                       KeyCase{"CtrlY", WindowKey::LetterY, Ctrl, std::nullopt, FrontendCommand::Redo},
                       // Plain letters are typed text.
@@ -104,6 +105,12 @@ TEST(WindowRequests, ACloseFirstAndTogglesCoalesced) {
     requests.Note(FrontendCommand::Undo);
     requests.Note(FrontendCommand::Redo);
     EXPECT_EQ(requests.Take(), (Actions{false, true, 1, 2, 1}));
+
+    // F3 switches to the plan and back: by parity too.
+    for (int i = 0; i < 3; ++i) requests.Note(FrontendCommand::TogglePlanView);
+    EXPECT_TRUE(requests.Take().toggle_plan_view);
+    for (int i = 0; i < 2; ++i) requests.Note(FrontendCommand::TogglePlanView);
+    EXPECT_FALSE(requests.Take().toggle_plan_view);
 
     // F10 steps through three speeds: four presses in one batch are one step, three are none.
     for (int i = 0; i < 4; ++i) requests.Note(FrontendCommand::NextPace);

@@ -10,8 +10,8 @@ extern "C" __attribute__((visibility("default"))) int traxplot_stub_gone_library
 extern "C" int traxplot_stub_gone_library();
 #endif
 
-extern "C" __attribute__((visibility("default"))) int traxplot_window_run_4(const char*, const char*, int, const char*,
-                                                                            int) {
+extern "C" __attribute__((visibility("default"))) int traxplot_window_run_5(const char*, const char*, int, const char*,
+                                                                            int, const char*, double) {
 #if defined(TRAXPLOT_STUB_NEEDS_GONE_LIBRARY)
     return traxplot_stub_gone_library();
 #else

@@ -1,5 +1,5 @@
-// The window's key table. F2, F10, F11, F12, Alt+Enter, Ctrl+Z and Ctrl+Y are the front-end's own
-// and never reach the program; F1 and F3 to F9 are passed on as function keys.
+// The window's key table. F2, F3, F10, F11, F12, Alt+Enter, Ctrl+Z and Ctrl+Y are the front-end's
+// own and never reach the program; F1 and F4 to F9 are passed on as function keys.
 #include "frontends/common/host_keys.hpp"
 
 #include <limits>
@@ -57,6 +57,7 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
         case WindowKey::LetterZ: return ctrl && !modifiers.alt ? Command(FrontendCommand::Undo) : KeyMeaning{};
         case WindowKey::LetterY: return ctrl && !modifiers.alt ? Command(FrontendCommand::Redo) : KeyMeaning{};
         case WindowKey::F2: return Command(FrontendCommand::SavePlan);
+        case WindowKey::F3: return Command(FrontendCommand::TogglePlanView);
         case WindowKey::F10: return Command(FrontendCommand::NextPace);
         case WindowKey::F11: return Command(FrontendCommand::ToggleFullscreen);
         case WindowKey::F12: return Command(FrontendCommand::SaveScreenshot);
@@ -71,6 +72,7 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers) {
 void WindowRequests::Note(FrontendCommand command) {
     switch (command) {
         case FrontendCommand::ToggleFullscreen: m_fullscreen_toggles = (m_fullscreen_toggles + 1) % 2; break;
+        case FrontendCommand::TogglePlanView: m_plan_view_toggles = (m_plan_view_toggles + 1) % 2; break;
         case FrontendCommand::NextPace: m_pace_steps = (m_pace_steps + 1) % 3; break;
         case FrontendCommand::SaveScreenshot:
             if (m_screenshots < std::numeric_limits<int>::max()) ++m_screenshots;
@@ -89,6 +91,7 @@ WindowRequests::Actions WindowRequests::Take() {
         actions.close = true;
     } else {
         actions.toggle_fullscreen = m_fullscreen_toggles != 0;
+        actions.toggle_plan_view = m_plan_view_toggles != 0;
         actions.pace_steps = m_pace_steps;
         actions.screenshots = m_screenshots;
         actions.plans = m_plans;

@@ -59,7 +59,7 @@ struct KeyModifiers {
     bool num_lock = false;
 };
 
-enum class FrontendCommand { ToggleFullscreen, NextPace, SaveScreenshot, SavePlan, Undo, Redo };
+enum class FrontendCommand { ToggleFullscreen, NextPace, SaveScreenshot, SavePlan, TogglePlanView, Undo, Redo };
 
 struct KeyMeaning {
     std::optional<Keystroke> keystroke;
@@ -70,7 +70,8 @@ KeyMeaning MeaningOf(WindowKey key, KeyModifiers modifiers);
 
 // The front-end's own requests gathered from one batch of events, and what is done about them
 // once the batch is in: a close first and alone, however much came before it; fullscreen toggles
-// by their parity (each is a round trip to the window manager, and a hundred make none); the
+// by their parity (each is a round trip to the window manager, and a hundred make none), and so
+// do F3's switches between the screen and the plan; the
 // steps through F10's three speeds by their count modulo three; every screenshot and every plan
 // asked for. Undo and redo are not gathered: the host acts on them at
 // once, in order with the keys.
@@ -86,6 +87,7 @@ public:
         int pace_steps = 0;  // 0, 1 or 2
         int screenshots = 0;
         int plans = 0;
+        bool toggle_plan_view = false;  // F3
         friend bool operator==(const Actions&, const Actions&) = default;
     };
     // What to do, and the requests forgotten.
@@ -94,6 +96,7 @@ public:
 private:
     bool m_close = false;
     int m_fullscreen_toggles = 0;
+    int m_plan_view_toggles = 0;
     int m_pace_steps = 0;
     int m_screenshots = 0;
     int m_plans = 0;

@@ -197,4 +197,39 @@ BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& l
     return frame;
 }
 
+BrailleFrame RenderBraillePicture(const RgbImage& picture) {
+    BrailleFrame frame;
+    frame.columns = (picture.Width() + 1) / 2;
+    frame.rows = (picture.Height() + 3) / 4;
+    const auto size = static_cast<std::size_t>(frame.columns) * static_cast<std::size_t>(frame.rows);
+    frame.cells.assign(size, U' ');
+    frame.tints.assign(size, CellTint::Plain);
+    for (int term_row = 0; term_row < frame.rows; ++term_row) {
+        for (int term_column = 0; term_column < frame.columns; ++term_column) {
+            unsigned bits = 0;
+            bool cyan_only = true;
+            bool magenta_only = true;
+            for (int dot_x = 0; dot_x < 2; ++dot_x) {
+                for (int dot_y = 0; dot_y < 4; ++dot_y) {
+                    const int x = term_column * 2 + dot_x;
+                    const int y = term_row * 4 + dot_y;
+                    if (x >= picture.Width() || y >= picture.Height()) continue;
+                    const RgbColour colour = picture.At(x, y);
+                    if (colour == Black) continue;
+                    bits |= BrailleBits[static_cast<std::size_t>(dot_x)][static_cast<std::size_t>(dot_y)];
+                    cyan_only = cyan_only && colour == LightCyan;
+                    magenta_only = magenta_only && colour == LightMagenta;
+                }
+            }
+            if (bits == 0) continue;
+            const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) +
+                               static_cast<std::size_t>(term_column);
+            frame.cells[index] = BrailleBase + bits;
+            if (cyan_only) frame.tints[index] = CellTint::Cyan;
+            if (magenta_only) frame.tints[index] = CellTint::Magenta;
+        }
+    }
+    return frame;
+}
+
 }  // namespace traxplot

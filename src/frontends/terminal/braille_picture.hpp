@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/display_surface.hpp"
+#include "screen/screen_picture.hpp"
 
 namespace traxplot {
 
@@ -54,5 +55,9 @@ int LayoutColumns(const DisplaySurface& surface, const BrailleLayout& layout);
 int LayoutRows(const BrailleLayout& layout);
 
 BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& layout);
+
+// Any picture in braille, one dot a pixel, lit where the pixel is not black (F3's plan): a cell of
+// light cyan alone, or of light magenta alone, is tinted so.
+BrailleFrame RenderBraillePicture(const RgbImage& picture);
 
 }  // namespace traxplot

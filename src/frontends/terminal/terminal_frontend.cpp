@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/application.hpp"
+#include "app/plan_picture.hpp"
 #include "flow/machine.hpp"
 #include "frontends/terminal/braille_picture.hpp"
 #include "frontends/terminal/terminal_keys.hpp"
@@ -26,14 +27,22 @@ constexpr milliseconds EscapeWait{60};
 // While the program works, frames are drawn and keys looked for at most this often.
 constexpr milliseconds FrameInterval{16};
 constexpr milliseconds InputInterval{10};
+// While the plan is shown (F3) and track is laid, it is drawn anew at most this often: a large
+// plan costs a good part of that to work out.
+constexpr milliseconds PlanRedrawInterval{250};
+// The plan's picture is no larger than this many cells, whatever the terminal's size.
+constexpr int MaxPlanColumns = 400;
+constexpr int MaxPlanRows = 200;
 
 class TerminalHost final : public HostPlatform {
 public:
     // The planner's session goes on from `start` (what its file held) and is kept in its file; F2
     // saves in `saves`.
-    TerminalHost(TerminalSession& session, const SessionStart& start, const SaveFolder& saves)
-        : m_session(session), m_app(*this, ApplicationSetup{HostTiming{FrameInterval, InputInterval}, start.file.get(),
-                                                            start.text, start.items, saves, NoticeEcho::ShownOnly}) {}
+    TerminalHost(TerminalSession& session, const SessionStart& start, const SaveFolder& saves,
+                 const PlanOptions& plan_options)
+        : m_session(session),
+          m_app(*this, ApplicationSetup{HostTiming{FrameInterval, InputInterval}, start.file.get(), start.text,
+                                        start.items, saves, NoticeEcho::ShownOnly, plan_options}) {}
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
     ~TerminalHost() override = default;
@@ -70,7 +79,14 @@ public:
     // A lone Esc is held back only so long; the status line's notice goes when its time is up.
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
         if (m_decoder.Pending()) return EscapeWait;
-        return m_app.WakeWithin(now);
+        std::optional<Clock::duration> wake = m_app.WakeWithin(now);
+        // A change to the plan held back by its interval is drawn once that is over.
+        if (m_plan_view && m_app.Plan().Changes() != m_drawn_plan_changes) {
+            const Clock::duration due =
+                std::max<Clock::duration>(m_plan_drawn_at + PlanRedrawInterval - now, milliseconds(1));
+            wake = std::min<Clock::duration>(wake.value_or(due), due);
+        }
+        return wake;
     }
 
     void Beep() override {
@@ -124,6 +140,13 @@ private:
             m_app.SavePlan(Clock::now());
             return;
         }
+        if (key.key == Key::Function && key.function_number == 3) {
+            // The plan in the screen's place, or the screen again, drawn whole from the canvas.
+            m_plan_view = !m_plan_view;
+            m_drawn_plan_changes = ~std::uint64_t{0};
+            m_redraw_all = true;
+            return;
+        }
         // F11 and F12 are the window's; here they do nothing.
         if (key.key == Key::Function && key.function_number > 10) return;
         m_app.Keys().Push(key);
@@ -134,8 +157,12 @@ private:
         const auto [columns, rows] = m_session.Size();
         // The status line: whether the layout's ends meet, the speed, the last save, the session.
         const std::string status = m_app.StatusLine(Clock::now());
-        if (!m_redraw_all && surface.Generation() == m_drawn_generation && columns == m_columns && rows == m_rows &&
-            status == m_status_shown) {
+        const Clock::time_point now = Clock::now();
+        const std::uint64_t plan_changes = m_app.Plan().Changes();
+        const bool picture_stale =
+            m_plan_view ? plan_changes != m_drawn_plan_changes && now - m_plan_drawn_at >= PlanRedrawInterval
+                        : surface.Generation() != m_drawn_generation;
+        if (!m_redraw_all && !picture_stale && columns == m_columns && rows == m_rows && status == m_status_shown) {
             return;
         }
         // The terminal has not taken the last frame yet: this one is dropped, and the next frame
@@ -158,7 +185,18 @@ private:
             m_session.Write(out);
             return;
         }
-        const BrailleFrame frame = RenderBraille(surface, *layout);
+        BrailleFrame frame;
+        if (m_plan_view) {
+            // Fitted to the terminal, less the status line's row.
+            const int plan_columns = std::min(columns, MaxPlanColumns);
+            const int plan_rows = std::min(rows - 1, MaxPlanRows);
+            frame = RenderBraillePicture(
+                PlanPicture(m_app.Plan().Recorder().CurrentPlan(), plan_columns * 2, plan_rows * 4));
+            m_drawn_plan_changes = plan_changes;
+            m_plan_drawn_at = now;
+        } else {
+            frame = RenderBraille(surface, *layout);
+        }
         if (m_rows_shown.size() != static_cast<std::size_t>(frame.rows)) {
             out += "\x1b[2J";
             m_status_drawn = false;
@@ -210,6 +248,10 @@ private:
 
     TerminalSession& m_session;
     Application m_app;
+    // F3: the plan shown in the screen's place, the plan's change it shows, and when it was drawn.
+    bool m_plan_view = false;
+    std::uint64_t m_drawn_plan_changes = ~std::uint64_t{0};
+    Clock::time_point m_plan_drawn_at{};
     std::string m_status_shown;
     bool m_closed = false;
     bool m_status_drawn = false;
@@ -225,14 +267,14 @@ private:
 
 }  // namespace
 
-int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves) {
+int RunTerminalFrontend(const SessionStart& start, const SaveFolder& saves, const PlanOptions& plan_options) {
     std::string error;
     std::optional<TerminalSession> session = TerminalSession::Open(error);
     if (!session) {
         std::fprintf(stderr, "traxplot: %s\n", error.c_str());
         return 1;
     }
-    TerminalHost host(*session, start, saves);
+    TerminalHost host(*session, start, saves, plan_options);
     // Ended by the program or from the host (a signal, a lost terminal): the run returns either way.
     host.App().Run();
     const bool by_signal = session->TerminatingSignal() != 0;

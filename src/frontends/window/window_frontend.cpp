@@ -22,6 +22,7 @@
 
 #include "app/application.hpp"
 #include "app/beep_wave.hpp"
+#include "app/plan_picture.hpp"
 #include "flow/machine.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -42,6 +43,9 @@ constexpr milliseconds FrameInterval{16};
 constexpr milliseconds EventInterval{8};
 // While a beep sounds, the wait is cut short so that the device rests soon after it.
 constexpr milliseconds BeepCheck{50};
+// While the plan is shown and track is laid, it is drawn anew at most this often: a large plan
+// costs a good part of that to work out.
+constexpr milliseconds PlanRedrawInterval{250};
 // Tries at reaching the display before the window is given up, and the pause between them.
 constexpr int DisplayAttempts = 3;
 constexpr Uint32 DisplayRetryMs = 150;
@@ -110,9 +114,9 @@ class WindowHost final : public HostPlatform {
 public:
     // Opens the window; Opened() tells whether it worked, and why not. The session goes on from
     // `start` (what its file held) and is kept in its file; F2 and F12 save in `saves`.
-    WindowHost(const SessionStart& start, const SaveFolder& saves)
+    WindowHost(const SessionStart& start, const SaveFolder& saves, const PlanOptions& plan_options)
         : m_app(*this, ApplicationSetup{HostTiming{FrameInterval, EventInterval}, start.file.get(), start.text,
-                                        start.items, saves, NoticeEcho::AlsoToStandardError}) {
+                                        start.items, saves, NoticeEcho::AlsoToStandardError, plan_options}) {
         Open();
     }
     WindowHost(const WindowHost&) = delete;
@@ -143,6 +147,10 @@ public:
         if (const std::pair<int, int> size = DrawableSize(); size != m_drawable) {
             m_drawable = size;
             m_layout_dirty = true;
+        }
+        if (m_plan_view) {
+            PresentPlan(now);
+            return;
         }
         const std::optional<ChangedRows> changed = m_frames.Compose(surface, phase, m_layout_dirty || m_expose);
         if (!changed) return;
@@ -190,7 +198,13 @@ public:
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
         std::optional<Clock::duration> wake;
-        if (CursorShown()) wake = m_blink.NextChange(now) - now;
+        if (CursorShown() && !m_plan_view) wake = m_blink.NextChange(now) - now;
+        // A change to the plan held back by its interval is drawn once that is over.
+        if (m_plan_view && m_app.Plan().Changes() != m_plan_drawn_changes) {
+            const Clock::duration due =
+                std::max<Clock::duration>(m_plan_drawn_at + PlanRedrawInterval - now, milliseconds(1));
+            wake = std::min<Clock::duration>(wake.value_or(due), due);
+        }
         // The title's notice goes when its time is up, also while the program waits.
         if (const std::optional<Clock::duration> notice = m_app.WakeWithin(now))
             wake = std::min<Clock::duration>(wake.value_or(*notice), *notice);
@@ -271,6 +285,13 @@ private:
             return;
         }
         if (actions.toggle_fullscreen) ToggleFullscreen();
+        if (actions.toggle_plan_view) {
+            m_plan_view = !m_plan_view;
+            // Back on the screen, the picture is laid out and scaled anew from the canvas, as at
+            // the start: exactly what was shown before.
+            m_layout_dirty = true;
+            m_plan_drawn_changes = ~std::uint64_t{0};
+        }
         for (int i = 0; i < actions.pace_steps; ++i) m_app.NextPace(Clock::now());
         for (int i = 0; i < actions.screenshots; ++i) SaveScreenshot();
         for (int i = 0; i < actions.plans; ++i) m_app.SavePlan(Clock::now());
@@ -326,6 +347,34 @@ private:
         } else {
             m_app.Redo();
         }
+    }
+
+    // F3: the plan to scale in the picture's place, fitted to it. The canvas is not drawn on.
+    void PresentPlan(Clock::time_point now) {
+        const PlanWatch& watch = m_app.Plan();
+        const bool changed = watch.Changes() != m_plan_drawn_changes;
+        const bool due = changed && now - m_plan_drawn_at >= PlanRedrawInterval;
+        if (!m_layout_dirty && !m_expose && m_texture != nullptr && !due) return;
+        m_app.Loop().NoteFrame(now);
+        m_expose = false;
+        if (m_layout_dirty || m_texture == nullptr) Relayout(m_frames.Picture().Width());
+        const bool resized = m_plan.Width() != m_scaled.Width() || m_plan.Height() != m_scaled.Height();
+        if (due || resized || m_plan_drawn_changes == ~std::uint64_t{0}) {
+            m_plan = PlanPicture(watch.Recorder().CurrentPlan(), m_scaled.Width(), m_scaled.Height());
+            m_plan_drawn_changes = watch.Changes();
+            m_plan_drawn_at = now;
+        }
+        if (m_texture != nullptr && !m_plan.Empty()) {
+            SDL_UpdateTexture(m_texture, nullptr, m_plan.Row(0).data(),
+                              m_plan.Width() * static_cast<int>(sizeof(RgbColour)));
+        }
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        if (m_texture != nullptr) {
+            const SDL_Rect place{m_rect.x, m_rect.y, m_rect.width, m_rect.height};
+            SDL_RenderCopy(m_renderer, m_texture, nullptr, &place);
+        }
+        SDL_RenderPresent(m_renderer);
     }
 
     // The picture as the window shows it now, 4:3 in the window's own rows and columns.
@@ -402,6 +451,11 @@ private:
     std::string m_title;
     std::pair<int, int> m_drawable{0, 0};
     WindowRequests m_requests;
+    // F3: the plan shown in the picture's place, the picture of it, and the plan's change it shows.
+    bool m_plan_view = false;
+    RgbImage m_plan;
+    std::uint64_t m_plan_drawn_changes = ~std::uint64_t{0};
+    Clock::time_point m_plan_drawn_at{};
     bool m_layout_dirty = true;
     bool m_expose = true;
     bool m_closed = false;
@@ -497,7 +551,7 @@ std::string DisplayName() {
     return "";
 }
 
-int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves) {
+int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves, const PlanOptions& plan_options) {
     EndBySignals();
     PrepareSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -511,7 +565,7 @@ int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves) {
     }
     int status = 0;
     {
-        WindowHost host(session, saves);
+        WindowHost host(session, saves, plan_options);
         if (host.Opened()) {
             // Closing the window ends the run from wherever the program was.
             host.App().Run();

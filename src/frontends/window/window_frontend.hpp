@@ -5,6 +5,7 @@
 
 #include "app/save_folder.hpp"
 #include "app/session_file.hpp"
+#include "plan/plan.hpp"
 
 namespace traxplot {
 
@@ -17,8 +18,9 @@ bool WindowDisplayAvailable();
 std::string DisplayName();
 
 // Runs the planner in a window until the program ends or the window is closed, over the session
-// `session` starts from, saving F2's and F12's files in `saves`; returns the process exit status.
+// `session` starts from, saving F2's and F12's files in `saves`, its plan fitted as `plan_options`
+// asks; returns the process exit status.
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end it by the signal.
-int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves);
+int RunWindowFrontend(const SessionStart& session, const SaveFolder& saves, const PlanOptions& plan_options);
 
 }  // namespace traxplot

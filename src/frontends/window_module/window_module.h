@@ -9,7 +9,7 @@ extern "C" {
 #endif
 
 /* The entry point's name carries the version of this interface. */
-#define TRAXPLOT_WINDOW_ENTRY_NAME "traxplot_window_run_4"
+#define TRAXPLOT_WINDOW_ENTRY_NAME "traxplot_window_run_5"
 
 /* What the entry point returns instead of an exit status (which is 0 or more). */
 enum {
@@ -24,9 +24,11 @@ enum {
    (--session), already checked by the program, or NULL for a session kept in memory only;
    session_fd is the program's descriptor of it, which holds the file's lock (-1 without one).
    save_dir is the folder F2 and F12 save in (NULL: the module chooses it as the program would),
-   and make_save_dir is 1 when that folder is to be made at the first save. */
+   and make_save_dir is 1 when that folder is to be made at the first save. table is the table the
+   plan is to fit as given to --table, already checked by the program, or NULL for none;
+   track_width_in is --track-width in inches, or below 0 for the gauge's own. */
 typedef int (*TraxplotWindowRun)(const char* program_version, const char* session_path, int session_fd,
-                                 const char* save_dir, int make_save_dir);
+                                 const char* save_dir, int make_save_dir, const char* table, double track_width_in);
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,7 @@
 #include "frontends/window/window_frontend.hpp"
 #include "frontends/window/window_x11.hpp"
 #include "frontends/window_module/window_module.h"
+#include "plan/plan.hpp"
 #include "version.hpp"
 
 namespace {
@@ -63,9 +64,10 @@ private:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int traxplot_window_run_4(const char* program_version,
+extern "C" __attribute__((visibility("default"))) int traxplot_window_run_5(const char* program_version,
                                                                             const char* session_path, int session_fd,
-                                                                            const char* save_dir, int make_save_dir) {
+                                                                            const char* save_dir, int make_save_dir,
+                                                                            const char* table, double track_width_in) {
     if (program_version == nullptr || std::strcmp(program_version, traxplot::ProgramVersion) != 0) {
         return TRAXPLOT_WINDOW_OTHER_VERSION;
     }
@@ -95,7 +97,18 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_4(cons
         } else {
             saves = traxplot::DefaultSaveFolder(traxplot::ProcessSaveFolderContext());
         }
-        return traxplot::RunWindowFrontend(session, saves);
+        traxplot::PlanOptions plan_options;
+        if (table != nullptr) {
+            // Checked by the program already; read again here, as only plain data passes.
+            std::string problem;
+            plan_options.table = traxplot::ParseTable(table, problem);
+            if (!plan_options.table) {
+                std::fprintf(stderr, "traxplot: %s\n", problem.c_str());
+                return 2;
+            }
+        }
+        if (track_width_in >= 0) plan_options.track_width_in = track_width_in;
+        return traxplot::RunWindowFrontend(session, saves, plan_options);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "traxplot: stopped: out of memory\n");
     } catch (const std::exception& failure) {
@@ -107,4 +120,4 @@ extern "C" __attribute__((visibility("default"))) int traxplot_window_run_4(cons
 }
 
 // The entry point has the type the program looks it up by.
-[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_4;
+[[maybe_unused]] constexpr TraxplotWindowRun EntryType = &traxplot_window_run_5;

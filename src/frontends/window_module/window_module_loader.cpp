@@ -20,7 +20,7 @@ std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::pat
 }
 
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places, const char* session_path,
-                                    int session_fd, const SaveFolder& saves) {
+                                    int session_fd, const SaveFolder& saves, const WindowPlanArguments& plan) {
     WindowModuleOutcome outcome;
     const std::filesystem::path* found = nullptr;
     for (const std::filesystem::path& place : places) {
@@ -53,7 +53,8 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
         return outcome;
     }
     const int status = run(ProgramVersion, session_path, session_fd, saves.path.empty() ? nullptr : saves.path.c_str(),
-                           saves.missing == MissingFolder::Make ? 1 : 0);
+                           saves.missing == MissingFolder::Make ? 1 : 0,
+                           plan.table.empty() ? nullptr : plan.table.c_str(), plan.track_width_in.value_or(-1));
     switch (status) {
         case TRAXPLOT_WINDOW_NO_DISPLAY: outcome.kind = WindowModuleOutcome::Kind::NoDisplay; break;
         case TRAXPLOT_WINDOW_OTHER_VERSION:
@@ -67,7 +68,8 @@ WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& pl
     return outcome;
 }
 
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves) {
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves,
+                                            const WindowPlanArguments& plan) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error || !program.is_absolute()) {
@@ -76,7 +78,7 @@ WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int sessio
                           error.message() + ")";
         return outcome;
     }
-    return RunWindowModule(WindowModulePlaces(program), session_path, session_fd, saves);
+    return RunWindowModule(WindowModulePlaces(program), session_path, session_fd, saves, plan);
 }
 
 }  // namespace traxplot

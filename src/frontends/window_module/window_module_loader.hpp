@@ -3,6 +3,7 @@
 // window through it, so that SDL2 and the libraries behind it are loaded only when a window opens.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,22 @@ struct WindowModuleOutcome {
     std::string problem;  // why there is no window module, when unavailable
 };
 
+// --table as given (empty: none) and --track-width, passed on as the text and the number they were.
+struct WindowPlanArguments {
+    std::string table;
+    std::optional<double> track_width_in;
+};
+
 // Loads the module from the first of `places` that exists and runs the window through it, with
 // the session file `session_path` (null: the session is kept in memory only), saving in `saves`
-// (no path: the module chooses).
+// (no path: the module chooses), its plan fitted as `plan` asks.
 WindowModuleOutcome RunWindowModule(const std::vector<std::filesystem::path>& places,
                                     const char* session_path = nullptr, int session_fd = -1,
-                                    const SaveFolder& saves = {});
+                                    const SaveFolder& saves = {}, const WindowPlanArguments& plan = {});
 
 // The same from the places of the running program (/proc/self/exe).
 // `session_fd` is the program's locked descriptor of the session file, which the module shares.
-WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves);
+WindowModuleOutcome RunProgramsWindowModule(const char* session_path, int session_fd, const SaveFolder& saves,
+                                            const WindowPlanArguments& plan);
 
 }  // namespace traxplot
