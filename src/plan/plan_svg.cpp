@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plan/plan_output.hpp"
+#include "plan/plan_table.hpp"
 #include "plan/plan_pdf.hpp"
 
 namespace traxplot {
@@ -64,15 +65,6 @@ std::string Num(double value) {
     return out;
 }
 
-// Up to two decimals, trailing zeros dropped: 10, 13.5, 22.5.
-std::string Short(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
 
 std::string Escape(const std::string& text) {
     std::string out;

@@ -43,15 +43,6 @@ double InchesPer(TableUnit unit) {
     return 1;
 }
 
-// Up to two decimals, trailing zeros dropped.
-std::string Short(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    std::string s = text;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
 
 const char* UnitName(TableUnit unit) {
     switch (unit) {
@@ -139,6 +130,15 @@ std::optional<PlanFit> FitOn(const PlanTable& table, double width_in, double hei
         fit.over_in_length = missed_side >= other_side;
     }
     return fit;
+}
+
+std::string Short(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
 }
 
 std::string TableText(const PlanTable& table) {

@@ -43,6 +43,8 @@ std::optional<PlanFit> FitOn(const PlanTable& table, double width_in, double hei
 
 // "48 x 96 in", "4 x 8 ft", "120 x 240 cm".
 std::string TableText(const PlanTable& table);
+// A figure with up to two decimals, trailing zeros dropped: 10, 13.5, 22.5.
+std::string Short(double value);
 // "fits a 48 x 96 in table, 3 in to spare", "4 in too long for a 48 x 96 in table".
 std::string FitText(const PlanTable& table, const PlanFit& fit);
 
