@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "plan/plan_output.hpp"
-#include "plan/plan_table.hpp"
 #include "plan/plan_pdf.hpp"
+#include "plan/plan_table.hpp"
 
 namespace traxplot {
 
@@ -64,7 +64,6 @@ std::string Num(double value) {
     if (out == "-0") out = "0";
     return out;
 }
-
 
 std::string Escape(const std::string& text) {
     std::string out;

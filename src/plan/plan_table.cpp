@@ -43,7 +43,6 @@ double InchesPer(TableUnit unit) {
     return 1;
 }
 
-
 const char* UnitName(TableUnit unit) {
     switch (unit) {
         case TableUnit::Inches: return "in";
