@@ -13,19 +13,13 @@
 
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
-#include "support/program_run.hpp"
+#include "support/plan_run.hpp"
 #include "support/temp_folder.hpp"
 
 namespace traxplot {
 namespace {
 
-Plan PlanAfter(std::string_view keys) {
-    test::ProgramRun run(keys);
-    PlanRecorder recorder;
-    run.layout = &recorder;
-    run.Go();
-    return recorder.CurrentPlan();
-}
+using test::PlanAfter;
 
 // The oval of the manual with a half straight and a half curve added after it.
 constexpr const char* OvalKeys = "1\n1\n0.5\n0.5\n90\ncw\n1\n3\n3\n6\n1\n3\n3\n6\n2\n4\n";

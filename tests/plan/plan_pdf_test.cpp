@@ -11,19 +11,13 @@
 
 #include "plan/plan.hpp"
 #include "plan/plan_pdf.hpp"
-#include "support/program_run.hpp"
+#include "support/plan_run.hpp"
 #include "support/temp_folder.hpp"
 
 namespace traxplot {
 namespace {
 
-Plan PlanAfter(std::string_view keys) {
-    test::ProgramRun run(keys);
-    PlanRecorder recorder;
-    run.layout = &recorder;
-    run.Go();
-    return recorder.CurrentPlan();
-}
+using test::PlanAfter;
 
 class PlanPdfPages : public test::TempFolderTest {
 protected:
