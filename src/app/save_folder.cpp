@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "app/small_file.hpp"
 
 namespace traxplot {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // user-dirs.dirs is a few short lines: no more than this much of it is read.
-constexpr std::streamsize MaxUserDirsBytes = 65536;
+constexpr std::size_t MaxUserDirsBytes = 65536;
 
 std::optional<std::string> Variable(const SaveFolderContext& context, const char* name) {
     if (!context.environment) return std::nullopt;
@@ -44,31 +44,28 @@ std::optional<fs::path> UserDirsPictures(const SaveFolderContext& context, const
     // Only a regular file: a FIFO there would hold the start for ever.
     std::error_code error;
     if (!fs::is_regular_file(dirs, error)) return std::nullopt;
-    std::ifstream file(dirs, std::ios::binary);
-    std::string text(static_cast<std::size_t>(MaxUserDirsBytes), '\0');
-    file.read(text.data(), MaxUserDirsBytes);
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    std::istringstream lines(text);
-    std::string line;
+    const std::optional<std::string> text = ReadSmallFile(dirs.c_str(), MaxUserDirsBytes);
+    if (!text) return std::nullopt;
     constexpr std::string_view Key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(lines, line)) {
-        if (line.rfind(Key, 0) != 0) continue;
+    std::optional<fs::path> found;
+    ForEachLine(*text, [&](std::string_view line) {
+        if (!line.starts_with(Key)) return false;
         const std::size_t end = line.find('"', Key.size());
-        if (end == std::string::npos) return std::nullopt;
-        std::string value = line.substr(Key.size(), end - Key.size());
+        if (end == std::string_view::npos) return true;
+        const std::string value(line.substr(Key.size(), end - Key.size()));
         fs::path path;
-        if (value.rfind("$HOME", 0) == 0) {
+        if (value.starts_with("$HOME")) {
             path = home / fs::path(value.substr(5)).relative_path();
         } else if (fs::path(value).is_absolute()) {
             path = value;
         } else {
-            return std::nullopt;
+            return true;
         }
         path = path.lexically_normal();
-        if (path == home || path == home / "") return std::nullopt;
-        return path;
-    }
-    return std::nullopt;
+        if (path != home && path != home / "") found = path;
+        return true;
+    });
+    return found;
 }
 
 }  // namespace

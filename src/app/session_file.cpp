@@ -14,12 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <variant>
 
 #include "app/output_files.hpp"
+#include "app/small_file.hpp"
 
 namespace traxplot {
 
@@ -45,33 +44,41 @@ std::size_t Utf8Length(unsigned char lead) {
 
 // The process that holds an flock on the file of `status`, from /proc/locks, and its name.
 std::string LockHolder(const struct stat& status) {
-    std::ifstream locks("/proc/locks");
+    // /proc/locks has a line per lock: a megabyte holds tens of thousands.
+    constexpr std::size_t MaxLocksBytes = std::size_t{1} << 20;
+    const std::optional<std::string> locks = ReadSmallFile("/proc/locks", MaxLocksBytes);
+    if (!locks) return "";
     char device[64] = {};
     // major and minor are macros in some C libraries (the web build's), functions in others.
     const unsigned device_major = major(status.st_dev);
     const unsigned device_minor = minor(status.st_dev);
     std::snprintf(device, sizeof device, "%02x:%02x:%llu", device_major, device_minor,
                   static_cast<unsigned long long>(status.st_ino));
-    std::string line;
-    while (std::getline(locks, line)) {
+    std::string holder;
+    ForEachLine(*locks, [&](std::string_view line) {
         // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiter's line has "->" and is no holder.
-        std::istringstream words(line);
-        std::string word;
-        std::string before;
+        std::string_view before;
         bool flock = false;
         bool waiting = false;
-        while (words >> word) {
+        for (;;) {
+            const std::size_t start = line.find_first_not_of(" \t");
+            if (start == std::string_view::npos) return false;
+            line.remove_prefix(start);
+            const std::string_view word = line.substr(0, line.find_first_of(" \t"));
+            line.remove_prefix(word.size());
             if (word == "->") waiting = true;
             if (word == "FLOCK") flock = true;
             if (word == device && flock && !waiting) {
-                std::string name;
-                std::ifstream(std::string("/proc/") + before + "/comm") >> name;
-                return "process " + before + (name.empty() ? "" : " (" + name + ")");
+                const std::string pid(before);
+                const std::string comm = ReadSmallFile(("/proc/" + pid + "/comm").c_str(), 64).value_or("");
+                const std::string name = comm.substr(0, comm.find_first_of(" \t\n"));
+                holder = "process " + pid + (name.empty() ? "" : " (" + name + ")");
+                return true;
             }
             before = word;
         }
-    }
-    return "";
+    });
+    return holder;
 }
 
 // The whole file through `fd`, at most MaxKeyScriptBytes; nothing with `message` set when it
