@@ -33,23 +33,22 @@ void LayoutEvents::LayoutStarted() {
 }
 
 TrackEndRecord LayoutEvents::TrackEnd() const {
+    // Without a recording nothing reads it: a run with no plan lays its sections at no cost here.
+    if (!m_recording) return {};
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
     const float sign = m_track.Direction == "CW" ? -1.0f : 1.0f;
     TrackEndRecord end{m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign, 0, {}};
-    // Only a recording needs the point: a run without one lays its sections at the same cost as before.
-    if (m_recording) {
-        end.heading_rad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
-        // A section's far end is the next one's start: the point is worked out once for both.
-        const Cached now{
-            std::bit_cast<std::uint32_t>(m_track.CenterPoint.x), std::bit_cast<std::uint32_t>(m_track.CenterPoint.y),
-            std::bit_cast<std::uint32_t>(end.heading_rad), std::bit_cast<std::uint32_t>(m_gauge.CurveRadius),
-            std::bit_cast<std::uint32_t>(m_gauge.ScreenMode)};
-        if (!m_cached || *m_cached != now) {
-            m_cached = now;
-            m_cached_point = PointAtRadius(m_gauge, m_track, end.heading_rad, m_gauge.CurveRadius);
-        }
-        end.point = m_cached_point;
+    end.heading_rad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
+    // A section's far end is the next one's start: the point is worked out once for both.
+    const Cached now{std::bit_cast<std::uint32_t>(m_track.CenterPoint.x),
+                     std::bit_cast<std::uint32_t>(m_track.CenterPoint.y), std::bit_cast<std::uint32_t>(end.heading_rad),
+                     std::bit_cast<std::uint32_t>(m_gauge.CurveRadius),
+                     std::bit_cast<std::uint32_t>(m_gauge.ScreenMode)};
+    if (!m_cached || *m_cached != now) {
+        m_cached = now;
+        m_cached_point = PointAtRadius(m_gauge, m_track, end.heading_rad, m_gauge.CurveRadius);
     }
+    end.point = m_cached_point;
     return end;
 }
 

@@ -87,7 +87,7 @@ public:
     void Forget() { m_events.clear(); }
 
     void LayoutStarted();
-    // The track end as it stands now.
+    // The track end as it stands now (an empty record when nothing records).
     TrackEndRecord TrackEnd() const;
     void TrackEndPlaced();
     // A section from `from` to the track end as it stands now.

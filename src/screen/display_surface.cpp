@@ -149,12 +149,6 @@ void DisplaySurface::ClearScreen() {
 
 void DisplaySurface::KeyLabelsOff() {}
 
-void DisplaySurface::LocateCursor(int row, int column) {
-    m_row = std::clamp(row, 1, TextRows);
-    m_column = std::clamp(column, 1, m_columns);
-    ++m_generation;
-}
-
 void DisplaySurface::PlaceCursor(int row, int column) {
     m_row = std::clamp(row, 1, TextRows);
     m_column = std::clamp(column, 1, m_columns + 1);
@@ -329,16 +323,6 @@ void DisplaySurface::PrintField(std::string_view blank, std::string_view label, 
     m_column = column + static_cast<int>(written);
     m_generation += blank.size() + written + 1;
     m_work_units += blank.size() + written;
-}
-
-bool DisplaySurface::KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written) {
-    const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - m_column + 1));
-    if (RowChanges(m_row) != row_changes || !FitsInOneStep(room, blank_size, written)) return false;
-    m_column += static_cast<int>(written);
-    m_generation += blank_size + written + 1;
-    // The work a repaint would have done: the host's pace stays what it was.
-    m_work_units += blank_size + written;
-    return true;
 }
 
 void DisplaySurface::PrintNumber(float value) { PrintText(m_number_forms.Of(value)); }

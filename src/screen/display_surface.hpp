@@ -34,7 +34,12 @@ public:
     void SetTextColor(int colour);
     void ClearScreen();
     void KeyLabelsOff();
-    void LocateCursor(int row, int column);
+    // Inline, as KeepField: the panel calls both for each of its six fields after every section.
+    void LocateCursor(int row, int column) {
+        m_row = std::clamp(row, 1, TextRows);
+        m_column = std::clamp(column, 1, m_columns);
+        ++m_generation;
+    }
     // As LocateCursor, but column W + 1 is allowed too: the line editor puts the cursor back
     // behind a line whose last character filled the row (the pending-wrap state).
     void PlaceCursor(int row, int column);
@@ -48,7 +53,15 @@ public:
     // nothing has changed the row since (RowChanges gave `row_changes` right after painting it):
     // only the cursor and the generation move. False, and nothing done, when it must be painted:
     // the row changed, an observer watches (it is told of every character), or it would not fit.
-    bool KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written);
+    bool KeepField(std::uint64_t row_changes, std::size_t blank_size, std::size_t written) {
+        const std::size_t room = static_cast<std::size_t>(std::max(0, m_columns - m_column + 1));
+        if (RowChanges(m_row) != row_changes || !FitsInOneStep(room, blank_size, written)) return false;
+        m_column += static_cast<int>(written);
+        m_generation += blank_size + written + 1;
+        // The work a repaint would have done: the host's pace stays what it was.
+        m_work_units += blank_size + written;
+        return true;
+    }
     // Grows with every change to a row's characters or to the pixels of its waiting characters,
     // and with every clear and scroll.
     std::uint64_t RowChanges(int row) const { return m_row_changes[static_cast<std::size_t>(row - 1)]; }
