@@ -94,6 +94,10 @@ if(TRAXPLOT_TESTS)
     set(module_options -DWINDOW_MODULE=${TRAXPLOT_MODULE_DIR}/traxplot-window.so
                        -DWINDOW_MODULE_FILE=$<TARGET_FILE:traxplot_window_module>)
   endif()
+  if(TARGET traxplot_full)
+    list(APPEND module_options -DFULL_PROGRAM=${TRAXPLOT_MODULE_DIR}/traxplot-full
+                               -DFULL_PROGRAM_FILE=$<TARGET_FILE:traxplot_full>)
+  endif()
   add_test(NAME packaging.man_page_renders
            COMMAND sh ${checks}/check-man-page.sh ${TRAXPLOT_PACKAGING_BINARY}/traxplot.1
                    ${PROJECT_VERSION})

@@ -76,7 +76,13 @@ step "the installed window module"
 module=$(dpkg -L traxplot | grep '/traxplot-window\.so$') || fail "the package installs no traxplot-window.so"
 printf '%s\n' "$module"
 dpkg-query -W -f='${Depends}\n' traxplot | grep -q 'libsdl2' || fail "Depends does not name SDL2 for the module"
-ldd /usr/bin/traxplot | grep -q SDL && fail "/usr/bin/traxplot itself links SDL2"
+ldd /usr/bin/traxplot 2>&1 | grep -q SDL && fail "/usr/bin/traxplot itself links SDL2"
+# Where /usr/bin/traxplot is the static program, the window is run by the full program beside the module.
+if full=$(dpkg -L traxplot | grep '/traxplot-full$'); then
+  printf '%s\n' "$full"
+  [ -x "$full" ] || fail "$full is not executable"
+  ldd "$full" | grep -q SDL && fail "$full itself links SDL2"
+fi
 # On a display that is not there, it is SDL in the module that refuses, so the module was found.
 refused=$(env -u WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11 /usr/bin/traxplot --window </dev/null 2>&1) &&
   fail "traxplot --window without a display exited with 0"

@@ -27,11 +27,15 @@
 #include "frontends/scripted/scripted_run.hpp"
 #include "plan/plan_table.hpp"
 #include "version.hpp"
+#if defined(TRAXPLOT_LEAN_PROGRAM)
+#include "lean/full_program.hpp"
+#else
 #if defined(TRAXPLOT_HAVE_WINDOW)
 #include "frontends/window_module/window_module_loader.hpp"
 #endif
 #if defined(TRAXPLOT_HAVE_TERMINAL)
 #include "frontends/terminal/terminal_frontend.hpp"
+#endif
 #endif
 
 namespace traxplot {
@@ -343,6 +347,13 @@ CommandLine ParseCommandLine(std::span<char*> arguments) {
     return line;
 }
 
+#if defined(TRAXPLOT_LEAN_PROGRAM)
+// The lean program runs scripted runs that load no library; the full program everything else.
+bool NeedsFullProgram(const CommandLine& line) {
+    return line.frontend != Frontend::Scripted || !line.request.screen_image_path.empty() ||
+           !line.request.plan_pdf_path.empty();
+}
+#else
 // What an interactive host is given besides its session: where F2 and F12 save, and the table the
 // plan is to fit (--table, --track-width).
 struct HostChoices {
@@ -456,36 +467,8 @@ int RunAutomatic([[maybe_unused]] const SessionStart& session, [[maybe_unused]] 
                 " (see traxplot --help)");
 }
 
-int RunScriptedFrontend(const ScriptedRunRequest& request) {
-    // A reader that goes away is a failed write with its message, not a silent death.
-    ::signal(SIGPIPE, SIG_IGN);
-    const ScriptedRunOutcome outcome = RunScripted(request);
-    switch (outcome.end) {
-        case ScriptedRunEnd::Done: return Done;
-        case ScriptedRunEnd::CutShort: return Fail(outcome.message, CutShort);
-        case ScriptedRunEnd::Refused: break;
-    }
-    return Fail(outcome.message);
-}
-
-int Main(std::span<char*> arguments) {
-    HoldClosedStandardDescriptors();
-    KeepMemoryReserve();
-    // A file-size limit makes a write fail with EFBIG, which every writer handles as a full disk,
-    // instead of ending the process with a temporary or half a key left behind.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const CommandLine line = ParseCommandLine(arguments);
-    if (line.problem) return Fail(*line.problem);
-    if (line.help) {
-        PrintHelp();
-        return FinishStandardOutput("the usage");
-    }
-    if (line.version) {
-        std::printf("traxplot %.*s\n", static_cast<int>(std::string_view(ProgramVersion).size()),
-                    std::string_view(ProgramVersion).data());
-        return FinishStandardOutput("the version");
-    }
-    if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);
+// An interactive host, with its save folder and session file chosen and checked first.
+int RunHost(const CommandLine& line) {
     // Where F2 and F12 save: chosen once, before anything starts.
     HostChoices host{DefaultSaveFolder(ProcessSaveFolderContext()), line.request.plan_options, line.table_text};
     if (line.save_dir) {
@@ -509,6 +492,47 @@ int Main(std::span<char*> arguments) {
     if (status != Done) session.ForgetIfUnused();
     return status;
 }
+#endif
+
+int RunScriptedFrontend(const ScriptedRunRequest& request) {
+    // A reader that goes away is a failed write with its message, not a silent death.
+    ::signal(SIGPIPE, SIG_IGN);
+    const ScriptedRunOutcome outcome = RunScripted(request);
+    switch (outcome.end) {
+        case ScriptedRunEnd::Done: return Done;
+        case ScriptedRunEnd::CutShort: return Fail(outcome.message, CutShort);
+        case ScriptedRunEnd::Refused: break;
+    }
+    return Fail(outcome.message);
+}
+
+// `argv` is the whole command line, which the lean program hands on as it came.
+int Main(std::span<char*> arguments, char** argv) {
+    HoldClosedStandardDescriptors();
+    KeepMemoryReserve();
+    // A file-size limit makes a write fail with EFBIG, which every writer handles as a full disk,
+    // instead of ending the process with a temporary or half a key left behind.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const CommandLine line = ParseCommandLine(arguments);
+    if (line.problem) return Fail(*line.problem);
+    if (line.help) {
+        PrintHelp();
+        return FinishStandardOutput("the usage");
+    }
+    if (line.version) {
+        std::printf("traxplot %.*s\n", static_cast<int>(std::string_view(ProgramVersion).size()),
+                    std::string_view(ProgramVersion).data());
+        return FinishStandardOutput("the version");
+    }
+#if defined(TRAXPLOT_LEAN_PROGRAM)
+    if (NeedsFullProgram(line)) return Fail(RunFullProgram(argv), Failure);
+    return RunScriptedFrontend(line.request);
+#else
+    (void)argv;
+    if (line.frontend == Frontend::Scripted) return RunScriptedFrontend(line.request);
+    return RunHost(line);
+#endif
+}
 
 }  // namespace
 
@@ -521,7 +545,7 @@ int TRAXPLOT_MAIN_ENTRY(int argc, char** argv) {
 int main(int argc, char** argv) {
 #endif
     try {
-        return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
+        return traxplot::Main(std::span<char*>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0), argv);
     } catch (const std::bad_alloc&) {
         return traxplot::Fail("stopped: out of memory; no output was written", traxplot::Failure);
     } catch (const std::exception& failure) {

@@ -3,8 +3,9 @@
 # and a payload of exactly the expected files, owned by root with Debian's modes.
 # The window module is held to the same: its SDL2 must be in Depends although the program itself
 # never links it.
+# The full program, where the program a user starts is the static one, is held to it as well.
 # cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DVERSION=... -DBINARY=... -DCPACK=... [-DWINDOW_MODULE=lib/...so
-#       -DWINDOW_MODULE_FILE=...] -P check-debian-package.cmake
+#       -DWINDOW_MODULE_FILE=...] [-DFULL_PROGRAM=lib/... -DFULL_PROGRAM_FILE=...] -P check-debian-package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expected-files.cmake)
 
@@ -56,8 +57,9 @@ if(NOT "libpng16-16" IN_LIST depends_names)
   message(FATAL_ERROR "Depends does not name libpng16-16, which the program loads to write a PNG: '${depends}'")
 endif()
 set(needed "")
-foreach(object ${BINARY} ${WINDOW_MODULE_FILE})
-  Run(dynamic readelf --dynamic ${object})
+foreach(object ${BINARY} ${FULL_PROGRAM_FILE} ${WINDOW_MODULE_FILE})
+  # A static program has no dynamic section: readelf says so and names no library.
+  execute_process(COMMAND readelf --dynamic ${object} OUTPUT_VARIABLE dynamic ERROR_QUIET)
   string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" object_needed "${dynamic}")
   list(APPEND needed ${object_needed})
 endforeach()
@@ -81,7 +83,7 @@ foreach(entry IN LISTS needed)
   endif()
 endforeach()
 
-# Payload: regular files only, each root-owned; the program 0755, everything else (the window
+# Payload: regular files only, each root-owned; the programs 0755, everything else (the window
 # module too, as Debian installs shared objects) 0644.
 Run(contents dpkg-deb --contents ${deb})
 string(REPLACE "\n" ";" lines "${contents}")
@@ -96,7 +98,7 @@ foreach(line IN LISTS lines)
   set(mode ${CMAKE_MATCH_1})
   set(path ${CMAKE_MATCH_2})
   list(APPEND found ${path})
-  if(path STREQUAL "bin/traxplot")
+  if(path STREQUAL "bin/traxplot" OR (FULL_PROGRAM AND path STREQUAL FULL_PROGRAM))
     set(wanted_mode "-rwxr-xr-x")
   else()
     set(wanted_mode "-rw-r--r--")

@@ -1,7 +1,8 @@
 # Installs the build into a scratch DESTDIR with the Debian prefix and checks the tree: exactly
 # the expected files, the man page as configured, the desktop entry, icons and documents as
 # committed, a 256 x 256 PNG icon, and the window module where the installed program looks for it.
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... [-DWINDOW_MODULE=lib/...so] -P check-install-tree.cmake
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... [-DWINDOW_MODULE=lib/...so] [-DFULL_PROGRAM=lib/...]
+#       -P check-install-tree.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/expected-files.cmake)
 
@@ -57,13 +58,16 @@ if(NOT png_head MATCHES "^89504e470d0a1a0a0000000d4948445200000100" OR
   message(FATAL_ERROR "The 256x256 icon is not a 256 x 256 PNG (header ${png_head})")
 endif()
 
-file(READ ${usr}/bin/traxplot elf_head LIMIT 4 HEX)
-if(NOT elf_head STREQUAL "7f454c46")
-  message(FATAL_ERROR "bin/traxplot is not an executable (header ${elf_head})")
-endif()
+foreach(program bin/traxplot ${FULL_PROGRAM})
+  file(READ ${usr}/${program} elf_head LIMIT 4 HEX)
+  if(NOT elf_head STREQUAL "7f454c46")
+    message(FATAL_ERROR "${program} is not an executable (header ${elf_head})")
+  endif()
+endforeach()
 
-# The installed program finds and loads its window module: asked for a window on a display that
-# is not there, it is SDL in the module that says so, not the program that the module is missing.
+# The installed program finds and loads its window module (through the full program, where the
+# two are apart): asked for a window on a display that is not there, it is SDL in the module that
+# says so, not the program that the module or the full program is missing.
 if(WINDOW_MODULE)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WAYLAND_DISPLAY DISPLAY=:32767 SDL_VIDEODRIVER=x11
                           ${usr}/bin/traxplot --window

@@ -1,6 +1,7 @@
 # The files that installing traxplot puts under its prefix, the same for `cmake --install` and
 # for the .deb. The README and the decisions are there whenever the source tree has them; the
-# window module (WINDOW_MODULE, relative to the prefix) whenever the build has a window.
+# window module (WINDOW_MODULE, relative to the prefix) whenever the build has a window, and the
+# full program (FULL_PROGRAM) whenever the program a user starts is the static one.
 function(TraxplotExpectedFiles source_dir out_var)
   set(files
       bin/traxplot
@@ -17,6 +18,9 @@ function(TraxplotExpectedFiles source_dir out_var)
   endif()
   if(WINDOW_MODULE)
     list(APPEND files ${WINDOW_MODULE})
+  endif()
+  if(FULL_PROGRAM)
+    list(APPEND files ${FULL_PROGRAM})
   endif()
   list(SORT files)
   set(${out_var} ${files} PARENT_SCOPE)

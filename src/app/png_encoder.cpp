@@ -10,7 +10,7 @@
 #include <vector>
 
 #if defined(TRAXPLOT_PNG_AT_RUN_TIME)
-#include <dlfcn.h>
+#include "plan/run_time_library.hpp"
 #endif
 
 namespace traxplot {
@@ -27,12 +27,12 @@ struct PngFunctions {
 // libpng found by its soname, as the dynamic loader would find it had the program linked it, and
 // kept loaded for the rest of the process; nothing when it is not installed.
 std::optional<PngFunctions> LoadPng() {
-    void* library = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenRunTimeLibrary("libpng16.so.16");
     if (library == nullptr) return std::nullopt;
     PngFunctions functions;
     functions.write_to_memory =
-        reinterpret_cast<decltype(&png_image_write_to_memory)>(::dlsym(library, "png_image_write_to_memory"));
-    functions.free_image = reinterpret_cast<decltype(&png_image_free)>(::dlsym(library, "png_image_free"));
+        reinterpret_cast<decltype(&png_image_write_to_memory)>(RunTimeSymbol(library, "png_image_write_to_memory"));
+    functions.free_image = reinterpret_cast<decltype(&png_image_free)>(RunTimeSymbol(library, "png_image_free"));
     if (functions.write_to_memory == nullptr || functions.free_image == nullptr) return std::nullopt;
     return functions;
 }

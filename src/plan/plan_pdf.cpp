@@ -13,11 +13,11 @@
 #include <utility>
 
 #include "plan/plan_output.hpp"
+#include "plan/run_time_library.hpp"
 
 #if !defined(__EMSCRIPTEN__)
 #include <cairo/cairo-pdf.h>
 #include <cairo/cairo.h>
-#include <dlfcn.h>
 #endif
 
 namespace traxplot {
@@ -191,12 +191,12 @@ struct CairoFunctions {
 
 template <typename Function>
 bool Bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
+    function = reinterpret_cast<Function>(RunTimeSymbol(library, name));
     return function != nullptr;
 }
 
 std::optional<CairoFunctions> LoadCairo() {
-    void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* library = OpenRunTimeLibrary("libcairo.so.2");
     if (library == nullptr) return std::nullopt;
     CairoFunctions f;
     const bool bound =

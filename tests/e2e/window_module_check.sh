@@ -13,6 +13,9 @@ command -v tmux >/dev/null || { echo "SKIP: tmux is not installed"; exit $SKIP; 
 
 rm -rf "$work" && mkdir -p "$work/bin" && cd "$work" || fail "cannot make $work"
 cp "$traxplot" bin/traxplot || fail "cannot copy $traxplot"
+# Where the program a user starts is the static one, the full program beside it plays the terminal.
+full=$(dirname "$traxplot")/traxplot-full
+if [[ -e $full ]]; then cp "$full" bin/traxplot-full || fail "cannot copy $full"; fi
 export LANG=C.UTF-8
 socket="traxplot-e2e-module-$$"
 t() { tmux -u -L "$socket" -f /dev/null "$@"; }

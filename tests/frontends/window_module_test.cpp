@@ -1,6 +1,8 @@
 // The window module and its loader: where the module is looked for, what a missing or unfitting
 // module says, the real module loaded in process, and the built program, which links no SDL2 and
-// finds its module beside itself or in the installed layout of a copy in a temporary folder.
+// finds its module beside itself or in the installed layout of a copy in a temporary folder. Where
+// the program a user starts is the static one, it hands such runs to the full program, found the
+// same way.
 #if defined(TRAXPLOT_WINDOW_MODULE)
 #include "frontends/window_module/window_module_loader.hpp"
 
@@ -103,7 +105,7 @@ std::string Needed(const std::string& object) {
 }
 
 TEST(BuiltProgram, LinksNoSdlNorTheSharedCppRuntime) {
-    const std::string needed = Needed(TRAXPLOT_BINARY);
+    const std::string needed = Needed(TRAXPLOT_FULL_BINARY);
     ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << "readelf showed nothing: " << needed;
     EXPECT_EQ(needed.find("SDL"), std::string::npos) << needed;
 #if defined(TRAXPLOT_STATIC_CPP_RUNTIME)
@@ -114,7 +116,7 @@ TEST(BuiltProgram, LinksNoSdlNorTheSharedCppRuntime) {
 
 TEST(BuiltProgram, LddShowsNoSdl) {
     std::string text;
-    if (FILE* pipe = ::popen(("ldd '" + std::string(TRAXPLOT_BINARY) + "' 2>&1").c_str(), "r")) {
+    if (FILE* pipe = ::popen(("ldd '" + std::string(TRAXPLOT_FULL_BINARY) + "' 2>&1").c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
         ::pclose(pipe);
@@ -123,13 +125,32 @@ TEST(BuiltProgram, LddShowsNoSdl) {
     EXPECT_EQ(text.find("SDL"), std::string::npos) << text;
 }
 
-// A copy of the built program in a temporary folder, with or without its module.
+#if defined(TRAXPLOT_LEAN_BUILD)
+// The program a scripted run starts has no interpreter and needs no shared library at all.
+TEST(BuiltProgram, TheProgramAUserStartsIsStatic) {
+    std::string headers;
+    if (FILE* pipe = ::popen(("readelf --program-headers '" + std::string(TRAXPLOT_BINARY) + "'").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) headers += buffer;
+        ::pclose(pipe);
+    }
+    ASSERT_NE(headers.find("LOAD"), std::string::npos) << "readelf showed nothing: " << headers;
+    EXPECT_EQ(headers.find("INTERP"), std::string::npos) << headers;
+    EXPECT_EQ(Needed(TRAXPLOT_BINARY).find("(NEEDED)"), std::string::npos);
+}
+#endif
+
+// A copy of the built program in a temporary folder (with the full program beside it where the
+// two are apart), with or without its module.
 class ProgramCopy : public test::TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         fs::create_directories(m_folder / "bin");
         fs::copy_file(TRAXPLOT_BINARY, m_folder / "bin/traxplot");
+#if defined(TRAXPLOT_LEAN_BUILD)
+        fs::copy_file(TRAXPLOT_FULL_BINARY, m_folder / "bin/traxplot-full");
+#endif
     }
     // Runs a command in a shell with standard input from /dev/null; returns its status and what
     // it wrote to standard error.
@@ -183,6 +204,38 @@ TEST_F(ProgramCopy, AScriptedRunNeedsNoModule) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
 }
+
+#if defined(TRAXPLOT_LEAN_BUILD)
+// The installed layout: the full program and its module in lib/traxplot, the program in bin.
+TEST_F(ProgramCopy, FindsTheFullProgramInTheInstalledLayout) {
+    const fs::path installed = WindowModulePlaces(m_folder / "bin/traxplot")[1].parent_path();
+    fs::create_directories(installed);
+    fs::rename(m_folder / "bin/traxplot-full", installed / "traxplot-full");
+    fs::copy_file(TRAXPLOT_WINDOW_MODULE, installed / "traxplot-window.so");
+    const Outcome outcome = AskForAWindow();
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "traxplot: cannot reach the display :32767 for the window\n");
+}
+
+// Alone, the static program still plays scripted runs, and says what it cannot do.
+TEST_F(ProgramCopy, WithoutTheFullProgramScriptedRunsStillRun) {
+    fs::remove(m_folder / "bin/traxplot-full");
+    std::ofstream(m_folder / "setup.keys") << "\n";
+    const Outcome scripted = RunShell("cd '" + m_folder.string() + "' && bin/traxplot --keys setup.keys");
+    EXPECT_EQ(scripted.status, 0);
+    EXPECT_EQ(scripted.err, "");
+    const std::string missing = "traxplot: the full program is not installed (no traxplot-full in " +
+                                (m_folder / "bin").string() + " or " + (m_folder / "lib/traxplot").string() +
+                                "): only scripted runs without --screen-image or --plan-pdf can run\n";
+    for (const std::string& options : {std::string("--window"), std::string("--keys setup.keys --screen-image s.png"),
+                                       std::string("--keys setup.keys --plan-pdf p.pdf")}) {
+        const Outcome outcome = RunShell("cd '" + m_folder.string() + "' && bin/traxplot " + options);
+        EXPECT_EQ(outcome.status, 1) << options;
+        EXPECT_EQ(outcome.err, missing) << options;
+        EXPECT_FALSE(fs::exists(m_folder / "s.png") || fs::exists(m_folder / "p.pdf")) << options;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace traxplot
