@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/case_name.hpp"
 
@@ -150,27 +152,48 @@ TEST_F(BraillePictureTest, SingleColourCellsKeepTheirColour) {
     EXPECT_EQ(frame.RowText(0, false).find('\x1b'), std::string::npos);
 }
 
-// F3's plan: any picture, a dot a pixel, its cells rounded up; a cell of cyan or magenta alone
-// keeps its colour, one with white in it is plain.
+// F3's plan: any picture, a dot a pixel, its cells rounded up; without tints every cell is plain.
 TEST(BraillePicture, APictureIsADotAPixel) {
     RgbImage picture(3, 5);
     picture.Set(0, 0, White);
     picture.Set(1, 3, LightCyan);
     picture.Set(2, 0, LightMagenta);
-    picture.Set(2, 4, LightCyan);
     picture.Set(2, 4, 0x303030);
     const BrailleFrame frame = RenderBraillePicture(picture);
     ASSERT_EQ(frame.columns, 2);
     ASSERT_EQ(frame.rows, 2);
     EXPECT_EQ(frame.At(0, 0), char32_t{0x2800 + 0x01 + 0x80});
-    EXPECT_EQ(frame.tints[0], CellTint::Plain);
     EXPECT_EQ(frame.At(0, 1), char32_t{0x2801});
-    EXPECT_EQ(frame.tints[1], CellTint::Magenta);
     EXPECT_EQ(frame.At(1, 0), U' ');
     EXPECT_EQ(frame.At(1, 1), char32_t{0x2801});
-    EXPECT_EQ(frame.tints[3], CellTint::Plain);
+    for (const CellTint tint : frame.tints) EXPECT_EQ(tint, CellTint::Plain);
     EXPECT_FALSE(frame.cursor);
     EXPECT_EQ(RenderBraillePicture(RgbImage{}).cells.size(), 0u);
+}
+
+// A cell takes the tint of the first listed colour it shows, whatever else is in it, and stays
+// plain with none of them; the tint reaches the row's text as its colour.
+TEST(BraillePicture, ACellShowsItsMostTellingMark) {
+    const std::array<PictureTint, 3> tints{
+        {{LightCyan, CellTint::Cyan}, {White, CellTint::Plain}, {0x303030, CellTint::Grey}}};
+    struct Case {
+        std::vector<RgbColour> pixels;
+        CellTint tint;
+    };
+    const std::vector<Case> cases{{{0x303030}, CellTint::Grey},
+                                  {{0x303030, White}, CellTint::Plain},
+                                  {{White, LightCyan, 0x303030}, CellTint::Cyan},
+                                  {{LightMagenta}, CellTint::Plain}};
+    for (const Case& one : cases) {
+        RgbImage picture(2, 4);
+        for (std::size_t i = 0; i < one.pixels.size(); ++i) picture.Set(0, static_cast<int>(i), one.pixels[i]);
+        const BrailleFrame frame = RenderBraillePicture(picture, tints);
+        ASSERT_EQ(frame.tints.size(), 1u);
+        EXPECT_EQ(frame.tints[0], one.tint) << one.pixels.size() << " pixels";
+    }
+    RgbImage grid(2, 4);
+    grid.Set(1, 1, 0x303030);
+    EXPECT_EQ(RenderBraillePicture(grid, tints).RowText(0, true), "\x1b[90m\u2810\x1b[39m");
 }
 
 TEST_F(BraillePictureTest, CursorFollowsThePackedText) {

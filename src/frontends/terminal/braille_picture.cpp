@@ -54,6 +54,9 @@ const char* TintSgr(CellTint tint) {
     switch (tint) {
         case CellTint::Cyan: return "\x1b[96m";
         case CellTint::Magenta: return "\x1b[95m";
+        case CellTint::Green: return "\x1b[92m";
+        case CellTint::Yellow: return "\x1b[33m";
+        case CellTint::Grey: return "\x1b[90m";
         default: return "\x1b[39m";
     }
 }
@@ -197,7 +200,7 @@ BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& l
     return frame;
 }
 
-BrailleFrame RenderBraillePicture(const RgbImage& picture) {
+BrailleFrame RenderBraillePicture(const RgbImage& picture, std::span<const PictureTint> tints) {
     BrailleFrame frame;
     frame.columns = (picture.Width() + 1) / 2;
     frame.rows = (picture.Height() + 3) / 4;
@@ -207,8 +210,7 @@ BrailleFrame RenderBraillePicture(const RgbImage& picture) {
     for (int term_row = 0; term_row < frame.rows; ++term_row) {
         for (int term_column = 0; term_column < frame.columns; ++term_column) {
             unsigned bits = 0;
-            bool cyan_only = true;
-            bool magenta_only = true;
+            std::size_t rank = tints.size();  // the first of `tints` seen in the cell
             for (int dot_x = 0; dot_x < 2; ++dot_x) {
                 for (int dot_y = 0; dot_y < 4; ++dot_y) {
                     const int x = term_column * 2 + dot_x;
@@ -217,16 +219,16 @@ BrailleFrame RenderBraillePicture(const RgbImage& picture) {
                     const RgbColour colour = picture.At(x, y);
                     if (colour == Black) continue;
                     bits |= BrailleBits[static_cast<std::size_t>(dot_x)][static_cast<std::size_t>(dot_y)];
-                    cyan_only = cyan_only && colour == LightCyan;
-                    magenta_only = magenta_only && colour == LightMagenta;
+                    for (std::size_t i = 0; i < rank; ++i) {
+                        if (tints[i].colour == colour) rank = i;
+                    }
                 }
             }
             if (bits == 0) continue;
             const auto index = static_cast<std::size_t>(term_row) * static_cast<std::size_t>(frame.columns) +
                                static_cast<std::size_t>(term_column);
             frame.cells[index] = BrailleBase + bits;
-            if (cyan_only) frame.tints[index] = CellTint::Cyan;
-            if (magenta_only) frame.tints[index] = CellTint::Magenta;
+            if (rank < tints.size()) frame.tints[index] = tints[rank].tint;
         }
     }
     return frame;

@@ -3,6 +3,7 @@
 // drawn in braille (2 x 4 dots a cell, lit when any pixel under a dot is) with the grid's text laid
 // over it as real characters, each run of words packed from where it starts so that it reads.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ struct BrailleLayout {
 };
 
 // The colour a terminal cell is written in.
-enum class CellTint { Plain, Cyan, Magenta };
+enum class CellTint { Plain, Cyan, Magenta, Green, Yellow, Grey };
 
 // Where the terminal's own cursor goes and what it looks like.
 enum class TerminalCursorShape { Underline, Block };
@@ -56,8 +57,15 @@ int LayoutRows(const BrailleLayout& layout);
 
 BrailleFrame RenderBraille(const DisplaySurface& surface, const BrailleLayout& layout);
 
-// Any picture in braille, one dot a pixel, lit where the pixel is not black (F3's plan): a cell of
-// light cyan alone, or of light magenta alone, is tinted so.
-BrailleFrame RenderBraillePicture(const RgbImage& picture);
+// A colour of a picture and the tint of a cell that shows it.
+struct PictureTint {
+    RgbColour colour = Black;
+    CellTint tint = CellTint::Plain;
+};
+
+// Any picture in braille, one dot a pixel, lit where the pixel is not black (F3's plan). A cell
+// takes the tint of the first of `tints` whose colour one of its pixels has (so the list goes from
+// the most telling mark to the least), and is plain when it has none of them.
+BrailleFrame RenderBraillePicture(const RgbImage& picture, std::span<const PictureTint> tints = {});
 
 }  // namespace traxplot

@@ -4,6 +4,7 @@
 // screen is left behind in the terminal.
 #include "frontends/terminal/terminal_frontend.hpp"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -190,8 +191,15 @@ private:
             // Fitted to the terminal, less the status line's row.
             const int plan_columns = std::min(columns, MaxPlanColumns);
             const int plan_rows = std::min(rows - 1, MaxPlanRows);
+            // The marks outrank the track, and the track the table and the grid behind it.
+            static constexpr std::array<PictureTint, 6> PlanTints{{{PlanCrossingColour, CellTint::Cyan},
+                                                                   {PlanTurnoutColour, CellTint::Green},
+                                                                   {PlanOpenEndColour, CellTint::Magenta},
+                                                                   {PlanTrackColour, CellTint::Plain},
+                                                                   {PlanTableColour, CellTint::Yellow},
+                                                                   {PlanGridColour, CellTint::Grey}}};
             frame = RenderBraillePicture(
-                PlanPicture(m_app.Plan().Recorder().CurrentPlan(), plan_columns * 2, plan_rows * 4));
+                PlanPicture(m_app.Plan().Recorder().CurrentPlan(), plan_columns * 2, plan_rows * 4), PlanTints);
             m_drawn_plan_changes = plan_changes;
             m_plan_drawn_at = now;
         } else {
