@@ -1,7 +1,8 @@
 // The page around the planner: it queues the key events and button presses for the program
 // (traxplot.js, WebAssembly), shows the pictures it hands over in the one canvas, sounds the beep
-// and makes the downloads. The program decides what every key means; the page only decides which
-// keys the browser keeps for itself.
+// and makes the downloads. Beside the canvas it shows the plan to scale the program draws, and
+// hands it the table field's text. The program decides what every key means and what the table
+// field's text says; the page only decides which keys the browser keeps for itself.
 'use strict';
 
 (function () {
@@ -12,11 +13,20 @@
   const closure = document.getElementById('closure');
   const closureText = document.getElementById('closure-text');
   const context = canvas.getContext('2d', { alpha: false });
+  const stage = document.getElementById('stage');
+  const planPanel = document.getElementById('plan-panel');
+  const planView = document.getElementById('plan-view');
+  const planCanvas = document.getElementById('plan');
+  const planContext = planCanvas.getContext('2d', { alpha: false });
+  const tableField = document.getElementById('table');
+  const tableProblem = document.getElementById('table-problem');
 
   const sessionFile = document.getElementById('session-file');
   const events = [];
   // The session's key script, kept in the browser so that a reload resumes it.
   const SessionKey = 'traxplot-session';
+  // The table field's text, kept as typed (a reload shows it, and what is wrong with it, again).
+  const TableKey = 'traxplot-table';
   let upload = null;
   let storageProblem = false;
   let otherTab = false;
@@ -106,14 +116,33 @@
         '(use Download session to keep it).');
   });
 
+  // The canvas's room, in device pixels: the stage less the plan panel's least size, the panel
+  // beside the canvas in a window wider than 4:3 and below it otherwise; the panel takes what
+  // the canvas leaves. The canvas is sized by the stage, never by the panel's contents.
   function room() {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.floor(screen.clientWidth * ratio), Math.floor(screen.clientHeight * ratio)];
+    const [width, height] = [stage.clientWidth, stage.clientHeight];
+    const below = width < height * 4 / 3;
+    stage.classList.toggle('below', below);
+    const least = getComputedStyle(planPanel);
+    const across = below ? width : width - (parseFloat(least.minWidth) || 0);
+    const down = below ? height - (parseFloat(least.minHeight) || 0) : height;
+    return [Math.floor(Math.max(across, 0) * ratio), Math.floor(Math.max(down, 0) * ratio)];
   }
 
   function queueResize() {
     const [width, height] = room();
     queue(`3${width}\t${height}`);
+  }
+
+  // The plan's picture is drawn for its panel at one pixel per device pixel.
+  function queuePlanRoom() {
+    const ratio = window.devicePixelRatio || 1;
+    queue(`4${Math.floor(planView.clientWidth * ratio)}\t${Math.floor(planView.clientHeight * ratio)}`);
+  }
+
+  function queueTable() {
+    queue(`5${tableField.value}`);
   }
 
   function downloadBlob(blob, name) {
@@ -153,6 +182,14 @@
 
   window.addEventListener('keydown', (event) => {
     if (event.isComposing || browserKeeps(event)) return;
+    // The table field takes its own keys; Enter or Esc gives the keys back to the planner.
+    if (event.target === tableField) {
+      if (event.key === 'Enter' || event.key === 'Escape') {
+        event.preventDefault();
+        canvas.focus();
+      }
+      return;
+    }
     if (event.target instanceof HTMLButtonElement && (event.key === ' ' || event.key === 'Enter')) return;
     event.preventDefault();
     startAudio();
@@ -161,9 +198,25 @@
     queue(`1${event.key}\t${event.code}\t${mods}`);
   });
   window.addEventListener('pointerdown', startAudio);
-  // The room for the canvas changes with the window, full screen and the device pixel ratio.
-  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(screen);
-  window.addEventListener('resize', queueResize);
+  // The room for the canvas changes with the window, full screen and the device pixel ratio; the
+  // plan's panel with them, and with the table field's message above it.
+  if (window.ResizeObserver) {
+    new ResizeObserver(queueResize).observe(stage);
+    new ResizeObserver(queuePlanRoom).observe(planView);
+  }
+  window.addEventListener('resize', () => { queueResize(); queuePlanRoom(); });
+
+  // The table the layout is to fit: the program reads the field's text as the command line's
+  // --table, at every change, and says next to the field what is wrong with a text that is none.
+  try { tableField.value = window.localStorage.getItem(TableKey) || ''; } catch (e) { tableField.value = ''; }
+  tableField.addEventListener('input', () => {
+    try {
+      if (tableField.value === '') window.localStorage.removeItem(TableKey);
+      else window.localStorage.setItem(TableKey, tableField.value);
+    } catch (e) { /* not kept over a reload: the field still works */ }
+    queueTable();
+  });
+  queueTable();
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -200,11 +253,16 @@
   button('plan-print', () => queue('2plan-print'));
 
   window.TraxplotPage = {
-    // Copies the oldest event into the program's buffer; returns its kind (0: none).
+    // Copies the oldest event into the program's buffer; returns its kind (0: none). One that
+    // does not fit stays queued, and minus the bytes it needs is returned instead.
     takeEvent(buffer, size) {
-      const event = events.shift();
+      const event = events[0];
       if (event === undefined) return 0;
-      Module.stringToUTF8(event.slice(1), buffer, size);
+      const text = event.slice(1);
+      const needed = new TextEncoder().encode(text).length + 1;
+      if (needed > size) return -needed;
+      events.shift();
+      Module.stringToUTF8(text, buffer, size);
       return Number(event[0]);
     },
     // The program's page object: its ticks begin.
@@ -263,6 +321,21 @@
     // A text file the program made (its bytes copied out of the program's memory).
     downloadText(bytes, name, type) {
       downloadBlob(new Blob([bytes], { type }), name);
+    },
+    planPictures: 0,
+    // The plan to scale, drawn by the program for the panel's size in device pixels.
+    presentPlan(rgba, width, height) {
+      if (planCanvas.width !== width || planCanvas.height !== height) {
+        planCanvas.width = width;
+        planCanvas.height = height;
+      }
+      planContext.putImageData(pixels(rgba, width, height), 0, 0);
+      ++this.planPictures;
+    },
+    // What is wrong with the table field's text ('' when it is a table, or empty).
+    showTable(problemText) {
+      tableProblem.textContent = problemText;
+      tableField.setAttribute('aria-invalid', problemText ? 'true' : 'false');
     },
     // Whether the layout's ends meet ("closed", "gap 20.0 in, 60 deg"), beside the canvas; the
     // plan downloads once a layout has begun.
@@ -362,6 +435,7 @@
       message.textContent = '';
       canvas.focus();
       queueResize();
+      queuePlanRoom();
     },
     onAbort(what) { problem(`traxplot stopped with an error: ${what}. Reload the page to start again.`); },
   };
