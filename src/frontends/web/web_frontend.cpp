@@ -25,7 +25,6 @@
 #include "app/application.hpp"
 #include "app/beep_wave.hpp"
 #include "app/key_script.hpp"
-#include "app/plan_picture.hpp"
 #include "flow/machine.hpp"
 #include "frontends/common/cursor_blink.hpp"
 #include "frontends/common/frame_presenter.hpp"
@@ -53,9 +52,10 @@ EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, c
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
 EM_JS(void, PageShowPlan, (const char* closure, int started),
       { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
-EM_JS(void, PagePresentPlan, (const std::uint8_t* rgba, int width, int height),
-      { TraxplotPage.presentPlan(rgba, width, height); });
-EM_JS(void, PageShowTable, (const char* problem), { TraxplotPage.showTable(UTF8ToString(problem)); });
+EM_JS(void, PageShowPlanDrawing, (const char* svg, int size),
+      { TraxplotPage.showPlanDrawing(new TextDecoder().decode(HEAPU8.slice(svg, svg + size))); });
+EM_JS(void, PageShowFieldProblem, (int field, const char* problem),
+      { TraxplotPage.showFieldProblem(field, UTF8ToString(problem)); });
 EM_JS(void, PagePrintPages, (const char* html, int size),
       { TraxplotPage.printPages(new TextDecoder().decode(HEAPU8.slice(html, html + size))); });
 EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
@@ -79,15 +79,14 @@ namespace traxplot {
 namespace {
 
 // The kinds of event the page queues; the text after the kind is tab-separated, but for the
-// table field's text, which is taken whole.
-enum class PageEvent { None = 0, Key = 1, Command = 2, Resize = 3, PlanRoom = 4, Table = 5 };
+// table's and the track width's fields, whose text is taken whole.
+enum class PageEvent { None = 0, Key = 1, Command = 2, Resize = 3, Table = 4, TrackWidth = 5 };
 
-// The plan's panel is drawn at most this often while track is laid, as the window's F3 view is,
-// and once more after the last change.
+// The plan's panel is drawn at most this often while track is laid, and once more after the last
+// change; a drawing that takes long (thousands of sections) waits four times as long as it took,
+// so that the panel never takes more than a fifth of the page's time.
 constexpr std::chrono::milliseconds PlanRedrawInterval{250};
-// The plan's picture is at most this big a side (device pixels): more than a panel beside the
-// canvas takes on any screen, and a page claiming a bigger one is drawn this big and scaled up.
-constexpr int MaxPlanSidePx = 2048;
+constexpr int PlanCostFactor = 4;
 
 using Clock = HostPlatform::Clock;
 
@@ -131,6 +130,21 @@ std::optional<PlanTable> FieldTable(std::string_view text, std::string& problem)
     constexpr std::string_view Option = "--table";
     if (!table && problem.starts_with(Option)) problem.replace(0, Option.size(), "The table");
     return table;
+}
+
+// The track width field's text as the fit's track width: nothing (the gauge's own) for a blank
+// field; the command line's --track-width figure otherwise, blanks around it allowed.
+std::optional<double> FieldTrackWidth(std::string_view text, std::string& problem) {
+    problem.clear();
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view figure = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    std::optional<double> width = ParseTrackWidth(figure);
+    if (!width) {
+        problem = "The track width needs a width in inches from 0 to " + Short(MaxTrackWidthIn) + ", not '" +
+                  std::string(figure) + "'";
+    }
+    return width;
 }
 
 // "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
@@ -379,41 +393,45 @@ private:
 
     // How long until the plan beside the canvas is to be shown again: nothing while it is as
     // shown; zero when due now (at once after a fresh program, a table or the planner's end; the
-    // first change after a quiet spell too; then at most every PlanRedrawInterval).
+    // first change after a quiet spell too; then at most every PlanRedrawInterval, or four times
+    // what the last drawing took).
     std::optional<Clock::duration> PlanDue(Clock::time_point now) const {
         if (m_plan_forced) return Clock::duration::zero();
-        const bool stale = m_app.Plan().Changes() != m_plan_changes_shown || AtSetup() != m_plan_at_setup ||
-                           m_plan_room_shown != m_plan_room;
+        const bool stale = m_app.Plan().Changes() != m_plan_changes_shown || AtSetup() != m_plan_at_setup;
         if (!stale) return std::nullopt;
         if (now < m_plan_shown_at) return Clock::duration::zero();
-        return std::max<Clock::duration>(m_plan_shown_at + PlanRedrawInterval - now, Clock::duration::zero());
+        const Clock::duration interval = std::max<Clock::duration>(PlanRedrawInterval, m_plan_cost * PlanCostFactor);
+        return std::max<Clock::duration>(m_plan_shown_at + interval - now, Clock::duration::zero());
     }
 
-    // The summary beside the canvas and the plan's picture in its panel, from one snapshot (its
+    // The summary beside the canvas and the plan's drawing in its panel, from one snapshot (its
     // joints are the costly part of either). None on the setup screen (after the demo, or a
-    // layout quit), where no layout is being laid: the summary goes and the panel shows the grid.
+    // layout quit), where no layout is being laid, nor before the first layout.
     void ShowPlan() {
         const PlanWatch& watch = m_app.Plan();
         const bool at_setup = AtSetup();
+        const Clock::time_point start = Clock::now();
         m_plan_forced = false;
         m_plan_changes_shown = watch.Changes();
         m_plan_at_setup = at_setup;
-        m_plan_room_shown = m_plan_room;
-        m_plan_shown_at = Clock::now();
         const Plan plan = at_setup ? Plan{} : watch.Recorder().CurrentPlan();
         PageShowPlan(StatusText(plan).c_str(), watch.Started() ? 1 : 0);
-        if (m_plan_room.first <= 0 || m_plan_room.second <= 0) return;
-        ToRgba(PlanPicture(plan, m_plan_room.first, m_plan_room.second), m_plan_rgba);
-        PagePresentPlan(m_plan_rgba.data(), m_plan_room.first, m_plan_room.second);
+        const std::string drawing = plan.started ? PlanPanelSvg(plan) : std::string();
+        PageShowPlanDrawing(drawing.data(), static_cast<int>(drawing.size()));
+        m_plan_shown_at = Clock::now();
+        m_plan_cost = m_plan_shown_at > start ? m_plan_shown_at - start : Clock::duration::zero();
     }
 
-    // The table field's text: the plan is fitted to it at once, and the field told what is wrong
-    // with it; a text that is no table fits the plan to none, as an empty field does.
-    void SetTable(std::string_view text) {
+    // A field's text (the table, the track width): the plan is fitted to it at once, and the
+    // field told what is wrong with it; a text that is none fits the plan as an empty field does.
+    void SetPlanField(PageEvent field, std::string_view text) {
         std::string problem;
-        m_plan_options.table = FieldTable(text, problem);
+        if (field == PageEvent::Table)
+            m_plan_options.table = FieldTable(text, problem);
+        else
+            m_plan_options.track_width_in = FieldTrackWidth(text, problem);
         m_app.SetPlanOptions(m_plan_options);
-        PageShowTable(problem.c_str());
+        PageShowFieldProblem(static_cast<int>(field), problem.c_str());
         m_plan_forced = true;
     }
 
@@ -451,8 +469,8 @@ private:
     }
 
     void Handle(PageEvent kind, std::string_view text) {
-        if (kind == PageEvent::Table) {
-            SetTable(text);
+        if (kind == PageEvent::Table || kind == PageEvent::TrackWidth) {
+            SetPlanField(kind, text);
             return;
         }
         const std::vector<std::string_view> fields = SplitTabs(text);
@@ -498,12 +516,8 @@ private:
                 PagePlaceCanvas(m_place.width, m_place.height);
                 break;
             }
-            case PageEvent::PlanRoom:
-                // The plan's panel in device pixels: its picture is drawn at that size.
-                if (fields.size() < 2) return;
-                m_plan_room = {std::min(ToInt(fields[0]), MaxPlanSidePx), std::min(ToInt(fields[1]), MaxPlanSidePx)};
-                break;
             case PageEvent::Table:
+            case PageEvent::TrackWidth:
             case PageEvent::None: break;
         }
     }
@@ -650,10 +664,8 @@ private:
     std::uint64_t m_plan_changes_shown = ~std::uint64_t{0};
     bool m_plan_forced = true;
     Clock::time_point m_plan_shown_at{};
-    // The plan panel's size in device pixels, and the size it was last drawn at.
-    std::pair<int, int> m_plan_room{0, 0};
-    std::pair<int, int> m_plan_room_shown{0, 0};
-    std::vector<std::uint8_t> m_plan_rgba;
+    // What the last drawing of the plan took (the page's parse of it included).
+    Clock::duration m_plan_cost{};
     PictureRect m_place;
     int m_undo_state = -1;
 };

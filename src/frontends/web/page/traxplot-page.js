@@ -1,8 +1,8 @@
 // The page around the planner: it queues the key events and button presses for the program
 // (traxplot.js, WebAssembly), shows the pictures it hands over in the one canvas, sounds the beep
 // and makes the downloads. Beside the canvas it shows the plan to scale the program draws, and
-// hands it the table field's text. The program decides what every key means and what the table
-// field's text says; the page only decides which keys the browser keeps for itself.
+// hands it the table's and the track width's fields. The program decides what every key means and
+// what the fields' texts say; the page only decides which keys the browser keeps for itself.
 'use strict';
 
 (function () {
@@ -16,17 +16,19 @@
   const stage = document.getElementById('stage');
   const planPanel = document.getElementById('plan-panel');
   const planView = document.getElementById('plan-view');
-  const planCanvas = document.getElementById('plan');
-  const planContext = planCanvas.getContext('2d', { alpha: false });
-  const tableField = document.getElementById('table');
-  const tableProblem = document.getElementById('table-problem');
+  // The fields the plan is fitted to, by the kind of event that hands the program their text,
+  // each with the key their text is kept under in the browser and the place for its problem.
+  const planFields = {
+    4: { input: document.getElementById('plan-table'), problem: document.getElementById('plan-table-problem'),
+         key: 'traxplot-table' },
+    5: { input: document.getElementById('plan-track-width'),
+         problem: document.getElementById('plan-track-width-problem'), key: 'traxplot-track-width' },
+  };
 
   const sessionFile = document.getElementById('session-file');
   const events = [];
   // The session's key script, kept in the browser so that a reload resumes it.
   const SessionKey = 'traxplot-session';
-  // The table field's text, kept as typed (a reload shows it, and what is wrong with it, again).
-  const TableKey = 'traxplot-table';
   let upload = null;
   let storageProblem = false;
   let otherTab = false;
@@ -135,16 +137,6 @@
     queue(`3${width}\t${height}`);
   }
 
-  // The plan's picture is drawn for its panel at one pixel per device pixel.
-  function queuePlanRoom() {
-    const ratio = window.devicePixelRatio || 1;
-    queue(`4${Math.floor(planView.clientWidth * ratio)}\t${Math.floor(planView.clientHeight * ratio)}`);
-  }
-
-  function queueTable() {
-    queue(`5${tableField.value}`);
-  }
-
   function downloadBlob(blob, name) {
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
@@ -182,8 +174,8 @@
 
   window.addEventListener('keydown', (event) => {
     if (event.isComposing || browserKeeps(event)) return;
-    // The table field takes its own keys; Enter or Esc gives the keys back to the planner.
-    if (event.target === tableField) {
+    // The plan's fields take their own keys; Enter or Esc gives the keys back to the planner.
+    if (event.target instanceof HTMLInputElement) {
       if (event.key === 'Enter' || event.key === 'Escape') {
         event.preventDefault();
         canvas.focus();
@@ -198,25 +190,25 @@
     queue(`1${event.key}\t${event.code}\t${mods}`);
   });
   window.addEventListener('pointerdown', startAudio);
-  // The room for the canvas changes with the window, full screen and the device pixel ratio; the
-  // plan's panel with them, and with the table field's message above it.
-  if (window.ResizeObserver) {
-    new ResizeObserver(queueResize).observe(stage);
-    new ResizeObserver(queuePlanRoom).observe(planView);
-  }
-  window.addEventListener('resize', () => { queueResize(); queuePlanRoom(); });
+  // The room for the canvas changes with the window, full screen and the device pixel ratio.
+  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(stage);
+  window.addEventListener('resize', queueResize);
 
-  // The table the layout is to fit: the program reads the field's text as the command line's
-  // --table, at every change, and says next to the field what is wrong with a text that is none.
-  try { tableField.value = window.localStorage.getItem(TableKey) || ''; } catch (e) { tableField.value = ''; }
-  tableField.addEventListener('input', () => {
-    try {
-      if (tableField.value === '') window.localStorage.removeItem(TableKey);
-      else window.localStorage.setItem(TableKey, tableField.value);
-    } catch (e) { /* not kept over a reload: the field still works */ }
-    queueTable();
-  });
-  queueTable();
+  // The table and the track width the layout is to fit: the program reads each field's text as
+  // the command line's --table and --track-width, at every change, and says next to the field what
+  // is wrong with a text that is none. The texts are kept as typed, so a reload shows them (and
+  // what is wrong with them) again.
+  for (const [kind, field] of Object.entries(planFields)) {
+    try { field.input.value = window.localStorage.getItem(field.key) || ''; } catch (e) { field.input.value = ''; }
+    field.input.addEventListener('input', () => {
+      try {
+        if (field.input.value === '') window.localStorage.removeItem(field.key);
+        else window.localStorage.setItem(field.key, field.input.value);
+      } catch (e) { /* not kept over a reload: the field still works */ }
+      queue(`${kind}${field.input.value}`);
+    });
+    queue(`${kind}${field.input.value}`);
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -322,20 +314,28 @@
     downloadText(bytes, name, type) {
       downloadBlob(new Blob([bytes], { type }), name);
     },
-    planPictures: 0,
-    // The plan to scale, drawn by the program for the panel's size in device pixels.
-    presentPlan(rgba, width, height) {
-      if (planCanvas.width !== width || planCanvas.height !== height) {
-        planCanvas.width = width;
-        planCanvas.height = height;
+    planDrawings: 0,
+    // The plan to scale, an SVG drawing the program made, in the panel beside the canvas (none
+    // before a layout or at the setup screen). Parsed as XML, so that a drawing that is not
+    // well formed leaves the last one standing rather than half of it.
+    showPlanDrawing(svg) {
+      ++this.planDrawings;
+      if (svg === '') {
+        planView.replaceChildren();
+        planView.classList.add('empty');
+        return;
       }
-      planContext.putImageData(pixels(rgba, width, height), 0, 0);
-      ++this.planPictures;
+      const drawing = new DOMParser().parseFromString(svg, 'image/svg+xml');
+      if (drawing.querySelector('parsererror') || drawing.documentElement.localName !== 'svg') return;
+      planView.replaceChildren(document.importNode(drawing.documentElement, true));
+      planView.classList.remove('empty');
     },
-    // What is wrong with the table field's text ('' when it is a table, or empty).
-    showTable(problemText) {
-      tableProblem.textContent = problemText;
-      tableField.setAttribute('aria-invalid', problemText ? 'true' : 'false');
+    // What is wrong with a plan field's text ('' when it is good, or empty).
+    showFieldProblem(kind, problemText) {
+      const field = planFields[kind];
+      if (!field) return;
+      field.problem.textContent = problemText;
+      field.input.setAttribute('aria-invalid', problemText ? 'true' : 'false');
     },
     // Whether the layout's ends meet ("closed", "gap 20.0 in, 60 deg"), beside the canvas; the
     // plan downloads once a layout has begun.
@@ -435,7 +435,6 @@
       message.textContent = '';
       canvas.focus();
       queueResize();
-      queuePlanRoom();
     },
     onAbort(what) { problem(`traxplot stopped with an error: ${what}. Reload the page to start again.`); },
   };
