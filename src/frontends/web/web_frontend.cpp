@@ -4,8 +4,8 @@
 // events and button presses and calls the page's tick from the browser's own loop: each tick
 // takes the queued events, runs the planner for a slice of time (or until it needs a key that is
 // not there, or the pace holds it back), shows the frame and returns to the browser. Beside the
-// canvas the page shows the plan to scale, the picture F3 shows in the window, in a canvas of its
-// own, with the table field the command line's --table stands for.
+// canvas the page shows the plan to scale, the Plan SVG's drawing in a panel of its own, fitted
+// to the table and track width fields that stand for the command line's --table and --track-width.
 #include "frontends/web/web_frontend.hpp"
 
 #include <emscripten.h>
