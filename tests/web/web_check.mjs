@@ -473,10 +473,15 @@ try {
     await pageReady(page);
     await page.getByRole('button', { name: 'Fast forward' }).click();
     await page.keyboard.type('9\n', { delay: 40 });
+    // The panel draws the demo's layouts as they are laid, and nothing once it is over.
+    await page.waitForFunction(() => document.querySelector('#plan-view svg #centre-lines > *') !== null, null,
+                               { timeout: 20000 }).catch(() => fail('the plan panel drew none of the demo'));
     await waitForMatch(page, `${baseUrl}/demo-end.png`, 'after the demo');
     if (await page.locator('#closure').isVisible()) {
       fail(`after the demo the page still shows "${await page.locator('#closure-text').textContent()}"`);
     }
+    await page.waitForFunction(() => document.querySelector('#plan-view svg') === null, null, { timeout: 5000 })
+      .catch(() => fail('after the demo the plan panel still draws its last layout'));
     const reloaded = Date.now();
     await page.reload();
     await pageReady(page);
@@ -487,7 +492,7 @@ try {
     await page.waitForTimeout(1500);
     await waitForMatch(page, `${baseUrl}/demo-end.png`, 'a while after the reload');
     if (await page.locator('#closure').isVisible()) fail('after the reload the page shows a closure at the setup screen');
-    console.log(`after the demo the closure went, and a reload stood at the setup screen in ${took} ms`);
+    console.log(`after the demo the closure and the panel's drawing went, and a reload stood at the setup screen in ${took} ms`);
     await context.close();
   }
 
