@@ -201,18 +201,6 @@ std::optional<double> ParseSeconds(std::string_view text) {
     return seconds;
 }
 
-// W of --track-width: inches, 0 to MaxTrackWidthIn (wider than any track made).
-constexpr double MaxTrackWidthIn = 100;
-std::optional<double> ParseTrackWidth(std::string_view text) {
-    double width = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(width) ||
-        width < 0 || width > MaxTrackWidthIn) {
-        return std::nullopt;
-    }
-    return width;
-}
-
 enum class Frontend { Automatic, Window, Terminal, Scripted };
 
 struct CommandLine {

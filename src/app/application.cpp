@@ -87,7 +87,16 @@ void Application::KeptWatch::Restore(const Saved& saved) {
     // Counted as a change, so that a host showing the plan shows it again.
     const std::uint64_t changes = m_watch.Changes();
     m_watch = static_cast<const SavedWatch&>(saved).watch;
+    // The checkpoint may predate a table changed since.
+    m_watch.SetOptions(m_options);
     m_watch.NoteChange(changes + 1);
+}
+
+void Application::SetPlanOptions(const PlanOptions& options) {
+    m_plan_options = options;
+    m_plan.SetOptions(options);
+    // Counted as a change, so that a host showing the plan shows it again.
+    m_plan.NoteChange(m_plan.Changes() + 1);
 }
 
 bool Application::Undo() {

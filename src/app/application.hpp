@@ -104,6 +104,9 @@ public:
     std::uint64_t ProgramsMade() const { return m_programs_made; }
     const Session& Log() const { return m_session; }
     const PlanWatch& Plan() const { return m_plan; }
+    // Another table or track width while the program runs (the page's table field): the plan's
+    // next snapshot fits them, and so does every program after it; the layout is untouched.
+    void SetPlanOptions(const PlanOptions& options);
 
     // Ctrl+Z and Ctrl+Y: true when there is something to do, and the run then stops at its next
     // answer and goes on from the log as it then stands (the host's keys after it are the next
@@ -154,15 +157,16 @@ public:
 
 private:
     void Prepare();
-    // The plan goes back with the machine to a checkpoint.
+    // The plan goes back with the machine to a checkpoint, fitted to the options of now.
     class KeptWatch final : public KeptBeside {
     public:
-        explicit KeptWatch(PlanWatch& watch) : m_watch(watch) {}
+        KeptWatch(PlanWatch& watch, const PlanOptions& options) : m_watch(watch), m_options(options) {}
         std::unique_ptr<Saved> Save() const override;
         void Restore(const Saved& saved) override;
 
     private:
         PlanWatch& m_watch;
+        const PlanOptions& m_options;
     };
     std::optional<std::string> MakeSaveFolder() const;
     // The pace as the speed asks for it (none while a replayed demo finishes).
@@ -172,7 +176,7 @@ private:
     HostLoop m_loop;
     Session m_session;
     PlanWatch m_plan;
-    KeptWatch m_kept_plan{m_plan};
+    KeptWatch m_kept_plan{m_plan, m_plan_options};
     SaveFolder m_save_folder;
     NoticeEcho m_echo = NoticeEcho::ShownOnly;
     PlanOptions m_plan_options;

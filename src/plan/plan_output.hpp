@@ -24,8 +24,14 @@ std::string FeetAndInchesShort(double inches);
 std::vector<std::string> PlanLegendLines(const Plan& plan);
 std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan);
 PlanExtent TableRectangle(const Plan& plan);
+// What the SVG and the PDF's tiles draw, in plan inches: the extent and a margin for the ticks and
+// marks, and the table with a margin of its own when there is one.
+PlanExtent PlanDrawingBox(const Plan& plan);
 // The SVG's drawing alone, its elements in plan coordinates (inches, y downward) over `box`.
 void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box);
+// The same drawing on white, for a page to show beside the screen: an <svg> element without the
+// legend or the parts list that scales to the box it is put in (its viewBox is PlanDrawingBox).
+std::string PlanPanelSvg(const Plan& plan);
 
 // Appends `value` in the shortest form that reads back as the same double, as JSON writes it
 // ("20.0", "7.5", "1e+20").

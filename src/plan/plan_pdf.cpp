@@ -25,10 +25,8 @@ namespace traxplot {
 namespace {
 
 [[maybe_unused]] constexpr double PointsPerInch = 72;
-constexpr double PageMarginIn = 0.4;   // what printers leave blank
-constexpr double FooterIn = 0.9;       // the label, the scale bars and a line of text
-constexpr double DrawingMarginIn = 3;  // around the extent, as on the SVG
-constexpr double TableMarginIn = 1;
+constexpr double PageMarginIn = 0.4;  // what printers leave blank
+constexpr double FooterIn = 0.9;      // the label, the scale bars and a line of text
 [[maybe_unused]] constexpr double CentimetresPerInch = 2.54;
 [[maybe_unused]] constexpr double FootIn = 12;
 [[maybe_unused]] constexpr std::int64_t MaxGridLines = 2000;
@@ -99,15 +97,9 @@ PlanTiling TilePlan(const Plan& plan, Paper paper) {
     const PaperSize size = SizeOf(paper);
     tiling.page_width_in = size.width_in;
     tiling.page_height_in = size.height_in;
-    const PlanExtent& e = plan.extent;
-    Box d{e.left - DrawingMarginIn, e.top - DrawingMarginIn, e.left + e.width + DrawingMarginIn,
-          e.top + e.height + DrawingMarginIn};
-    if (plan.table) {
-        const PlanExtent t = TableRectangle(plan);
-        d = {std::min(d.left, t.left - TableMarginIn), std::min(d.top, t.top - TableMarginIn),
-             std::max(d.right, t.left + t.width + TableMarginIn), std::max(d.bottom, t.top + t.height + TableMarginIn)};
-    }
-    tiling.drawing = {d.left, d.top, d.right - d.left, d.bottom - d.top};
+    // The SVG's drawing, so that the tiles put together are that drawing.
+    tiling.drawing = PlanDrawingBox(plan);
+    const PlanExtent& d = tiling.drawing;
     const double tile_w = size.width_in - 2 * PageMarginIn;
     const double tile_h = size.height_in - 2 * PageMarginIn - FooterIn;
     const double step_x = tile_w - TileOverlapIn;

@@ -320,22 +320,28 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
     out += "</g>\n";
 }
 
-std::string PlanSvg(const Plan& plan) {
+PlanExtent PlanDrawingBox(const Plan& plan) {
     const PlanExtent& e = plan.extent;
-    // The drawing: the extent and a margin, and the table when there is one.
     double left = e.left - DrawingMarginIn;
     double top = e.top - DrawingMarginIn;
     double right = e.left + e.width + DrawingMarginIn;
     double bottom = e.top + e.height + DrawingMarginIn;
-    const PlanExtent table = TableRectangle(plan);
     if (plan.table) {
+        const PlanExtent table = TableRectangle(plan);
         left = std::min(left, table.left - MarginIn);
         top = std::min(top, table.top - MarginIn);
         right = std::max(right, table.left + table.width + MarginIn);
         bottom = std::max(bottom, table.top + table.height + MarginIn);
     }
-    const double drawing_width = right - left;
-    const double drawing_height = bottom - top;
+    return {left, top, right - left, bottom - top};
+}
+
+std::string PlanSvg(const Plan& plan) {
+    const PlanExtent box = PlanDrawingBox(plan);
+    const double left = box.left;
+    const double top = box.top;
+    const double drawing_width = box.width;
+    const double drawing_height = box.height;
     const std::vector<std::string> legend = PlanLegendLines(plan);
     const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
     const double text_top = MarginIn + drawing_height + 0.6;
@@ -356,7 +362,7 @@ std::string PlanSvg(const Plan& plan) {
 
     // Plan coordinates from here: one unit is one inch, y downward.
     out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
-    AppendPlanDrawing(out, plan, {left, top, drawing_width, drawing_height});
+    AppendPlanDrawing(out, plan, box);
     out += "</g>\n";
 
     // The legend: gauge, extent, closure, fit and the parts list.
@@ -385,6 +391,23 @@ std::string PlanSvg(const Plan& plan) {
     Text(out, x, y, "Total");
     Text(out, count_x, y, std::to_string(total), "end");
     out += "</g>\n</svg>\n";
+    return out;
+}
+
+std::string PlanPanelSvg(const Plan& plan) {
+    const PlanExtent box = PlanDrawingBox(plan);
+    std::string out;
+    out.reserve(2048 + plan.sections.size() * 160);
+    const std::string view = Num(box.left) + " " + Num(box.top) + " " + Num(box.width) + " " + Num(box.height);
+    out +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+        "width=\"100%\" height=\"100%\" preserveAspectRatio=\"xMidYMid meet\" viewBox=\"" +
+        view + "\">\n";
+    out += "<title>" + Escape(PlanLegendLines(plan).front()) + "</title>\n";
+    out += "<rect x=\"" + Num(box.left) + "\" y=\"" + Num(box.top) + "\" width=\"" + Num(box.width) + "\" height=\"" +
+           Num(box.height) + "\" fill=\"white\"/>\n";
+    AppendPlanDrawing(out, plan, box);
+    out += "</svg>\n";
     return out;
 }
 

@@ -3,9 +3,11 @@
 #include "plan/plan_table.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace traxplot {
 
@@ -90,6 +92,16 @@ std::optional<PlanTable> ParseTable(std::string_view text, std::string& problem)
         return refuse(" (at most 1000000 in a side)");
     }
     return table;
+}
+
+std::optional<double> ParseTrackWidth(std::string_view text) {
+    double width = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(width) ||
+        width < 0 || width > MaxTrackWidthIn) {
+        return std::nullopt;
+    }
+    return width;
 }
 
 double NominalTrackWidthIn(std::string_view gauge) {

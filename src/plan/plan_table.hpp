@@ -26,6 +26,13 @@ inline constexpr double MaxTableSideIn = 1e6;
 // MaxTableSideIn.
 std::optional<PlanTable> ParseTable(std::string_view text, std::string& problem);
 
+// The widest track taken for the fit, in inches: wider than any track made.
+inline constexpr double MaxTrackWidthIn = 100;
+
+// "1.75": the track's width in inches for the fit, from 0 to MaxTrackWidthIn; nothing for anything
+// else (a sign, a unit, blanks, a figure out of range).
+std::optional<double> ParseTrackWidth(std::string_view text);
+
 // The nominal width of the gauge's track (ties), rounded to a quarter inch; 0 for a name not known.
 double NominalTrackWidthIn(std::string_view gauge);
 

@@ -188,6 +188,42 @@ TEST(Application, TheTableGivenIsFittedInTheTitleAndTheStatusLine) {
     }
 }
 
+// A table set while the program runs (the page's field) fits the plan at once, the layout as it
+// was, and stays through an undo (a checkpoint kept from before it, or a replay); none takes it off.
+TEST(Application, ATableSetWhileRunningFitsAtOnceAndStaysThroughUndo) {
+    std::string problem;
+    const PlanOptions table{ParseTable("12x12", problem), 0.0};
+    ASSERT_TRUE(table.table) << problem;
+    std::string before;
+    std::string set;
+    std::uint64_t changes_before = 0;
+    std::uint64_t changes_set = 0;
+    std::string after_undo;
+    std::string taken_off;
+    MadeUpHost host({}, {MadeUpHost::Type(std::string(SetUpKeys) + "3\n2\n3\n2\n"),
+                         [&](MadeUpHost& made) {
+                             before = made.app.Closure();
+                             changes_before = made.app.Plan().Changes();
+                             made.app.SetPlanOptions(table);
+                             changes_set = made.app.Plan().Changes();
+                             set = made.app.Closure();
+                             made.app.Undo();
+                         },
+                         [&](MadeUpHost& made) {
+                             after_undo = made.app.Closure();
+                             made.app.SetPlanOptions({});
+                             taken_off = made.app.Closure();
+                         }});
+    Unpace(host.app);
+    host.app.Run();
+    EXPECT_EQ(set.rfind(before + ", ", 0), 0u) << set;
+    EXPECT_NE(set.find("for a 12 x 12 in table"), std::string::npos) << set;
+    EXPECT_GT(changes_set, changes_before) << "a host showing the plan must show it again";
+    EXPECT_EQ(after_undo, "2 parts, 10 in x 1 ft 5.3 in, 2 open ends, 5 in too long for a 12 x 12 in table");
+    EXPECT_EQ(taken_off, "2 parts, 10 in x 1 ft 5.3 in, 2 open ends");
+    EXPECT_EQ(host.app.Log().Text(), std::string(SetUpKeys) + "3\n2\n") << "the session is the keys alone";
+}
+
 // While track is laid the title's summary is worked out again at most every SummaryInterval,
 // and the host is woken to show the last change.
 TEST(Application, TheShownSummaryFollowsTheTrackAtMostAFewTimesASecond) {

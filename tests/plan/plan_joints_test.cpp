@@ -203,6 +203,20 @@ TEST(PlanTable, ReadsInchesFeetAndCentimetres) {
     }
 }
 
+// The track's width for the fit, as --track-width and the page's field take it: plain inches.
+TEST(PlanTable, TrackWidthIsPlainInchesUpToTheMost) {
+    struct Case {
+        const char* text;
+        std::optional<double> width_in;
+    };
+    for (const Case& c :
+         {Case{"2", 2.0}, Case{"1.75", 1.75}, Case{"0", 0.0}, Case{"100", 100.0}, Case{"", {}}, Case{"-1", {}},
+          Case{"100.5", {}}, Case{"2in", {}}, Case{" 2", {}}, Case{"nan", {}}, Case{"inf", {}}, Case{"1e400", {}}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseTrackWidth(c.text), c.width_in);
+    }
+}
+
 TEST(PlanTable, FitsInTheBetterOrientation) {
     std::string problem;
     const PlanTable inches = *ParseTable("48x96", problem);

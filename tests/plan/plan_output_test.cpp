@@ -13,6 +13,7 @@
 
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
+#include "plan/plan_table.hpp"
 #include "support/plan_run.hpp"
 #include "support/temp_folder.hpp"
 
@@ -184,6 +185,41 @@ TEST(PlanSvg, FarOffTrackGetsNoGridButStillADrawing) {
     EXPECT_EQ(XmlProblem(svg), "");
     const std::size_t grid = svg.find("<g id=\"grid\"");
     EXPECT_EQ(svg.substr(svg.find('>', grid) + 1, 5), "\n</g>");
+}
+
+// The page's panel: the download's drawing, element for element, without the legend, scaling to
+// its box; the table widens what it shows as it widens the download's sheet.
+TEST(PlanPanelSvg, IsTheDownloadsDrawingAlone) {
+    for (const char* table : {"", "48x96"}) {
+        SCOPED_TRACE(table);
+        Plan plan = PlanAfter(OvalKeys);
+        std::string problem;
+        if (*table != '\0') {
+            plan.table = ParseTable(table, problem);
+            plan.fit =
+                FitOn(*plan.table, plan.extent.width + plan.track_width_in, plan.extent.height + plan.track_width_in);
+        }
+        const std::string panel = PlanPanelSvg(plan);
+        const std::string svg = PlanSvg(plan);
+        EXPECT_EQ(XmlProblem(panel), "");
+        EXPECT_EQ(Attribute(panel, "width"), "100%");
+        const PlanExtent box = PlanDrawingBox(plan);
+        // The oval (70 x 40 in from (7.5, 7.5)) with 3 in around it; the table (48 x 96 in, turned
+        // to lie along the oval) centred on it, with 1 in around, is wider.
+        EXPECT_EQ(Attribute(panel, "viewBox"), *table == '\0' ? "4.5 4.5 76 46" : "-6.5 2.5 98 50");
+        EXPECT_EQ(box.width, *table == '\0' ? 76 : 98);
+        const auto drawing = [](const std::string& text, std::size_t from, const std::string& until) {
+            const std::size_t start = text.find("<rect id=\"table\"") != std::string::npos
+                                          ? text.find("<rect id=\"table\"")
+                                          : text.find("<g id=\"grid\"");
+            return text.substr(start, text.find(until, from) - start);
+        };
+        const std::string in_panel = drawing(panel, 0, "</svg>");
+        const std::string in_svg = drawing(svg, 0, "</g>\n<g id=\"legend\"");
+        EXPECT_GT(in_panel.size(), 1000U);
+        EXPECT_EQ(in_panel, in_svg);
+        EXPECT_EQ(panel.find("Total"), std::string::npos) << "no parts list in the panel";
+    }
 }
 
 TEST(FeetAndInches, ToATenthOfAnInch) {

@@ -281,6 +281,115 @@ try {
     await context.close();
   }
 
+  // 4b. The plan panel beside the canvas follows every command, and its table and track width
+  // fields fit the plan as --table and --track-width do; a bad value is said next to its field.
+  {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, acceptDownloads: true });
+    await context.addInitScript(() => {
+      window.print = () => { window.parent.__printed = (window.parent.__printed || 0) + 1; };
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${baseUrl}/site/index.html`);
+    await pageReady(page);
+    // What the panel draws: the sections, the open ends, the table; and the drawing itself.
+    const panel = () => page.evaluate(() => {
+      const view = document.getElementById('plan-view');
+      const svg = view.querySelector('svg');
+      if (!svg) return { sections: -1, open: -1, table: false, markup: '' };
+      return { sections: svg.querySelectorAll('#centre-lines > *').length,
+               open: svg.querySelectorAll('#open-ends circle').length,
+               table: svg.querySelector('rect#table') !== null, markup: view.innerHTML };
+    });
+    const closureText = () => page.locator('#closure-text').textContent();
+    if ((await panel()).sections !== -1) fail('the plan panel draws something before a layout');
+    await page.getByRole('button', { name: 'Fast forward' }).click();
+    const seen = [];
+    await typeSteps(page, circleSteps, async () => {
+      const [text, drawn] = [await closureText(), await panel()];
+      if (seen.length === 0 || seen[seen.length - 1].text !== text) seen.push({ text, ...drawn });
+    });
+    await page.waitForFunction(() => document.getElementById('closure-text').textContent.endsWith(', closed'), null,
+                               { timeout: 10000 }).catch(() => fail(`the closure went ${JSON.stringify(seen.map((s) => s.text))}`));
+    await page.waitForTimeout(500);
+    seen.push({ text: await closureText(), ...await panel() });
+    const half = seen.find((state) => state.text.startsWith('6 parts, ') && state.text.endsWith(', 2 open ends'));
+    const whole = seen[seen.length - 1];
+    if (!half || half.sections !== 6 || half.open !== 2) fail(`half the circle: ${JSON.stringify(half && { ...half, markup: undefined })}`);
+    if (!whole.text.startsWith('12 parts, ') || whole.sections !== 12 || whole.open !== 0 || whole.markup === half.markup) {
+      fail(`the whole circle: ${JSON.stringify({ ...whole, markup: undefined })}`);
+    }
+    const apart = await page.evaluate(() => {
+      const a = document.querySelector('canvas').getBoundingClientRect();
+      const b = document.getElementById('plan-view').getBoundingClientRect();
+      const overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      return !overlap && b.width > 100 && b.height > 100 && !document.getElementById('screen').contains(document.getElementById('plan-panel'));
+    });
+    if (!apart) fail('the plan panel is over the canvas, or has no room');
+    console.log(`the plan panel followed ${seen.map((state) => `"${state.text}" (${state.sections} sections, ${state.open} open ends)`).join(', ')}`);
+
+    // A table fits the plan at once: the summary says the fit, the panel draws the table, and the
+    // canvas is the scripted run's, as without it.
+    const field = page.locator('#plan-table');
+    const widthField = page.locator('#plan-track-width');
+    await field.fill('4x8ft');
+    await page.waitForFunction(() => / fits a 4 x 8 ft table, /.test(document.getElementById('closure-text').textContent),
+                               null, { timeout: 5000 }).catch(async () => fail(`with a 4x8ft table the page says "${await closureText()}"`));
+    if (!(await panel()).table) fail('the plan panel draws no table');
+    console.log(`with a 4x8ft table: "${await closureText()}"`);
+    // Another table and track width: the summary's fit and the Plan SVG are the scripted run's with
+    // --table 2x3ft --track-width 3.
+    await field.fill('2x3ft');
+    await widthField.fill(' 3 ');
+    const expectedTable = fs.readFileSync(path.join(work, 'serve/circle-table.svg'), 'utf8');
+    const fit = expectedTable.match(/Table: ([^<]*) \(track 3 in wide\)/);
+    if (!fit) fail('the scripted run with --table has no fit in its plan');
+    await page.waitForFunction((want) => document.getElementById('closure-text').textContent.endsWith(`, closed, ${want}`),
+                               fit[1], { timeout: 5000 }).catch(async () => fail(`with 2x3ft and 3 in track the page says "${await closureText()}", not "${fit[1]}"`));
+    const [svg] = await downloadText(page, 'Plan SVG');
+    if (svg !== expectedTable) fail('the plan SVG with the table differs from --plan-svg with --table 2x3ft --track-width 3');
+    await page.getByRole('button', { name: 'Print plan' }).click();
+    await page.waitForFunction(() => window.__printed === 1, null, { timeout: 10000 }).catch(() => fail('Print plan printed nothing'));
+    const legend = await page.frameLocator('#plan-pages').locator('section.page[data-page="overview"] .legend').textContent();
+    if (!legend.includes(fit[1])) fail(`the printed plan's legend has no fit: ${legend}`);
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'with a table');
+    console.log(`with 2x3ft and 3 in track: "${await closureText()}", the Plan SVG and the print are the scripted run's`);
+
+    // Bad values: the message next to the field, the plan fitted to nothing, the page going on.
+    const cases = [{ input: field, value: '4x', problem: '#plan-table-problem',
+                     want: "The table needs a size such as 48x96, 4x8ft or 120x240cm, not '4x'" },
+                   { input: widthField, value: '2in', problem: '#plan-track-width-problem',
+                     want: "The track width needs a width in inches from 0 to 100, not '2in'" }];
+    for (const bad of cases) {
+      await bad.input.fill(bad.value);
+      await page.waitForFunction(([id, want]) => document.querySelector(id).textContent === want, [bad.problem, bad.want],
+                                 { timeout: 5000 }).catch(async () => fail(`"${bad.value}" said "${await page.locator(bad.problem).textContent()}"`));
+      if (!await page.locator(bad.problem).isVisible()) fail(`the message for "${bad.value}" is not shown`);
+      if (await bad.input.getAttribute('aria-invalid') !== 'true') fail(`the field with "${bad.value}" is not marked invalid`);
+    }
+    await page.waitForFunction(() => !/table/.test(document.getElementById('closure-text').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`with a bad table the page says "${await closureText()}"`));
+    if ((await panel()).table || (await panel()).sections !== 12) fail('with a bad table the panel still draws one, or not the circle');
+    // Kept over a reload, message and all; the layout resumes beside them.
+    await page.reload();
+    await pageReady(page);
+    await page.waitForFunction((want) => document.getElementById('plan-table-problem').textContent === want, cases[0].want,
+                               { timeout: 5000 }).catch(() => fail('after a reload the bad table is not said again'));
+    if (await field.inputValue() !== '4x' || await widthField.inputValue() !== '2in') fail('the fields are not kept over a reload');
+    await waitForMatch(page, `${baseUrl}/circle.png`, 'after a reload with a bad table');
+    // A good value takes the message away, and the keys go back to the planner with Enter.
+    await field.fill('48x96');
+    await field.press('Enter');
+    await page.waitForFunction(() => document.getElementById('plan-table-problem').textContent === '' &&
+                               / a 48 x 96 in table/.test(document.getElementById('closure-text').textContent), null, { timeout: 5000 })
+      .catch(async () => fail(`after a good table the page says "${await page.locator('#plan-table-problem').textContent()}", "${await closureText()}"`));
+    if (!await page.evaluate(() => document.activeElement === document.querySelector('canvas'))) fail('Enter in the table field keeps the keys');
+    if (errors.length > 0) fail(`the page threw: ${errors.join('; ')}`);
+    console.log(`bad values said: ${cases.map((bad) => `"${bad.want}"`).join(', ')}; kept over a reload`);
+    await context.close();
+  }
+
   // 5. Two tabs: the one that writes last keeps the session, the other stops keeping its keys.
   {
     const context = await browser.newContext();
@@ -364,10 +473,15 @@ try {
     await pageReady(page);
     await page.getByRole('button', { name: 'Fast forward' }).click();
     await page.keyboard.type('9\n', { delay: 40 });
+    // The panel draws the demo's layouts as they are laid, and nothing once it is over.
+    await page.waitForFunction(() => document.querySelector('#plan-view svg #centre-lines > *') !== null, null,
+                               { timeout: 20000 }).catch(() => fail('the plan panel drew none of the demo'));
     await waitForMatch(page, `${baseUrl}/demo-end.png`, 'after the demo');
     if (await page.locator('#closure').isVisible()) {
       fail(`after the demo the page still shows "${await page.locator('#closure-text').textContent()}"`);
     }
+    await page.waitForFunction(() => document.querySelector('#plan-view svg') === null, null, { timeout: 5000 })
+      .catch(() => fail('after the demo the plan panel still draws its last layout'));
     const reloaded = Date.now();
     await page.reload();
     await pageReady(page);
@@ -378,7 +492,7 @@ try {
     await page.waitForTimeout(1500);
     await waitForMatch(page, `${baseUrl}/demo-end.png`, 'a while after the reload');
     if (await page.locator('#closure').isVisible()) fail('after the reload the page shows a closure at the setup screen');
-    console.log(`after the demo the closure went, and a reload stood at the setup screen in ${took} ms`);
+    console.log(`after the demo the closure and the panel's drawing went, and a reload stood at the setup screen in ${took} ms`);
     await context.close();
   }
 

@@ -40,6 +40,9 @@ printf '1\n6\n{NoSuchKey}\n' >not-a-script.keys
 # A circle in two halves, for the closure and the plan downloads.
 "$traxplot" --keys "$here/circle.keys" --screen-image serve/circle.png --plan-svg serve/circle.svg \
     --plan-json serve/circle.json || fail "the scripted run of the circle failed"
+# The same circle fitted to a table, as the page's fields fit it.
+"$traxplot" --keys "$here/circle.keys" --table 2x3ft --track-width 3 --plan-svg serve/circle-table.svg ||
+    fail "the scripted run of the circle on a table failed"
 key_steps "$here/circle.keys" >circle-steps.txt
 # The demo played to its end stands at the setup screen.
 printf '9\n' >demo.keys

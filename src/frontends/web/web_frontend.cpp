@@ -3,7 +3,9 @@
 // which the browser scales (crisp, 4:3). The page's script (page/traxplot-page.js) queues key
 // events and button presses and calls the page's tick from the browser's own loop: each tick
 // takes the queued events, runs the planner for a slice of time (or until it needs a key that is
-// not there, or the pace holds it back), shows the frame and returns to the browser.
+// not there, or the pace holds it back), shows the frame and returns to the browser. Beside the
+// canvas the page shows the plan to scale, the Plan SVG's drawing in a panel of its own, fitted
+// to the table and track width fields that stand for the command line's --table and --track-width.
 #include "frontends/web/web_frontend.hpp"
 
 #include <emscripten.h>
@@ -31,6 +33,7 @@
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
 #include "plan/plan_pdf.hpp"
+#include "plan/plan_table.hpp"
 
 // The page's side (extern "C", so at file scope). Each call goes to the page object that
 // traxplot-page.js sets up.
@@ -49,6 +52,10 @@ EM_JS(void, PageDownloadPng, (const std::uint8_t* rgba, int width, int height, c
 EM_JS(void, PageShowEnded, (int state), { TraxplotPage.showEnded(state); });
 EM_JS(void, PageShowPlan, (const char* closure, int started),
       { TraxplotPage.showPlan(UTF8ToString(closure), started != 0); });
+EM_JS(void, PageShowPlanDrawing, (const char* svg, int size),
+      { TraxplotPage.showPlanDrawing(new TextDecoder().decode(HEAPU8.slice(svg, svg + size))); });
+EM_JS(void, PageShowFieldProblem, (int field, const char* problem),
+      { TraxplotPage.showFieldProblem(field, UTF8ToString(problem)); });
 EM_JS(void, PagePrintPages, (const char* html, int size),
       { TraxplotPage.printPages(new TextDecoder().decode(HEAPU8.slice(html, html + size))); });
 EM_JS(void, PageDownloadText, (const char* text, int size, const char* name, const char* type),
@@ -71,8 +78,15 @@ EM_JS(int, PageConfirm, (const char* question), { return TraxplotPage.confirm(UT
 namespace traxplot {
 namespace {
 
-// The kinds of event the page queues; the text after the kind is tab-separated.
-enum class PageEvent { None = 0, Key = 1, Command = 2, Resize = 3 };
+// The kinds of event the page queues; the text after the kind is tab-separated, but for the
+// table's and the track width's fields, whose text is taken whole.
+enum class PageEvent { None = 0, Key = 1, Command = 2, Resize = 3, Table = 4, TrackWidth = 5 };
+
+// The plan's panel is drawn at most this often while track is laid, and once more after the last
+// change; a drawing that takes long (thousands of sections) waits four times as long as it took,
+// so that the panel never takes more than a fifth of the page's time.
+constexpr std::chrono::milliseconds PlanRedrawInterval{250};
+constexpr int PlanCostFactor = 4;
 
 using Clock = HostPlatform::Clock;
 
@@ -105,6 +119,32 @@ void ToRgba(const RgbImage& picture, std::vector<std::uint8_t>& rgba) {
         rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
         rgba[i * 4 + 3] = 0xff;
     }
+}
+
+// The table field's text as the plan's table: nothing for a blank field, and the command line's
+// message in the field's words for a text that is no table.
+std::optional<PlanTable> FieldTable(std::string_view text, std::string& problem) {
+    problem.clear();
+    if (text.find_first_not_of(" \t") == std::string_view::npos) return std::nullopt;
+    std::optional<PlanTable> table = ParseTable(text, problem);
+    constexpr std::string_view Option = "--table";
+    if (!table && problem.starts_with(Option)) problem.replace(0, Option.size(), "The table");
+    return table;
+}
+
+// The track width field's text as the fit's track width: nothing (the gauge's own) for a blank
+// field; the command line's --track-width figure otherwise, blanks around it allowed.
+std::optional<double> FieldTrackWidth(std::string_view text, std::string& problem) {
+    problem.clear();
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view figure = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+    std::optional<double> width = ParseTrackWidth(figure);
+    if (!width) {
+        problem = "The track width needs a width in inches from 0 to " + Short(MaxTrackWidthIn) + ", not '" +
+                  std::string(figure) + "'";
+    }
+    return width;
 }
 
 // "traxplot-plan-20261223-131500": a download's name stem stamped like a screenshot's.
@@ -212,9 +252,9 @@ constexpr double TickAtNextEvent = -1.0;
 // starts another, or another session is opened.
 class WebHost final : public HostPlatform {
 public:
-    WebHost(const SessionOpening& opening, OpenedSessions& opened)
-        : m_app(*this, Setup(opening, m_storage)), m_opened(opened), m_start_text(opening.text),
-          m_start_items(opening.items.size()) {
+    WebHost(const SessionOpening& opening, OpenedSessions& opened, PlanOptions& plan_options)
+        : m_app(*this, Setup(opening, plan_options, m_storage)), m_opened(opened), m_plan_options(plan_options),
+          m_start_text(opening.text), m_start_items(opening.items.size()) {
         m_blink.Restart(Clock::now());
         if (opening.not_stored) m_storage.Hold(*opening.not_stored);
     }
@@ -234,6 +274,8 @@ public:
             if (m_ended) return std::nullopt;
         }
         if (m_ended) {
+            // The planner's last plan stays beside its last screen, fitted to a table set since.
+            if (m_plan_forced) ShowPlan();
             if (m_app.Keys().Empty()) return TickAtNextEvent;
             PageShowEnded(-1);
             m_opening = SessionOpening{};
@@ -249,13 +291,19 @@ public:
                 // The key that starts again belongs to no session.
                 m_app.Keys().SetListener(nullptr);
                 m_ended = true;
+                // The plan as the planner left it, even within the panel's interval.
+                m_plan_forced = true;
                 Show(CursorPhase::Off);
                 PageShowEnded(result.state == PumpState::Ended ? 1 : 0);
                 return TickAtNextEvent;
             case PumpState::NeedsKey: break;
-            case PumpState::Waiting:
+            case PumpState::Waiting: {
                 Present();
-                return std::max(0.0, std::chrono::duration<double, std::milli>(result.due - Clock::now()).count());
+                const Clock::time_point after = Clock::now();
+                Clock::duration wait = result.due - after;
+                if (const std::optional<Clock::duration> plan = PlanDue(after)) wait = std::min(wait, *plan);
+                return std::max(0.0, std::chrono::duration<double, std::milli>(wait).count());
+            }
             case PumpState::Sliced: Present(); return 0.0;
         }
         Present();
@@ -282,8 +330,10 @@ public:
     }
 
     std::optional<Clock::duration> WakeWithin(Clock::time_point now) const override {
-        if (!CursorShown()) return std::nullopt;
-        return m_blink.NextChange(now) - now;
+        std::optional<Clock::duration> wake = PlanDue(now);
+        if (!CursorShown()) return wake;
+        const Clock::duration blink = m_blink.NextChange(now) - now;
+        return std::min(wake.value_or(blink), blink);
     }
 
     void Beep() override {
@@ -299,9 +349,11 @@ public:
 
 private:
     // The storage is given the opened session before the application resumes it.
-    static ApplicationSetup Setup(const SessionOpening& opening, PageStorage& storage) {
+    static ApplicationSetup Setup(const SessionOpening& opening, const PlanOptions& plan_options,
+                                  PageStorage& storage) {
         if (opening.store) storage.Replace(opening.text);
         ApplicationSetup setup;
+        setup.plan_options = plan_options;
         setup.sink = &storage;
         setup.resume_text = opening.text;
         setup.resume_items = opening.items;
@@ -323,14 +375,9 @@ private:
         // A fresh program (after an undo, a redo, a session opened) is shown anew, plan and all.
         const bool again = m_app.ProgramsMade() != m_programs_shown;
         m_programs_shown = m_app.ProgramsMade();
-        // The closure beside the canvas, as the layout grows; none on the setup screen (after the
-        // demo, or a layout quit), where no layout is being laid.
-        const PlanWatch& plan = m_app.Plan();
-        const bool at_setup = Planner().Surface().Mode() == 0;
-        if (again || plan.Changes() != m_plan_changes_shown || at_setup != m_plan_at_setup) {
-            m_plan_changes_shown = plan.Changes();
-            m_plan_at_setup = at_setup;
-            PageShowPlan(m_app.Closure().c_str(), plan.Started() ? 1 : 0);
+        if (again) m_plan_forced = true;
+        if (const std::optional<Clock::duration> due = PlanDue(Clock::now()); due && *due <= Clock::duration::zero()) {
+            ShowPlan();
         }
         ShowUndo();
         const std::optional<ChangedRows> changed = m_frames.Compose(Planner().Surface(), phase, again || m_again);
@@ -340,6 +387,52 @@ private:
         const RgbImage& picture = m_frames.Picture();
         ToRgba(picture, m_rgba);
         PagePresent(m_rgba.data(), picture.Width(), picture.Height());
+    }
+
+    bool AtSetup() const { return Planner().Surface().Mode() == 0; }
+
+    // How long until the plan beside the canvas is to be shown again: nothing while it is as
+    // shown; zero when due now (at once after a fresh program, a table or the planner's end; the
+    // first change after a quiet spell too; then at most every PlanRedrawInterval, or four times
+    // what the last drawing took).
+    std::optional<Clock::duration> PlanDue(Clock::time_point now) const {
+        if (m_plan_forced) return Clock::duration::zero();
+        const bool stale = m_app.Plan().Changes() != m_plan_changes_shown || AtSetup() != m_plan_at_setup;
+        if (!stale) return std::nullopt;
+        if (now < m_plan_shown_at) return Clock::duration::zero();
+        const Clock::duration interval = std::max<Clock::duration>(PlanRedrawInterval, m_plan_cost * PlanCostFactor);
+        return std::max<Clock::duration>(m_plan_shown_at + interval - now, Clock::duration::zero());
+    }
+
+    // The summary beside the canvas and the plan's drawing in its panel, from one snapshot (its
+    // joints are the costly part of either). None on the setup screen (after the demo, or a
+    // layout quit), where no layout is being laid, nor before the first layout.
+    void ShowPlan() {
+        const PlanWatch& watch = m_app.Plan();
+        const bool at_setup = AtSetup();
+        const Clock::time_point start = Clock::now();
+        m_plan_forced = false;
+        m_plan_changes_shown = watch.Changes();
+        m_plan_at_setup = at_setup;
+        const Plan plan = at_setup ? Plan{} : watch.Recorder().CurrentPlan();
+        PageShowPlan(StatusText(plan).c_str(), watch.Started() ? 1 : 0);
+        const std::string drawing = plan.started ? PlanPanelSvg(plan) : std::string();
+        PageShowPlanDrawing(drawing.data(), static_cast<int>(drawing.size()));
+        m_plan_shown_at = Clock::now();
+        m_plan_cost = m_plan_shown_at > start ? m_plan_shown_at - start : Clock::duration::zero();
+    }
+
+    // A field's text (the table, the track width): the plan is fitted to it at once, and the
+    // field told what is wrong with it; a text that is none fits the plan as an empty field does.
+    void SetPlanField(PageEvent field, std::string_view text) {
+        std::string problem;
+        if (field == PageEvent::Table)
+            m_plan_options.table = FieldTable(text, problem);
+        else
+            m_plan_options.track_width_in = FieldTrackWidth(text, problem);
+        m_app.SetPlanOptions(m_plan_options);
+        PageShowFieldProblem(static_cast<int>(field), problem.c_str());
+        m_plan_forced = true;
     }
 
     // The undo and redo buttons offer what the session can do now (nothing during the demo).
@@ -360,13 +453,27 @@ private:
         std::vector<char> buffer(256);
         // After an undo, a redo or a session opened, the events that follow are the next run's.
         while (!m_app.Loop().Stopping()) {
-            const auto kind = static_cast<PageEvent>(PageTakeEvent(buffer.data(), static_cast<int>(buffer.size())));
+            const int taken = PageTakeEvent(buffer.data(), static_cast<int>(buffer.size()));
+            // An event longer than the buffer (a long text in the table field) stays queued and
+            // says how much room it needs: never cut short.
+            if (taken < 0) {
+                const auto needed = static_cast<std::size_t>(-static_cast<std::int64_t>(taken));
+                if (needed <= buffer.size()) return;
+                buffer.resize(needed);
+                continue;
+            }
+            const auto kind = static_cast<PageEvent>(taken);
             if (kind == PageEvent::None) return;
-            Handle(kind, SplitTabs(std::string_view(buffer.data())));
+            Handle(kind, std::string_view(buffer.data()));
         }
     }
 
-    void Handle(PageEvent kind, const std::vector<std::string_view>& fields) {
+    void Handle(PageEvent kind, std::string_view text) {
+        if (kind == PageEvent::Table || kind == PageEvent::TrackWidth) {
+            SetPlanField(kind, text);
+            return;
+        }
+        const std::vector<std::string_view> fields = SplitTabs(text);
         switch (kind) {
             case PageEvent::Key: {
                 if (fields.size() < 3) return;
@@ -409,6 +516,8 @@ private:
                 PagePlaceCanvas(m_place.width, m_place.height);
                 break;
             }
+            case PageEvent::Table:
+            case PageEvent::TrackWidth:
             case PageEvent::None: break;
         }
     }
@@ -537,6 +646,8 @@ private:
     Application m_app;
     std::optional<SessionOpening> m_opening;
     OpenedSessions& m_opened;
+    // The page's table, which outlives this session's program.
+    PlanOptions& m_plan_options;
     // What this session began from, to tell whether it was typed into since.
     std::string m_start_text;
     std::size_t m_start_items = 0;
@@ -551,26 +662,33 @@ private:
     bool m_again = true;
     std::uint64_t m_programs_shown = 0;
     std::uint64_t m_plan_changes_shown = ~std::uint64_t{0};
+    bool m_plan_forced = true;
+    Clock::time_point m_plan_shown_at{};
+    // What the last drawing of the plan took (the page's parse of it included).
+    Clock::duration m_plan_cost{};
     PictureRect m_place;
     int m_undo_state = -1;
 };
 
-// The page's whole state: the session running now, and the sessions Open session replaced.
+// The page's whole state: the session running now, the sessions Open session replaced, and the
+// table the plan is fitted to.
 class WebPage {
 public:
-    WebPage() : m_host(std::make_unique<WebHost>(StoredSession(), m_opened)) {}
+    WebPage() : m_host(std::make_unique<WebHost>(StoredSession(), m_opened, m_plan_options)) {}
 
     double Tick() {
         if (const std::optional<double> next = m_host->Tick()) return *next;
         // The old session's program and storage are gone before the next one starts.
         SessionOpening opening = m_host->Next();
         m_host.reset();
-        m_host = std::make_unique<WebHost>(opening, m_opened);
+        m_host = std::make_unique<WebHost>(opening, m_opened, m_plan_options);
         return 0.0;
     }
 
 private:
     OpenedSessions m_opened;
+    // The table field's table, for every session the page runs.
+    PlanOptions m_plan_options;
     std::unique_ptr<WebHost> m_host;
 };
 

@@ -1,7 +1,8 @@
 // The page around the planner: it queues the key events and button presses for the program
 // (traxplot.js, WebAssembly), shows the pictures it hands over in the one canvas, sounds the beep
-// and makes the downloads. The program decides what every key means; the page only decides which
-// keys the browser keeps for itself.
+// and makes the downloads. Beside the canvas it shows the plan to scale the program draws, and
+// hands it the table's and the track width's fields. The program decides what every key means and
+// what the fields' texts say; the page only decides which keys the browser keeps for itself.
 'use strict';
 
 (function () {
@@ -12,6 +13,17 @@
   const closure = document.getElementById('closure');
   const closureText = document.getElementById('closure-text');
   const context = canvas.getContext('2d', { alpha: false });
+  const stage = document.getElementById('stage');
+  const planPanel = document.getElementById('plan-panel');
+  const planView = document.getElementById('plan-view');
+  // The fields the plan is fitted to, by the kind of event that hands the program their text,
+  // each with the key their text is kept under in the browser and the place for its problem.
+  const planFields = {
+    4: { input: document.getElementById('plan-table'), problem: document.getElementById('plan-table-problem'),
+         key: 'traxplot-table' },
+    5: { input: document.getElementById('plan-track-width'),
+         problem: document.getElementById('plan-track-width-problem'), key: 'traxplot-track-width' },
+  };
 
   const sessionFile = document.getElementById('session-file');
   const events = [];
@@ -106,9 +118,18 @@
         '(use Download session to keep it).');
   });
 
+  // The canvas's room, in device pixels: the stage less the plan panel's least size, the panel
+  // beside the canvas in a window wider than 4:3 and below it otherwise; the panel takes what
+  // the canvas leaves. The canvas is sized by the stage, never by the panel's contents.
   function room() {
     const ratio = window.devicePixelRatio || 1;
-    return [Math.floor(screen.clientWidth * ratio), Math.floor(screen.clientHeight * ratio)];
+    const [width, height] = [stage.clientWidth, stage.clientHeight];
+    const below = width < height * 4 / 3;
+    stage.classList.toggle('below', below);
+    const least = getComputedStyle(planPanel);
+    const across = below ? width : width - (parseFloat(least.minWidth) || 0);
+    const down = below ? height - (parseFloat(least.minHeight) || 0) : height;
+    return [Math.floor(Math.max(across, 0) * ratio), Math.floor(Math.max(down, 0) * ratio)];
   }
 
   function queueResize() {
@@ -153,6 +174,14 @@
 
   window.addEventListener('keydown', (event) => {
     if (event.isComposing || browserKeeps(event)) return;
+    // The plan's fields take their own keys; Enter or Esc gives the keys back to the planner.
+    if (event.target instanceof HTMLInputElement) {
+      if (event.key === 'Enter' || event.key === 'Escape') {
+        event.preventDefault();
+        canvas.focus();
+      }
+      return;
+    }
     if (event.target instanceof HTMLButtonElement && (event.key === ' ' || event.key === 'Enter')) return;
     event.preventDefault();
     startAudio();
@@ -162,8 +191,24 @@
   });
   window.addEventListener('pointerdown', startAudio);
   // The room for the canvas changes with the window, full screen and the device pixel ratio.
-  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(screen);
+  if (window.ResizeObserver) new ResizeObserver(queueResize).observe(stage);
   window.addEventListener('resize', queueResize);
+
+  // The table and the track width the layout is to fit: the program reads each field's text as
+  // the command line's --table and --track-width, at every change, and says next to the field what
+  // is wrong with a text that is none. The texts are kept as typed, so a reload shows them (and
+  // what is wrong with them) again.
+  for (const [kind, field] of Object.entries(planFields)) {
+    try { field.input.value = window.localStorage.getItem(field.key) || ''; } catch (e) { field.input.value = ''; }
+    field.input.addEventListener('input', () => {
+      try {
+        if (field.input.value === '') window.localStorage.removeItem(field.key);
+        else window.localStorage.setItem(field.key, field.input.value);
+      } catch (e) { /* not kept over a reload: the field still works */ }
+      queue(`${kind}${field.input.value}`);
+    });
+    queue(`${kind}${field.input.value}`);
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
@@ -200,11 +245,16 @@
   button('plan-print', () => queue('2plan-print'));
 
   window.TraxplotPage = {
-    // Copies the oldest event into the program's buffer; returns its kind (0: none).
+    // Copies the oldest event into the program's buffer; returns its kind (0: none). One that
+    // does not fit stays queued, and minus the bytes it needs is returned instead.
     takeEvent(buffer, size) {
-      const event = events.shift();
+      const event = events[0];
       if (event === undefined) return 0;
-      Module.stringToUTF8(event.slice(1), buffer, size);
+      const text = event.slice(1);
+      const needed = new TextEncoder().encode(text).length + 1;
+      if (needed > size) return -needed;
+      events.shift();
+      Module.stringToUTF8(text, buffer, size);
       return Number(event[0]);
     },
     // The program's page object: its ticks begin.
@@ -263,6 +313,29 @@
     // A text file the program made (its bytes copied out of the program's memory).
     downloadText(bytes, name, type) {
       downloadBlob(new Blob([bytes], { type }), name);
+    },
+    planDrawings: 0,
+    // The plan to scale, an SVG drawing the program made, in the panel beside the canvas (none
+    // before a layout or at the setup screen). Parsed as XML, so that a drawing that is not
+    // well formed leaves the last one standing rather than half of it.
+    showPlanDrawing(svg) {
+      ++this.planDrawings;
+      if (svg === '') {
+        planView.replaceChildren();
+        planView.classList.add('empty');
+        return;
+      }
+      const drawing = new DOMParser().parseFromString(svg, 'image/svg+xml');
+      if (drawing.querySelector('parsererror') || drawing.documentElement.localName !== 'svg') return;
+      planView.replaceChildren(document.importNode(drawing.documentElement, true));
+      planView.classList.remove('empty');
+    },
+    // What is wrong with a plan field's text ('' when it is good, or empty).
+    showFieldProblem(kind, problemText) {
+      const field = planFields[kind];
+      if (!field) return;
+      field.problem.textContent = problemText;
+      field.input.setAttribute('aria-invalid', problemText ? 'true' : 'false');
     },
     // Whether the layout's ends meet ("closed", "gap 20.0 in, 60 deg"), beside the canvas; the
     // plan downloads once a layout has begun.
