@@ -238,11 +238,20 @@ void AppendJsonDouble(std::string& out, double value) {
 }
 
 std::string PlanJson(const Plan& plan) {
-    std::string out;
+    PlanText whole;
     // Some 80 bytes a straight and 180 a curve, and the members around them: enough that the text
     // is never moved to grow (reserved memory that is not written costs nothing).
-    out.reserve(4096 + plan.sections.size() * 240 +
-                (plan.joints.open_ends.size() + plan.joints.turnouts.size() + plan.joints.crossings.size()) * 120);
+    whole.text.reserve(4096 + plan.sections.size() * 240 +
+                       (plan.joints.open_ends.size() + plan.joints.turnouts.size() + plan.joints.crossings.size()) *
+                           120);
+    WritePlanJson(plan, whole);
+    return std::move(whole.text);
+}
+
+void WritePlanJson(const Plan& plan, PlanText& text) {
+    // A piece and the longest element that can follow it.
+    if (text.put) text.text.reserve(2 * PlanText::PieceBytes);
+    std::string& out = text.text;
     JsonOut json(out);
     json.BeginObject();
     json.Key("Gauge");
@@ -272,6 +281,7 @@ std::string PlanJson(const Plan& plan) {
             json.Length(s.turn_deg);
         }
         json.EndObject();
+        text.Spill();
     }
     json.EndArray();
     json.Key("Parts");
@@ -313,7 +323,10 @@ std::string PlanJson(const Plan& plan) {
         json.Bool(plan.closed);
         json.Key("OpenEnds");
         json.BeginArray();
-        for (const PlanEnd& e : plan.joints.open_ends) EndOut(json, e);
+        for (const PlanEnd& e : plan.joints.open_ends) {
+            EndOut(json, e);
+            text.Spill();
+        }
         json.EndArray();
         json.EndObject();
     } else {
@@ -330,6 +343,7 @@ std::string PlanJson(const Plan& plan) {
         json.Key("Hand");
         json.Text(t.hand == TurnoutHand::Left ? "left" : "right");
         json.EndObject();
+        text.Spill();
     }
     json.EndArray();
     json.Key("Crossings");
@@ -341,6 +355,7 @@ std::string PlanJson(const Plan& plan) {
         json.Key("Angle");
         json.Length(c.angle_deg);
         json.EndObject();
+        text.Spill();
     }
     json.EndArray();
     json.Key("Truncated");
@@ -367,7 +382,7 @@ std::string PlanJson(const Plan& plan) {
     }
     json.EndObject();
     out += '\n';
-    return out;
+    text.Flush();
 }
 
 }  // namespace traxplot

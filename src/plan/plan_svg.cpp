@@ -206,7 +206,8 @@ std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan
 
 // The drawing in plan coordinates (inches, y downward) over `box`: the table, the grid, the track's
 // width and centre lines, the ticks and the marks.
-void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box) {
+void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) {
+    std::string& out = text.text;
     const double left = box.left;
     const double top = box.top;
     const double right = box.left + box.width;
@@ -232,18 +233,23 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
             const double x = (first_x + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" + Num(bottom) +
                    "\"/>\n";
+            text.Spill();
         }
         for (std::int64_t i = 0; i < std::min<std::int64_t>(rows, MaxGridLines + 1); ++i) {
             const double y = (first_y + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
                    "\"/>\n";
+            text.Spill();
         }
     }
     out += "</g>\n";
 
     // The centre lines once, drawn twice: the track's width under them, then the lines themselves.
     out += "<defs>\n<g id=\"centre-lines\">\n";
-    for (const PlanSection& s : plan.sections) Track(out, s);
+    for (const PlanSection& s : plan.sections) {
+        Track(out, s);
+        text.Spill();
+    }
     out += "</g>\n</defs>\n";
     if (plan.track_width_in > 0) {
         out += "<use id=\"bed\" xlink:href=\"#centre-lines\" stroke=\"#d8d8d8\" fill=\"none\" stroke-linecap=\"butt\"";
@@ -283,6 +289,7 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
             if (!continues) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
             tick(s.to, (s.to.x - s.center.x) / s.radius, (s.to.y - s.center.y) / s.radius);
         }
+        text.Spill();
     }
     if (in_path > 0) out += "\"/>\n";
     out += "</g>\n";
@@ -297,6 +304,7 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
         out += "<circle cx=\"" + Num(end.point.x) + "\" cy=\"" + Num(end.point.y) + "\" r=\"0.6\"/>\n";
         out += "<line x1=\"" + Num(end.point.x) + "\" y1=\"" + Num(end.point.y) + "\" x2=\"" +
                Num(end.point.x + on.x * 1.5) + "\" y2=\"" + Num(end.point.y + on.y * 1.5) + "\"/>\n";
+        text.Spill();
     }
     out += "</g>\n";
     // Turnouts: a wedge opening from the points the way the routes run, and its hand.
@@ -311,16 +319,26 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
                Num(t.point.y + on.y * 2.5) + " Z\"/>\n";
         Text(out, t.point.x + side.x * 1.6 * hand, t.point.y + side.y * 1.6 * hand + 0.35,
              t.hand == TurnoutHand::Left ? "L" : "R", "middle");
+        text.Spill();
     }
     out += "</g>\n";
     out += "<g id=\"crossings\" stroke=\"#7a1fa2\" stroke-width=\"0.15\">\n";
     for (const PlanCrossing& c : plan.joints.crossings) {
         out += "<circle cx=\"" + Num(c.point.x) + "\" cy=\"" + Num(c.point.y) + "\" r=\"1\" fill=\"none\"/>\n";
+        text.Spill();
     }
     out += "</g>\n";
 }
 
 std::string PlanSvg(const Plan& plan) {
+    PlanText whole;
+    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
+    whole.text.reserve(4096 + plan.sections.size() * 160);
+    WritePlanSvg(plan, whole);
+    return std::move(whole.text);
+}
+
+void WritePlanSvg(const Plan& plan, PlanText& text) {
     const PlanExtent& e = plan.extent;
     // The drawing: the extent and a margin, and the table when there is one.
     double left = e.left - DrawingMarginIn;
@@ -343,9 +361,9 @@ std::string PlanSvg(const Plan& plan) {
     const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
     const double height = text_top + text_lines * LineIn + MarginIn;
 
-    std::string out;
-    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
-    out.reserve(4096 + plan.sections.size() * 160);
+    // A piece and the longest element that can follow it.
+    if (text.put) text.text.reserve(2 * PlanText::PieceBytes);
+    std::string& out = text.text;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out +=
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
@@ -356,7 +374,7 @@ std::string PlanSvg(const Plan& plan) {
 
     // Plan coordinates from here: one unit is one inch, y downward.
     out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
-    AppendPlanDrawing(out, plan, {left, top, drawing_width, drawing_height});
+    AppendPlanDrawing(text, plan, {left, top, drawing_width, drawing_height});
     out += "</g>\n";
 
     // The legend: gauge, extent, closure, fit and the parts list.
@@ -385,7 +403,7 @@ std::string PlanSvg(const Plan& plan) {
     Text(out, x, y, "Total");
     Text(out, count_x, y, std::to_string(total), "end");
     out += "</g>\n</svg>\n";
-    return out;
+    text.Flush();
 }
 
 // The PDF's pages as one HTML document for a browser's print: the drawing once, shown by every page
@@ -398,7 +416,8 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
     constexpr double Margin = 0.4;
     constexpr double Footer = 0.9;
     auto in = [](double value) { return Num(value) + "in"; };
-    std::string out;
+    PlanText page;
+    std::string& out = page.text;
     out.reserve(8192 + plan.sections.size() * 160 + tiling.tiles.size() * 1024);
     const std::vector<std::string> legend = PlanLegendLines(plan);
     out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Escape(legend.front()) +
@@ -422,7 +441,7 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
     out +=
         "<svg width=\"0\" height=\"0\" style=\"position: absolute\" aria-hidden=\"true\"><defs><g "
         "id=\"plan-drawing\">\n";
-    AppendPlanDrawing(out, plan, d);
+    AppendPlanDrawing(page, plan, d);
     out += "</g></defs></svg>\n";
     auto footer = [&](const std::string& label, const std::string& note) {
         const double base = Margin;
@@ -512,7 +531,7 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
         out += "</section>\n";
     }
     out += "</body></html>\n";
-    return out;
+    return std::move(page.text);
 }
 
 }  // namespace traxplot
