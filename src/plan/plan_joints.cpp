@@ -73,26 +73,45 @@ std::uint64_t Number(const CellKey& k) {
 }
 
 // Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
-// and the cells come out in a fixed order.
+// and the cells come out in a fixed order. A table by cell number finds a cell's run of entries
+// at once.
 class CellIndex {
 public:
     explicit CellIndex(double size) : m_size(size) {}
+    void Reserve(std::size_t entries) { m_entries.reserve(entries); }
     void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
     void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
+    // Files the entries added; InCell finds them from here on.
     void Sort() {
         std::sort(m_entries.begin(), m_entries.end(), [](const Filed& a, const Filed& b) {
             return a.cell != b.cell ? a.cell < b.cell : a.entry < b.entry;
         });
+        std::size_t cells = 0;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) ++cells;
+        }
+        // At most half full, so that a look finds its cell or an empty slot within a few steps.
+        int bits = 4;
+        while ((std::size_t{1} << bits) < 2 * cells) ++bits;
+        m_shift = 64 - bits;
+        m_runs.assign(std::size_t{1} << bits, Run{});
+        for (std::size_t i = 0; i < m_entries.size();) {
+            std::size_t j = i + 1;
+            while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
+            std::size_t at = Slot(m_entries[i].cell);
+            while (m_runs[at].end != 0) at = (at + 1) & (m_runs.size() - 1);
+            m_runs[at] = {m_entries[i].cell, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+            i = j;
+        }
     }
 
     // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
     template <typename Visit>
     bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
-        const std::uint64_t number = Number(cell);
-        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), number,
-                                   [](const Filed& f, std::uint64_t n) { return f.cell < n; });
-        for (; at != m_entries.end() && at->cell == number; ++at) {
-            if (++looked > MaxCandidates || visit(at->entry)) return true;
+        const Run* run = Find(Number(cell));
+        if (run == nullptr) return false;
+        for (std::uint32_t at = run->begin; at < run->end; ++at) {
+            if (++looked > MaxCandidates || visit(m_entries[at].entry)) return true;
         }
         return false;
     }
@@ -130,8 +149,29 @@ private:
         std::uint64_t cell;
         std::uint32_t entry;
     };
+    // A cell's entries: m_entries[begin, end); an empty slot has end 0.
+    struct Run {
+        std::uint64_t cell = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
+    std::size_t Slot(std::uint64_t number) const {
+        return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+    const Run* Find(std::uint64_t number) const {
+        if (m_runs.empty()) return nullptr;
+        for (std::size_t at = Slot(number);; at = (at + 1) & (m_runs.size() - 1)) {
+            const Run& run = m_runs[at];
+            if (run.end == 0) return nullptr;
+            if (run.cell == number) return &run;
+        }
+    }
+
     double m_size;
     std::vector<Filed> m_entries;
+    std::vector<Run> m_runs;
+    int m_shift = 64;
 };
 
 bool SameTrack(const PlanSection& a, const PlanSection& b) {
@@ -230,6 +270,7 @@ public:
 private:
     void Deduplicate() {
         CellIndex by_point(4 * JoinGapIn);
+        by_point.Reserve(2 * m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
             by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
@@ -272,6 +313,7 @@ private:
         }
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
         m_sections = CellIndex(m_cell_in);
+        m_sections.Reserve(m_unique.size());
         m_boxes.reserve(m_unique.size());
         for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
             const Box b = BoxOf(Unique(u));
@@ -289,6 +331,7 @@ private:
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
         CellIndex by_point(2 * JoinGapIn);
+        by_point.Reserve(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
         by_point.Sort();
         std::vector<std::uint32_t> parent(m_ends.size());
