@@ -7,13 +7,97 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
 
 namespace traxplot {
 
 namespace {
+
+// Writes a length rounded to 1e-4, with no negative zero (null when it is not finite), at `at`:
+// at most 32 characters. Returns the end.
+char* PutLength(char* at, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(at, "null", 4);
+        return at + 4;
+    }
+    const double rounded = std::round(value * 1e4) / 1e4;
+    if (!(std::fabs(rounded) < 1e11)) {
+        // The shortest form of a double is at most 24 characters.
+        std::string exact;
+        AppendJsonDouble(exact, std::isfinite(rounded) ? rounded + 0.0 : value);
+        std::memcpy(at, exact.data(), exact.size());
+        return at + exact.size();
+    }
+    // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
+    auto units = static_cast<std::int64_t>(std::llround(rounded * 1e4));
+    if (units < 0) {
+        *at++ = '-';
+        units = -units;
+    }
+    at = std::to_chars(at, at + 16, units / 10000).ptr;
+    *at++ = '.';
+    std::int64_t fraction = units % 10000;
+    if (fraction == 0) {
+        *at++ = '0';
+        return at;
+    }
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char* const first = at;
+    at = std::to_chars(at, at + 4, fraction).ptr;
+    // Leading zeros of the fraction: its digits move right to make room.
+    const auto shift = static_cast<std::size_t>(digits - (at - first));
+    if (shift > 0) {
+        std::memmove(first + shift, first, static_cast<std::size_t>(at - first));
+        std::memset(first, '0', shift);
+        at += shift;
+    }
+    return at;
+}
+
+void AppendLength(std::string& out, double value) {
+    char text[32];
+    out.append(text, static_cast<std::size_t>(PutLength(text, value) - text));
+}
+
+void PutLength(PlanLine& line, double value) { line.MoveTo(PutLength(line.At(), value)); }
+
+void PutPoint(PlanLine& line, const PlanPoint& p) {
+    line.Put('[');
+    PutLength(line, p.x);
+    line.Put(", ");
+    PutLength(line, p.y);
+    line.Put(']');
+}
+
+// A section on its line, as JsonOut lays out an inline object, written at once: the sections are
+// nearly all of a large plan's text.
+void AppendSection(std::string& out, const PlanSection& s) {
+    PlanLine line;
+    line.Put("{ \"Kind\": \"");
+    line.Put(SectionKindName(s.kind));
+    line.Put("\", \"From\": ");
+    PutPoint(line, s.from);
+    line.Put(", \"To\": ");
+    PutPoint(line, s.to);
+    if (IsCurve(s.kind)) {
+        line.Put(", \"Center\": ");
+        PutPoint(line, s.center);
+        line.Put(", \"Radius\": ");
+        PutLength(line, s.radius);
+        line.Put(", \"Turn\": ");
+        PutLength(line, s.turn_deg);
+    }
+    line.Put(" }");
+    line.AppendTo(out);
+}
 
 class JsonOut {
 public:
@@ -47,35 +131,14 @@ public:
     }
     // Rounded to 1e-4, with no negative zero.
     void Length(double value) {
-        if (!std::isfinite(value)) return Null();
-        const double rounded = std::round(value * 1e4) / 1e4;
-        if (std::fabs(rounded) < 1e11) {
-            // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
-            BeforeValue();
-            auto units = static_cast<std::int64_t>(std::llround(rounded * 1e4));
-            if (units < 0) {
-                m_out += '-';
-                units = -units;
-            }
-            char text[32];
-            m_out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
-            m_out += '.';
-            std::int64_t fraction = units % 10000;
-            if (fraction == 0) {
-                m_out += '0';
-                return;
-            }
-            int digits = 4;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --digits;
-            }
-            const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
-            m_out.append(static_cast<std::size_t>(digits - written), '0');
-            m_out.append(text, static_cast<std::size_t>(written));
-            return;
-        }
-        Exact(std::isfinite(rounded) ? rounded + 0.0 : value);
+        BeforeValue();
+        AppendLength(m_out, value);
+    }
+    // A value that `write` puts straight into the text, where the calls above would put it.
+    template <typename Write>
+    void Value(Write write) {
+        BeforeValue();
+        write(m_out);
     }
     void Exact(double value) {
         if (!std::isfinite(value)) return Null();
@@ -265,22 +328,7 @@ void WritePlanJson(const Plan& plan, PlanText& text) {
     json.Key("Sections");
     json.BeginArray();
     for (const PlanSection& s : plan.sections) {
-        json.BeginInlineObject();
-        json.Key("Kind");
-        json.Text(SectionKindName(s.kind));
-        json.Key("From");
-        PointOut(json, s.from);
-        json.Key("To");
-        PointOut(json, s.to);
-        if (IsCurve(s.kind)) {
-            json.Key("Center");
-            PointOut(json, s.center);
-            json.Key("Radius");
-            json.Length(s.radius);
-            json.Key("Turn");
-            json.Length(s.turn_deg);
-        }
-        json.EndObject();
+        json.Value([&s](std::string& line) { AppendSection(line, s); });
         text.Spill();
     }
     json.EndArray();

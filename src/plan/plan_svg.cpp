@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -30,32 +31,41 @@ constexpr double FontIn = 0.2;
 constexpr double TextWidthIn = 7.5;
 constexpr std::int64_t MaxGridLines = 2000;
 
-// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond).
+// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond), gathered
+// first and appended at once.
 void AppendNum(std::string& out, double value) {
+    char text[64];
     if (!(std::fabs(value) < 1e9)) {
-        char text[64];
         std::snprintf(text, sizeof text, "%.10g", value);
         out += text;
         return;
     }
+    char* at = text;
     auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
     if (units < 0) {
-        out += '-';
+        *at++ = '-';
         units = -units;
     }
-    char text[32];
-    out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
+    at = std::to_chars(at, text + sizeof text, units / 10000).ptr;
     std::int64_t fraction = units % 10000;
-    if (fraction == 0) return;
-    int digits = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        *at++ = '.';
+        char* const first = at;
+        at = std::to_chars(at, text + sizeof text, fraction).ptr;
+        // Leading zeros of the fraction: its digits move right to make room.
+        const auto shift = static_cast<std::size_t>(digits - (at - first));
+        if (shift > 0) {
+            std::memmove(first + shift, first, static_cast<std::size_t>(at - first));
+            std::memset(first, '0', shift);
+            at += shift;
+        }
     }
-    out += '.';
-    const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
-    out.append(static_cast<std::size_t>(digits - written), '0');
-    out.append(text, static_cast<std::size_t>(written));
+    out.append(text, static_cast<std::size_t>(at - text));
 }
 
 std::string Num(double value) {
