@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
 #include "plan/plan_pdf.hpp"
 #include "plan/plan_table.hpp"
@@ -31,42 +32,45 @@ constexpr double FontIn = 0.2;
 constexpr double TextWidthIn = 7.5;
 constexpr std::int64_t MaxGridLines = 2000;
 
-// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond), gathered
-// first and appended at once.
-void AppendNum(std::string& out, double value) {
-    char text[64];
+// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond), written at
+// `at`: at most 32 characters. Returns the end.
+char* PutNum(char* at, double value) {
     if (!(std::fabs(value) < 1e9)) {
-        std::snprintf(text, sizeof text, "%.10g", value);
-        out += text;
-        return;
+        const int written = std::snprintf(at, 32, "%.10g", value);
+        return at + std::clamp(written, 0, 31);
     }
-    char* at = text;
     auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
     if (units < 0) {
         *at++ = '-';
         units = -units;
     }
-    at = std::to_chars(at, text + sizeof text, units / 10000).ptr;
+    at = std::to_chars(at, at + 16, units / 10000).ptr;
     std::int64_t fraction = units % 10000;
-    if (fraction != 0) {
-        int digits = 4;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        *at++ = '.';
-        char* const first = at;
-        at = std::to_chars(at, text + sizeof text, fraction).ptr;
-        // Leading zeros of the fraction: its digits move right to make room.
-        const auto shift = static_cast<std::size_t>(digits - (at - first));
-        if (shift > 0) {
-            std::memmove(first + shift, first, static_cast<std::size_t>(at - first));
-            std::memset(first, '0', shift);
-            at += shift;
-        }
+    if (fraction == 0) return at;
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
     }
-    out.append(text, static_cast<std::size_t>(at - text));
+    *at++ = '.';
+    char* const first = at;
+    at = std::to_chars(at, at + 4, fraction).ptr;
+    // Leading zeros of the fraction: its digits move right to make room.
+    const auto shift = static_cast<std::size_t>(digits - (at - first));
+    if (shift > 0) {
+        std::memmove(first + shift, first, static_cast<std::size_t>(at - first));
+        std::memset(first, '0', shift);
+        at += shift;
+    }
+    return at;
 }
+
+void AppendNum(std::string& out, double value) {
+    char text[32];
+    out.append(text, static_cast<std::size_t>(PutNum(text, value) - text));
+}
+
+void PutNum(PlanLine& line, double value) { line.MoveTo(PutNum(line.At(), value)); }
 
 std::string Num(double value) {
     std::string out;
@@ -113,16 +117,33 @@ void Attribute(std::string& out, const char* name, double value) {
     out += '"';
 }
 
+// Puts ` name="value"`, the value never "-0".
+void PutAttribute(PlanLine& line, std::string_view name, double value) {
+    line.Put(' ');
+    line.Put(name);
+    line.Put("=\"");
+    char* const start = line.At();
+    char* end = PutNum(start, value);
+    if (end - start == 2 && start[0] == '-' && start[1] == '0') {
+        start[0] = '0';
+        end = start + 1;
+    }
+    line.MoveTo(end);
+    line.Put('"');
+}
+
 // One tick, 2 in across the track, as a move and a line of the ticks' path.
 void Tick(std::string& out, PlanPoint at, double ux, double uy) {
-    out += 'M';
-    AppendNum(out, at.x - ux * TickHalfIn);
-    out += ' ';
-    AppendNum(out, at.y - uy * TickHalfIn);
-    out += 'L';
-    AppendNum(out, at.x + ux * TickHalfIn);
-    out += ' ';
-    AppendNum(out, at.y + uy * TickHalfIn);
+    PlanLine line;
+    line.Put('M');
+    PutNum(line, at.x - ux * TickHalfIn);
+    line.Put(' ');
+    PutNum(line, at.y - uy * TickHalfIn);
+    line.Put('L');
+    PutNum(line, at.x + ux * TickHalfIn);
+    line.Put(' ');
+    PutNum(line, at.y + uy * TickHalfIn);
+    line.AppendTo(out);
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
@@ -132,34 +153,37 @@ void Text(std::string& out, double x, double y, const std::string& text, const c
 
 // The section's centre line: a line element for a straight, an arc path for a curve.
 void Track(std::string& out, const PlanSection& s) {
+    PlanLine line;
     if (!IsCurve(s.kind)) {
-        out += "<line class=\"";
-        out += SectionKindName(s.kind);
-        out += '"';
-        Attribute(out, "x1", s.from.x);
-        Attribute(out, "y1", s.from.y);
-        Attribute(out, "x2", s.to.x);
-        Attribute(out, "y2", s.to.y);
-        out += "/>\n";
+        line.Put("<line class=\"");
+        line.Put(SectionKindName(s.kind));
+        line.Put('"');
+        PutAttribute(line, "x1", s.from.x);
+        PutAttribute(line, "y1", s.from.y);
+        PutAttribute(line, "x2", s.to.x);
+        PutAttribute(line, "y2", s.to.y);
+        line.Put("/>\n");
+        line.AppendTo(out);
         return;
     }
     // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
-    out += "<path class=\"";
-    out += SectionKindName(s.kind);
-    out += "\" d=\"M ";
-    AppendNum(out, s.from.x);
-    out += ' ';
-    AppendNum(out, s.from.y);
-    out += " A ";
-    AppendNum(out, s.radius);
-    out += ' ';
-    AppendNum(out, s.radius);
-    out += std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ";
-    out += s.turn_deg > 0 ? "0 " : "1 ";
-    AppendNum(out, s.to.x);
-    out += ' ';
-    AppendNum(out, s.to.y);
-    out += "\"/>\n";
+    line.Put("<path class=\"");
+    line.Put(SectionKindName(s.kind));
+    line.Put("\" d=\"M ");
+    PutNum(line, s.from.x);
+    line.Put(' ');
+    PutNum(line, s.from.y);
+    line.Put(" A ");
+    PutNum(line, s.radius);
+    line.Put(' ');
+    PutNum(line, s.radius);
+    line.Put(std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ");
+    line.Put(s.turn_deg > 0 ? "0 " : "1 ");
+    PutNum(line, s.to.x);
+    line.Put(' ');
+    PutNum(line, s.to.y);
+    line.Put("\"/>\n");
+    line.AppendTo(out);
 }
 
 // The unit vector of a heading, on the drawing (y downward).
