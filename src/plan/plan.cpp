@@ -22,9 +22,9 @@ constexpr Wide ScreenHeight = 200;  // the record's upward y counts from here
 
 Wide Radians(Wide degrees) { return degrees / DegreesPerRadian; }
 
-// Into [0, 360).
+// Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double NormalDegrees(Wide degrees) {
-    Wide d = std::fmod(degrees, 360.0L);
+    Wide d = degrees > -360 && degrees < 360 ? degrees : std::fmod(degrees, 360.0L);
     if (d < 0) d += 360;
     if (d >= 360) d = 0;
     return static_cast<double>(d);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "plan/plan.hpp"
 
@@ -26,8 +28,9 @@ constexpr std::size_t MaxPlaceCandidates = 64;
 constexpr std::size_t MaxCrossings = 10'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 
+// Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
-    double d = std::fmod(degrees, 360.0);
+    double d = degrees > -360 && degrees < 360 ? degrees : std::fmod(degrees, 360.0);
     if (d < 0) d += 360;
     if (d >= 360) d = 0;
     return d;
@@ -80,12 +83,12 @@ public:
     explicit CellIndex(double size) : m_size(size) {}
     void Reserve(std::size_t entries) { m_entries.reserve(entries); }
     void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
+    // Entries are added in ascending order (one may come several times), so that sorting by cell
+    // alone keeps each cell's entries in order.
     void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
     // Files the entries added; InCell finds them from here on.
     void Sort() {
-        std::sort(m_entries.begin(), m_entries.end(), [](const Filed& a, const Filed& b) {
-            return a.cell != b.cell ? a.cell < b.cell : a.entry < b.entry;
-        });
+        SortByCell();
         std::size_t cells = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) ++cells;
@@ -155,6 +158,26 @@ private:
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
     };
+
+    // A stable radix sort by cell number, sixteen bits at a time: a pass whose digit is the same
+    // for every entry (most of a number's bits, on a table's layout) is left out.
+    void SortByCell() {
+        constexpr int DigitBits = 16;
+        constexpr std::uint64_t DigitMask = (std::uint64_t{1} << DigitBits) - 1;
+        if (m_entries.size() < 2) return;
+        std::vector<Filed> sorted(m_entries.size());
+        std::vector<std::uint32_t> start(std::size_t{1} << DigitBits);
+        for (int shift = 0; shift < 64; shift += DigitBits) {
+            auto digit = [shift](const Filed& f) { return static_cast<std::size_t>((f.cell >> shift) & DigitMask); };
+            std::fill(start.begin(), start.end(), 0);
+            for (const Filed& f : m_entries) ++start[digit(f)];
+            if (start[digit(m_entries.front())] == m_entries.size()) continue;
+            std::uint32_t sum = 0;
+            for (std::uint32_t& count : start) sum += std::exchange(count, sum);
+            for (const Filed& f : m_entries) sorted[start[digit(f)]++] = f;
+            m_entries.swap(sorted);
+        }
+    }
 
     std::size_t Slot(std::uint64_t number) const {
         return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ULL) >> m_shift);
@@ -278,6 +301,7 @@ private:
         by_point.Sort();
         // A section is the first of its set when no earlier first one is the same track.
         std::vector<bool> first(m_all.size(), false);
+        m_unique.reserve(m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             bool duplicate = false;
             by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
