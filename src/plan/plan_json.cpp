@@ -24,7 +24,7 @@ char* PutLength(char* at, double value) {
         std::memcpy(at, "null", 4);
         return at + 4;
     }
-    const double rounded = std::round(value * 1e4) / 1e4;
+    const double rounded = RoundedWhole(value * 1e4) / 1e4;
     if (!(std::fabs(rounded) < 1e11)) {
         // The shortest form of a double is at most 24 characters.
         std::string exact;
@@ -33,7 +33,7 @@ char* PutLength(char* at, double value) {
         return at + exact.size();
     }
     // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
-    auto units = static_cast<std::int64_t>(std::llround(rounded * 1e4));
+    std::int64_t units = RoundHalfAway(rounded * 1e4);
     if (units < 0) {
         *at++ = '-';
         units = -units;

@@ -3,7 +3,9 @@
 // at once: the writers' loops put a dozen short pieces each, and one append costs far less than a
 // dozen. The buffer's room is more than any one element takes: fixed text and at most a dozen
 // numbers of at most 32 characters each.
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -28,5 +30,21 @@ private:
     char m_text[Room];
     char* m_at = m_text;
 };
+
+// `x` rounded to a whole number, halves away from zero, as std::round and std::llround round, for
+// |x| below 2^52, where the truncation and the rest are exact: without a call into the library.
+inline std::int64_t RoundHalfAway(double x) {
+    const auto whole = static_cast<std::int64_t>(x);
+    const double rest = x - static_cast<double>(whole);
+    if (rest >= 0.5) return whole + 1;
+    if (rest <= -0.5) return whole - 1;
+    return whole;
+}
+
+// RoundHalfAway where it applies, std::round beyond (and for what is not a number).
+inline double RoundedWhole(double x) {
+    constexpr double Exact = 4503599627370496.0;  // 2^52
+    return std::fabs(x) < Exact ? static_cast<double>(RoundHalfAway(x)) : std::round(x);
+}
 
 }  // namespace traxplot

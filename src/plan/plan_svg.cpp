@@ -39,7 +39,7 @@ char* PutNum(char* at, double value) {
         const int written = std::snprintf(at, 32, "%.10g", value);
         return at + std::clamp(written, 0, 31);
     }
-    auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
+    std::int64_t units = RoundHalfAway(value * 1e4);
     if (units < 0) {
         *at++ = '-';
         units = -units;
