@@ -5,6 +5,7 @@
 #include "plan/plan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -183,6 +184,13 @@ PlanPoint PlanRecorder::CenterOf(const TrackEndRecord& end) const {
             static_cast<double>((ScreenHeight - Wide{end.center.y}) / per_inch)};
 }
 
+// The fields EndOf reads, compared bit for bit.
+bool PlanRecorder::SameEnd(const TrackEndRecord& a, const TrackEndRecord& b) {
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    return bits(a.point.x) == bits(b.point.x) && bits(a.point.y) == bits(b.point.y) &&
+           bits(a.heading_rad) == bits(b.heading_rad) && bits(a.direction_sign) == bits(b.direction_sign);
+}
+
 std::optional<PlanEnd> PlanRecorder::EndOf(const TrackEndRecord& end) const {
     const PlanPoint point = InchesOf(end.point);
     if (!Finite(point) || !std::isfinite(end.heading_rad)) return std::nullopt;
@@ -192,9 +200,8 @@ std::optional<PlanEnd> PlanRecorder::EndOf(const TrackEndRecord& end) const {
 }
 
 std::optional<PlanSection> PlanRecorder::SectionOf(SectionKind kind, const TrackEndRecord& from,
-                                                   const TrackEndRecord& to) const {
-    const std::optional<PlanEnd> start = EndOf(from);
-    const std::optional<PlanEnd> end = EndOf(to);
+                                                   const std::optional<PlanEnd>& start, const TrackEndRecord& to,
+                                                   const std::optional<PlanEnd>& end) const {
     if (!start || !end) return std::nullopt;
     PlanSection section;
     section.kind = kind;
@@ -225,6 +232,7 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
     m_indexed = false;
     m_start.reset();
     m_end.reset();
+    m_last_to.reset();
     m_started = true;
     m_truncated = false;
     m_gauge = gauge;
@@ -233,6 +241,7 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
 
 void PlanRecorder::TrackEndPlaced(const TrackEndRecord& end) {
     m_end = EndOf(end);
+    m_last_to = end;
     // Until the plan holds track, the layout begins wherever its end is placed.
     if (m_alive_count == 0) m_start = m_end;
     ++m_changes;
@@ -241,12 +250,15 @@ void PlanRecorder::TrackEndPlaced(const TrackEndRecord& end) {
 void PlanRecorder::SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
                                const TrackEndRecord& to) {
     ++m_changes;
-    if (!m_start && m_alive_count == 0) m_start = EndOf(from);
+    // A section starts where the one before it ended: that end is not worked out again.
+    const std::optional<PlanEnd> from_end = m_last_to && SameEnd(*m_last_to, from) ? m_end : EndOf(from);
+    if (!m_start && m_alive_count == 0) m_start = from_end;
     m_end = EndOf(to);
+    m_last_to = to;
     // A removal ran backwards from `from` to `to`: the section it retraces ran from `to` to `from`.
     // Both records carry the layout's direction, so the turn's sign is the laid section's.
-    const std::optional<PlanSection> section =
-        action == LayAction::Lay ? SectionOf(kind, from, to) : SectionOf(kind, to, from);
+    const std::optional<PlanSection> section = action == LayAction::Lay ? SectionOf(kind, from, from_end, to, m_end)
+                                                                        : SectionOf(kind, to, m_end, from, from_end);
     if (!section) return;
     if (action == LayAction::Lay) {
         Keep(*section);
