@@ -50,6 +50,34 @@ double LinesApart(double a, double b) {
 
 double Distance(PlanPoint a, PlanPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// Whether two points are within JoinGapIn of each other, asked of nearly every pair of ends: the
+// sum of squares decides unless it lies within a billionth of the bound, far wider than its
+// rounding; only there (and for what is not a number) is the distance worked out.
+enum class Gap { Within, Beyond, Unsure };
+
+Gap GapOf(PlanPoint a, PlanPoint b) {
+    constexpr double Bound = JoinGapIn * JoinGapIn;
+    constexpr double Margin = 1e-9;
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double squares = dx * dx + dy * dy;
+    if (squares < Bound * (1 - Margin)) return Gap::Within;
+    if (squares > Bound * (1 + Margin)) return Gap::Beyond;
+    return Gap::Unsure;
+}
+
+// Distance(a, b) < JoinGapIn.
+bool Joins(PlanPoint a, PlanPoint b) {
+    const Gap gap = GapOf(a, b);
+    return gap == Gap::Unsure ? Distance(a, b) < JoinGapIn : gap == Gap::Within;
+}
+
+// Distance(a, b) >= JoinGapIn, which a distance that is not a number is not either.
+bool Apart(PlanPoint a, PlanPoint b) {
+    const Gap gap = GapOf(a, b);
+    return gap == Gap::Unsure ? Distance(a, b) >= JoinGapIn : gap == Gap::Beyond;
+}
+
 // Signed curvature travelling the way the section was laid, per inch, positive to the left.
 double Curvature(const PlanSection& s) {
     if (!IsCurve(s.kind) || !(s.radius > 0) || s.turn_deg == 0) return 0;
@@ -199,12 +227,12 @@ private:
 
 bool SameTrack(const PlanSection& a, const PlanSection& b) {
     if (IsCurve(a.kind) != IsCurve(b.kind)) return false;
-    if (IsCurve(a.kind) && (std::fabs(a.radius - b.radius) > 1e-9 || Distance(a.center, b.center) >= JoinGapIn ||
+    if (IsCurve(a.kind) && (std::fabs(a.radius - b.radius) > 1e-9 || Apart(a.center, b.center) ||
                             std::fabs(std::fabs(a.turn_deg) - std::fabs(b.turn_deg)) >= JoinAngleDeg)) {
         return false;
     }
-    const bool same_way = Distance(a.from, b.from) < JoinGapIn && Distance(a.to, b.to) < JoinGapIn;
-    const bool other_way = Distance(a.from, b.to) < JoinGapIn && Distance(a.to, b.from) < JoinGapIn;
+    const bool same_way = Joins(a.from, b.from) && Joins(a.to, b.to);
+    const bool other_way = Joins(a.from, b.to) && Joins(a.to, b.from);
     return same_way || other_way;
 }
 
@@ -273,7 +301,7 @@ std::optional<PlanPoint> NearestOn(const PlanSection& s, PlanPoint p) {
         const double t = std::clamp(((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / length2, 0.0, 1.0);
         nearest = {s.from.x + t * dx, s.from.y + t * dy};
     }
-    if (Distance(nearest, p) >= JoinGapIn) return std::nullopt;
+    if (Apart(nearest, p)) return std::nullopt;
     return nearest;
 }
 
@@ -365,7 +393,7 @@ private:
             by_point.Around(
                 here, JoinGapIn,
                 [&](std::uint32_t j) {
-                    if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
+                    if (j < i && Joins(here, PointOf(j))) {
                         parent[Root(parent, i)] = Root(parent, j);
                     }
                     return false;
@@ -431,7 +459,7 @@ private:
             bool passed = false;
             VisitSectionsAround(at, [&](std::uint32_t u) {
                 const PlanSection& s = Unique(u);
-                if (Distance(s.from, at) < JoinGapIn || Distance(s.to, at) < JoinGapIn) return false;
+                if (Joins(s.from, at) || Joins(s.to, at)) return false;
                 const std::optional<PlanPoint> nearest = NearestOn(s, at);
                 if (!nearest) return false;
                 const double tangent = TangentAt(s, *nearest);
@@ -512,8 +540,8 @@ private:
     // meets another.
     bool RunsThrough(std::uint32_t u, PlanPoint p) const {
         const PlanSection& s = Unique(u);
-        if (Distance(p, s.from) < JoinGapIn) return m_ends[2 * std::size_t{u}].joined;
-        if (Distance(p, s.to) < JoinGapIn) return m_ends[2 * std::size_t{u} + 1].joined;
+        if (Joins(p, s.from)) return m_ends[2 * std::size_t{u}].joined;
+        if (Joins(p, s.to)) return m_ends[2 * std::size_t{u} + 1].joined;
         return true;
     }
 
@@ -612,9 +640,8 @@ private:
         // A crossing on a joint is found from both sections there: it is one crossing.
         // A crossing on a joint is found from both sections there: it is one crossing.
         for (const Crossing& c : found) {
-            const bool known =
-                std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
-                            [&](const PlanCrossing& k) { return Distance(k.point, c.crossing.point) < JoinGapIn; });
+            const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
+                                           [&](const PlanCrossing& k) { return Joins(k.point, c.crossing.point); });
             if (!known) m_result.crossings.push_back(c.crossing);
             if (m_result.crossings.size() >= MaxCrossings) {
                 m_result.crossings_complete = false;
