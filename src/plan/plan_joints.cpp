@@ -109,6 +109,12 @@ std::uint64_t Number(const CellKey& k) {
 class CellIndex {
 public:
     explicit CellIndex(double size) : m_size(size) {}
+    // Empty, with cells of `size`, keeping the memory it had: the next filing needs no new pages.
+    void Clear(double size) {
+        m_size = size;
+        m_entries.clear();
+        m_runs.clear();
+    }
     void Reserve(std::size_t entries) { m_entries.reserve(entries); }
     void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
     // Entries are added in ascending order (one may come several times), so that sorting by cell
@@ -193,7 +199,8 @@ private:
         constexpr int DigitBits = 16;
         constexpr std::uint64_t DigitMask = (std::uint64_t{1} << DigitBits) - 1;
         if (m_entries.size() < 2) return;
-        std::vector<Filed> sorted(m_entries.size());
+        std::vector<Filed>& sorted = m_spare;
+        sorted.resize(m_entries.size());
         std::vector<std::uint32_t> start(std::size_t{1} << DigitBits);
         for (int shift = 0; shift < 64; shift += DigitBits) {
             auto digit = [shift](const Filed& f) { return static_cast<std::size_t>((f.cell >> shift) & DigitMask); };
@@ -221,6 +228,7 @@ private:
 
     double m_size;
     std::vector<Filed> m_entries;
+    std::vector<Filed> m_spare;  // the radix sort's other half
     std::vector<Run> m_runs;
     int m_shift = 64;
 };
@@ -320,7 +328,8 @@ public:
 
 private:
     void Deduplicate() {
-        CellIndex by_point(4 * JoinGapIn);
+        CellIndex& by_point = m_points;
+        by_point.Clear(4 * JoinGapIn);
         by_point.Reserve(2 * m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
@@ -382,7 +391,8 @@ private:
 
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
-        CellIndex by_point(2 * JoinGapIn);
+        CellIndex& by_point = m_points;
+        by_point.Clear(2 * JoinGapIn);
         by_point.Reserve(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
         by_point.Sort();
@@ -655,6 +665,7 @@ private:
     std::vector<End> m_ends;              // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
     CellIndex m_sections{1};
+    CellIndex m_points{1};  // the ends by place: first for the duplicates, then for the places
     std::vector<bool> m_taken;
     std::vector<Route> m_routes[2];
     std::vector<std::uint32_t> m_members;
