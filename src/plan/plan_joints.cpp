@@ -5,6 +5,7 @@
 // Tracks cross where their centre lines meet at JoinAngleDeg or more. Every search goes through
 // grids and has a bound, so no layout makes it slow; the results come in the order laid.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -193,23 +194,26 @@ private:
         std::uint32_t end = 0;
     };
 
-    // A stable radix sort by cell number, sixteen bits at a time: a pass whose digit is the same
-    // for every entry (most of a number's bits, on a table's layout) is left out.
+    // A stable radix sort by cell number, a byte at a time (few enough buckets for the scattered
+    // writes to stay in the cache), every byte counted in one look at the entries: a byte that is
+    // the same for every entry (most of a number's bytes, on a table's layout) takes no pass.
     void SortByCell() {
-        constexpr int DigitBits = 16;
-        constexpr std::uint64_t DigitMask = (std::uint64_t{1} << DigitBits) - 1;
+        constexpr std::size_t Bytes = 8;
+        constexpr std::size_t Buckets = 256;
         if (m_entries.size() < 2) return;
+        auto byte = [](const Filed& f, std::size_t b) { return static_cast<std::size_t>((f.cell >> (8 * b)) & 0xFF); };
+        std::array<std::array<std::uint32_t, Buckets>, Bytes> start{};
+        for (const Filed& f : m_entries) {
+            for (std::size_t b = 0; b < Bytes; ++b) ++start[b][byte(f, b)];
+        }
         std::vector<Filed>& sorted = m_spare;
         sorted.resize(m_entries.size());
-        std::vector<std::uint32_t> start(std::size_t{1} << DigitBits);
-        for (int shift = 0; shift < 64; shift += DigitBits) {
-            auto digit = [shift](const Filed& f) { return static_cast<std::size_t>((f.cell >> shift) & DigitMask); };
-            std::fill(start.begin(), start.end(), 0);
-            for (const Filed& f : m_entries) ++start[digit(f)];
-            if (start[digit(m_entries.front())] == m_entries.size()) continue;
+        for (std::size_t b = 0; b < Bytes; ++b) {
+            std::array<std::uint32_t, Buckets>& at = start[b];
+            if (at[byte(m_entries.front(), b)] == m_entries.size()) continue;
             std::uint32_t sum = 0;
-            for (std::uint32_t& count : start) sum += std::exchange(count, sum);
-            for (const Filed& f : m_entries) sorted[start[digit(f)]++] = f;
+            for (std::uint32_t& count : at) sum += std::exchange(count, sum);
+            for (const Filed& f : m_entries) sorted[at[byte(f, b)]++] = f;
             m_entries.swap(sorted);
         }
     }
