@@ -40,26 +40,12 @@ char* PutLength(char* at, double value) {
     }
     at = std::to_chars(at, at + 16, units / 10000).ptr;
     *at++ = '.';
-    std::int64_t fraction = units % 10000;
+    const std::int64_t fraction = units % 10000;
     if (fraction == 0) {
         *at++ = '0';
         return at;
     }
-    int digits = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    char* const first = at;
-    at = std::to_chars(at, at + 4, fraction).ptr;
-    // Leading zeros of the fraction: its digits move right to make room.
-    const auto shift = static_cast<std::size_t>(digits - (at - first));
-    if (shift > 0) {
-        std::memmove(first + shift, first, static_cast<std::size_t>(at - first));
-        std::memset(first, '0', shift);
-        at += shift;
-    }
-    return at;
+    return PutDecimals(at, fraction);
 }
 
 void AppendLength(std::string& out, double value) {

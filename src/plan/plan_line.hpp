@@ -41,6 +41,18 @@ inline std::int64_t RoundHalfAway(double x) {
     return whole;
 }
 
+// Writes the four decimals of `fraction` (1 to 9999 ten-thousandths) at `at`, trailing zeros
+// dropped. Returns the end.
+inline char* PutDecimals(char* at, std::int64_t fraction) {
+    at[0] = static_cast<char>('0' + fraction / 1000);
+    at[1] = static_cast<char>('0' + fraction / 100 % 10);
+    at[2] = static_cast<char>('0' + fraction / 10 % 10);
+    at[3] = static_cast<char>('0' + fraction % 10);
+    int digits = 4;
+    while (digits > 1 && at[digits - 1] == '0') --digits;
+    return at + digits;
+}
+
 // RoundHalfAway where it applies, std::round beyond (and for what is not a number).
 inline double RoundedWhole(double x) {
     constexpr double Exact = 4503599627370496.0;  // 2^52
