@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "plan/plan_line.hpp"
@@ -21,16 +21,15 @@ namespace {
 // at most 32 characters. Returns the end.
 char* PutLength(char* at, double value) {
     if (!std::isfinite(value)) {
-        std::memcpy(at, "null", 4);
-        return at + 4;
+        constexpr std::string_view Null = "null";
+        return std::copy(Null.begin(), Null.end(), at);
     }
     const double rounded = RoundedWhole(value * 1e4) / 1e4;
     if (!(std::fabs(rounded) < 1e11)) {
         // The shortest form of a double is at most 24 characters.
         std::string exact;
         AppendJsonDouble(exact, std::isfinite(rounded) ? rounded + 0.0 : value);
-        std::memcpy(at, exact.data(), exact.size());
-        return at + exact.size();
+        return std::copy(exact.begin(), exact.end(), at);
     }
     // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
     std::int64_t units = RoundHalfAway(rounded * 1e4);
