@@ -65,17 +65,23 @@ PlanExtent ExtentOf(const std::vector<PlanSection>& sections, const std::optiona
     double top = sections.front().from.y;
     double right = left;
     double bottom = top;
+    // The cosine and sine of each quarter turn, worked out once for every arc.
+    Wide cosine[4];
+    Wide sine[4];
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const Wide rad = Radians(90.0 * quarter);
+        cosine[quarter] = std::cos(rad);
+        sine[quarter] = std::sin(rad);
+    }
     for (const PlanSection& s : sections) {
         Include(s.from, left, top, right, bottom);
         Include(s.to, left, top, right, bottom);
         if (!IsCurve(s.kind)) continue;
         // The arc's outermost points lie where its radius points along an axis.
         for (int quarter = 0; quarter < 4; ++quarter) {
-            const double angle = 90.0 * quarter;
-            if (!OnArc(s.start_deg, s.turn_deg, angle)) continue;
-            const Wide rad = Radians(angle);
-            Include({static_cast<double>(s.center.x + std::cos(rad) * s.radius),
-                     static_cast<double>(s.center.y - std::sin(rad) * s.radius)},
+            if (!OnArc(s.start_deg, s.turn_deg, 90.0 * quarter)) continue;
+            Include({static_cast<double>(s.center.x + cosine[quarter] * s.radius),
+                     static_cast<double>(s.center.y - sine[quarter] * s.radius)},
                     left, top, right, bottom);
         }
     }

@@ -184,6 +184,10 @@ public:
 
 private:
     struct Filed {
+        // Left as it is when made (a defaulted one would be zeroed by resize): the radix sort's
+        // other half is written before it is read.
+        Filed() {}
+        Filed(std::uint64_t cell_, std::uint32_t entry_) : cell(cell_), entry(entry_) {}
         std::uint64_t cell;
         std::uint32_t entry;
     };
