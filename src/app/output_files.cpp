@@ -325,6 +325,26 @@ int WriteAll(int fd, std::string_view contents, HeldSignals* signals,
     return 0;
 }
 
+// Writes an output's contents to `fd` as WriteAll does, piece by piece when it has a producer.
+// After a failure the pieces still to come are let go unwritten; the first error is returned.
+int WriteContents(int fd, const OutputFile& file, HeldSignals* signals,
+                  const std::optional<Clock::time_point>& deadline = std::nullopt) {
+    if (!file.produce) return WriteAll(fd, file.contents, signals, deadline);
+    int error = 0;
+    file.produce([&](std::string_view piece) {
+        if (error == 0) error = WriteAll(fd, piece, signals, deadline);
+    });
+    return error;
+}
+
+// An output's contents whole, made in `made` when they come from a producer: for the one way of
+// writing that needs them so (a file overwritten in place asks for its room first).
+std::string_view WholeContents(const OutputFile& file, std::string& made) {
+    if (!file.produce) return file.contents;
+    file.produce([&](std::string_view piece) { made += piece; });
+    return made;
+}
+
 // Writes everything at offset 0 of `fd` and cuts the file there. Returns 0 or the error number.
 int OverwriteAll(int fd, std::string_view contents) {
     std::size_t done = 0;
@@ -370,7 +390,7 @@ std::optional<std::string> MakeTemporary(const OutputFile& file, const Landing& 
     if (const int* error = std::get_if<int>(&opened)) return Failure(file.path, *error);
     auto [temporary, fd] = std::get<std::pair<std::string, int>>(std::move(opened));
     made.temporary = temporary;
-    int error = WriteAll(fd, file.contents, nullptr);
+    int error = WriteContents(fd, file, nullptr);
     if (error == 0 && landing.kind == LandingKind::ExistingFile) {
         struct stat now {};
         if (::fstat(fd, &now) == 0 && (now.st_uid != landing.file.st_uid || now.st_gid != landing.file.st_gid)) {
@@ -567,7 +587,7 @@ std::optional<std::string> OutputWriting::Run() {
     }
     for (std::size_t i = 0; i < count; ++i) {
         if (m_direct[i] < 0) continue;
-        int error = WriteAll(m_direct[i], m_files[i].contents, &signals, m_options.deadline);
+        int error = WriteContents(m_direct[i], m_files[i], &signals, m_options.deadline);
         if (::close(std::exchange(m_direct[i], -1)) != 0 && error == 0) error = errno;
         if (error == EINTR && signals.Taken() != 0) return Failure(m_files[i].path, "stopped by a signal");
         if (error == DeadlinePassed) {
@@ -592,7 +612,10 @@ std::optional<std::string> OutputWriting::Land(std::size_t i) {
     Replacement& made = m_made[i];
     if (landing.kind == LandingKind::InPlace) {
         made.overwritten = true;
-        if (const int error = Overwrite(landing.path, m_files[i].contents)) return Failure(m_files[i].path, error);
+        std::string whole;
+        if (const int error = Overwrite(landing.path, WholeContents(m_files[i], whole))) {
+            return Failure(m_files[i].path, error);
+        }
         return std::nullopt;
     }
     // Keeping existing files, the temporary gets its second name by link(), which never replaces

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace traxplot {
@@ -17,9 +18,19 @@ namespace traxplot {
 // The output path that stands for standard output.
 inline constexpr std::string_view StandardOutputPath = "-";
 
+// Hands one piece of an output's contents on to where it is written.
+using OutputPut = std::function<void(std::string_view)>;
+// Makes an output's contents piece by piece, handing each to `put` as it goes, so that a large
+// output is never held whole. It is called once, while the output is written.
+using OutputProducer = std::function<void(const OutputPut& put)>;
+
 struct OutputFile {
+    OutputFile(std::string path_, std::string contents_) : path(std::move(path_)), contents(std::move(contents_)) {}
+    OutputFile(std::string path_, OutputProducer produce_) : path(std::move(path_)), produce(std::move(produce_)) {}
+
     std::string path;  // "-": standard output
     std::string contents;
+    OutputProducer produce;  // when set, the contents come from it instead
 };
 
 // A file the run reads, which no output may overwrite.

@@ -41,8 +41,15 @@ std::string PlanFileStem(const std::tm& local_time, int counter) {
 
 PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time) {
     PlanFilesSaved result;
-    const std::string svg = PlanSvg(plan);
-    const std::string json = PlanJson(plan);
+    // The drawing and the JSON are made while they are written, piece by piece.
+    const OutputProducer svg = [&plan](const OutputPut& put) {
+        PlanText text{{}, put};
+        WritePlanSvg(plan, text);
+    };
+    const OutputProducer json = [&plan](const OutputPut& put) {
+        PlanText text{{}, put};
+        WritePlanJson(plan, text);
+    };
     PlanPdf pdf = MakePlanPdf(plan, Paper::Letter);
     if (!pdf.bytes) result.pdf_problem = pdf.problem;
     std::error_code ignored;

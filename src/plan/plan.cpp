@@ -5,6 +5,7 @@
 #include "plan/plan.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -22,9 +23,9 @@ constexpr Wide ScreenHeight = 200;  // the record's upward y counts from here
 
 Wide Radians(Wide degrees) { return degrees / DegreesPerRadian; }
 
-// Into [0, 360).
+// Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double NormalDegrees(Wide degrees) {
-    Wide d = std::fmod(degrees, 360.0L);
+    Wide d = degrees > -360 && degrees < 360 ? degrees : std::fmod(degrees, 360.0L);
     if (d < 0) d += 360;
     if (d >= 360) d = 0;
     return static_cast<double>(d);
@@ -64,17 +65,23 @@ PlanExtent ExtentOf(const std::vector<PlanSection>& sections, const std::optiona
     double top = sections.front().from.y;
     double right = left;
     double bottom = top;
+    // The cosine and sine of each quarter turn, worked out once for every arc.
+    Wide cosine[4];
+    Wide sine[4];
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const Wide rad = Radians(90.0 * quarter);
+        cosine[quarter] = std::cos(rad);
+        sine[quarter] = std::sin(rad);
+    }
     for (const PlanSection& s : sections) {
         Include(s.from, left, top, right, bottom);
         Include(s.to, left, top, right, bottom);
         if (!IsCurve(s.kind)) continue;
         // The arc's outermost points lie where its radius points along an axis.
         for (int quarter = 0; quarter < 4; ++quarter) {
-            const double angle = 90.0 * quarter;
-            if (!OnArc(s.start_deg, s.turn_deg, angle)) continue;
-            const Wide rad = Radians(angle);
-            Include({static_cast<double>(s.center.x + std::cos(rad) * s.radius),
-                     static_cast<double>(s.center.y - std::sin(rad) * s.radius)},
+            if (!OnArc(s.start_deg, s.turn_deg, 90.0 * quarter)) continue;
+            Include({static_cast<double>(s.center.x + cosine[quarter] * s.radius),
+                     static_cast<double>(s.center.y - sine[quarter] * s.radius)},
                     left, top, right, bottom);
         }
     }
@@ -183,6 +190,13 @@ PlanPoint PlanRecorder::CenterOf(const TrackEndRecord& end) const {
             static_cast<double>((ScreenHeight - Wide{end.center.y}) / per_inch)};
 }
 
+// The fields EndOf reads, compared bit for bit.
+bool PlanRecorder::SameEnd(const TrackEndRecord& a, const TrackEndRecord& b) {
+    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    return bits(a.point.x) == bits(b.point.x) && bits(a.point.y) == bits(b.point.y) &&
+           bits(a.heading_rad) == bits(b.heading_rad) && bits(a.direction_sign) == bits(b.direction_sign);
+}
+
 std::optional<PlanEnd> PlanRecorder::EndOf(const TrackEndRecord& end) const {
     const PlanPoint point = InchesOf(end.point);
     if (!Finite(point) || !std::isfinite(end.heading_rad)) return std::nullopt;
@@ -192,9 +206,8 @@ std::optional<PlanEnd> PlanRecorder::EndOf(const TrackEndRecord& end) const {
 }
 
 std::optional<PlanSection> PlanRecorder::SectionOf(SectionKind kind, const TrackEndRecord& from,
-                                                   const TrackEndRecord& to) const {
-    const std::optional<PlanEnd> start = EndOf(from);
-    const std::optional<PlanEnd> end = EndOf(to);
+                                                   const std::optional<PlanEnd>& start, const TrackEndRecord& to,
+                                                   const std::optional<PlanEnd>& end) const {
     if (!start || !end) return std::nullopt;
     PlanSection section;
     section.kind = kind;
@@ -225,6 +238,7 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
     m_indexed = false;
     m_start.reset();
     m_end.reset();
+    m_last_to.reset();
     m_started = true;
     m_truncated = false;
     m_gauge = gauge;
@@ -233,6 +247,7 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
 
 void PlanRecorder::TrackEndPlaced(const TrackEndRecord& end) {
     m_end = EndOf(end);
+    m_last_to = end;
     // Until the plan holds track, the layout begins wherever its end is placed.
     if (m_alive_count == 0) m_start = m_end;
     ++m_changes;
@@ -241,12 +256,15 @@ void PlanRecorder::TrackEndPlaced(const TrackEndRecord& end) {
 void PlanRecorder::SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
                                const TrackEndRecord& to) {
     ++m_changes;
-    if (!m_start && m_alive_count == 0) m_start = EndOf(from);
+    // A section starts where the one before it ended: that end is not worked out again.
+    const std::optional<PlanEnd> from_end = m_last_to && SameEnd(*m_last_to, from) ? m_end : EndOf(from);
+    if (!m_start && m_alive_count == 0) m_start = from_end;
     m_end = EndOf(to);
+    m_last_to = to;
     // A removal ran backwards from `from` to `to`: the section it retraces ran from `to` to `from`.
     // Both records carry the layout's direction, so the turn's sign is the laid section's.
-    const std::optional<PlanSection> section =
-        action == LayAction::Lay ? SectionOf(kind, from, to) : SectionOf(kind, to, from);
+    const std::optional<PlanSection> section = action == LayAction::Lay ? SectionOf(kind, from, from_end, to, m_end)
+                                                                        : SectionOf(kind, to, m_end, from, from_end);
     if (!section) return;
     if (action == LayAction::Lay) {
         Keep(*section);

@@ -160,8 +160,12 @@ private:
     PlanPoint InchesOf(const Point& screen) const;
     PlanPoint CenterOf(const TrackEndRecord& end) const;
     std::optional<PlanEnd> EndOf(const TrackEndRecord& end) const;
-    // The section from `from` to `to` as it lies in the plan; nothing when it is not finite.
-    std::optional<PlanSection> SectionOf(SectionKind kind, const TrackEndRecord& from, const TrackEndRecord& to) const;
+    static bool SameEnd(const TrackEndRecord& a, const TrackEndRecord& b);
+    // The section from `from` to `to` (their ends as EndOf gives them) as it lies in the plan;
+    // nothing when it is not finite.
+    std::optional<PlanSection> SectionOf(SectionKind kind, const TrackEndRecord& from,
+                                         const std::optional<PlanEnd>& start, const TrackEndRecord& to,
+                                         const std::optional<PlanEnd>& end) const;
     void Keep(const PlanSection& section);
     void Retrace(const PlanSection& section);
     void Compact();
@@ -181,6 +185,8 @@ private:
     bool m_indexed = false;
     std::optional<PlanEnd> m_start;
     std::optional<PlanEnd> m_end;
+    // The record m_end was worked out from: the next section's start, as a rule.
+    std::optional<TrackEndRecord> m_last_to;
     // Counts every change, so that Status knows when its text is stale.
     std::uint64_t m_changes = 0;
     mutable std::uint64_t m_status_changes = ~std::uint64_t{0};

@@ -5,9 +5,12 @@
 // Tracks cross where their centre lines meet at JoinAngleDeg or more. Every search goes through
 // grids and has a bound, so no layout makes it slow; the results come in the order laid.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "plan/plan.hpp"
 
@@ -26,8 +29,9 @@ constexpr std::size_t MaxPlaceCandidates = 64;
 constexpr std::size_t MaxCrossings = 10'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 
+// Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
-    double d = std::fmod(degrees, 360.0);
+    double d = degrees > -360 && degrees < 360 ? degrees : std::fmod(degrees, 360.0);
     if (d < 0) d += 360;
     if (d >= 360) d = 0;
     return d;
@@ -46,6 +50,34 @@ double LinesApart(double a, double b) {
 }
 
 double Distance(PlanPoint a, PlanPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Whether two points are within JoinGapIn of each other, asked of nearly every pair of ends: the
+// sum of squares decides unless it lies within a billionth of the bound, far wider than its
+// rounding; only there (and for what is not a number) is the distance worked out.
+enum class Gap { Within, Beyond, Unsure };
+
+Gap GapOf(PlanPoint a, PlanPoint b) {
+    constexpr double Bound = JoinGapIn * JoinGapIn;
+    constexpr double Margin = 1e-9;
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    const double squares = dx * dx + dy * dy;
+    if (squares < Bound * (1 - Margin)) return Gap::Within;
+    if (squares > Bound * (1 + Margin)) return Gap::Beyond;
+    return Gap::Unsure;
+}
+
+// Distance(a, b) < JoinGapIn.
+bool Joins(PlanPoint a, PlanPoint b) {
+    const Gap gap = GapOf(a, b);
+    return gap == Gap::Unsure ? Distance(a, b) < JoinGapIn : gap == Gap::Within;
+}
+
+// Distance(a, b) >= JoinGapIn, which a distance that is not a number is not either.
+bool Apart(PlanPoint a, PlanPoint b) {
+    const Gap gap = GapOf(a, b);
+    return gap == Gap::Unsure ? Distance(a, b) >= JoinGapIn : gap == Gap::Beyond;
+}
 
 // Signed curvature travelling the way the section was laid, per inch, positive to the left.
 double Curvature(const PlanSection& s) {
@@ -73,26 +105,51 @@ std::uint64_t Number(const CellKey& k) {
 }
 
 // Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
-// and the cells come out in a fixed order.
+// and the cells come out in a fixed order. A table by cell number finds a cell's run of entries
+// at once.
 class CellIndex {
 public:
     explicit CellIndex(double size) : m_size(size) {}
+    // Empty, with cells of `size`, keeping the memory it had: the next filing needs no new pages.
+    void Clear(double size) {
+        m_size = size;
+        m_entries.clear();
+        m_runs.clear();
+    }
+    void Reserve(std::size_t entries) { m_entries.reserve(entries); }
     void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
+    // Entries are added in ascending order (one may come several times), so that sorting by cell
+    // alone keeps each cell's entries in order.
     void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
+    // Files the entries added; InCell finds them from here on.
     void Sort() {
-        std::sort(m_entries.begin(), m_entries.end(), [](const Filed& a, const Filed& b) {
-            return a.cell != b.cell ? a.cell < b.cell : a.entry < b.entry;
-        });
+        SortByCell();
+        std::size_t cells = 0;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) ++cells;
+        }
+        // At most half full, so that a look finds its cell or an empty slot within a few steps.
+        int bits = 4;
+        while ((std::size_t{1} << bits) < 2 * cells) ++bits;
+        m_shift = 64 - bits;
+        m_runs.assign(std::size_t{1} << bits, Run{});
+        for (std::size_t i = 0; i < m_entries.size();) {
+            std::size_t j = i + 1;
+            while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
+            std::size_t at = Slot(m_entries[i].cell);
+            while (m_runs[at].end != 0) at = (at + 1) & (m_runs.size() - 1);
+            m_runs[at] = {m_entries[i].cell, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+            i = j;
+        }
     }
 
     // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
     template <typename Visit>
     bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
-        const std::uint64_t number = Number(cell);
-        auto at = std::lower_bound(m_entries.begin(), m_entries.end(), number,
-                                   [](const Filed& f, std::uint64_t n) { return f.cell < n; });
-        for (; at != m_entries.end() && at->cell == number; ++at) {
-            if (++looked > MaxCandidates || visit(at->entry)) return true;
+        const Run* run = Find(Number(cell));
+        if (run == nullptr) return false;
+        for (std::uint32_t at = run->begin; at < run->end; ++at) {
+            if (++looked > MaxCandidates || visit(m_entries[at].entry)) return true;
         }
         return false;
     }
@@ -127,21 +184,71 @@ public:
 
 private:
     struct Filed {
+        // Left as it is when made (a defaulted one would be zeroed by resize): the radix sort's
+        // other half is written before it is read.
+        Filed() {}
+        Filed(std::uint64_t cell_, std::uint32_t entry_) : cell(cell_), entry(entry_) {}
         std::uint64_t cell;
         std::uint32_t entry;
     };
+    // A cell's entries: m_entries[begin, end); an empty slot has end 0.
+    struct Run {
+        std::uint64_t cell = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
+    // A stable radix sort by cell number, a byte at a time (few enough buckets for the scattered
+    // writes to stay in the cache), every byte counted in one look at the entries: a byte that is
+    // the same for every entry (most of a number's bytes, on a table's layout) takes no pass.
+    void SortByCell() {
+        constexpr std::size_t Bytes = 8;
+        constexpr std::size_t Buckets = 256;
+        if (m_entries.size() < 2) return;
+        auto byte = [](const Filed& f, std::size_t b) { return static_cast<std::size_t>((f.cell >> (8 * b)) & 0xFF); };
+        std::array<std::array<std::uint32_t, Buckets>, Bytes> start{};
+        for (const Filed& f : m_entries) {
+            for (std::size_t b = 0; b < Bytes; ++b) ++start[b][byte(f, b)];
+        }
+        std::vector<Filed>& sorted = m_spare;
+        sorted.resize(m_entries.size());
+        for (std::size_t b = 0; b < Bytes; ++b) {
+            std::array<std::uint32_t, Buckets>& at = start[b];
+            if (at[byte(m_entries.front(), b)] == m_entries.size()) continue;
+            std::uint32_t sum = 0;
+            for (std::uint32_t& count : at) sum += std::exchange(count, sum);
+            for (const Filed& f : m_entries) sorted[at[byte(f, b)]++] = f;
+            m_entries.swap(sorted);
+        }
+    }
+
+    std::size_t Slot(std::uint64_t number) const {
+        return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ULL) >> m_shift);
+    }
+    const Run* Find(std::uint64_t number) const {
+        if (m_runs.empty()) return nullptr;
+        for (std::size_t at = Slot(number);; at = (at + 1) & (m_runs.size() - 1)) {
+            const Run& run = m_runs[at];
+            if (run.end == 0) return nullptr;
+            if (run.cell == number) return &run;
+        }
+    }
+
     double m_size;
     std::vector<Filed> m_entries;
+    std::vector<Filed> m_spare;  // the radix sort's other half
+    std::vector<Run> m_runs;
+    int m_shift = 64;
 };
 
 bool SameTrack(const PlanSection& a, const PlanSection& b) {
     if (IsCurve(a.kind) != IsCurve(b.kind)) return false;
-    if (IsCurve(a.kind) && (std::fabs(a.radius - b.radius) > 1e-9 || Distance(a.center, b.center) >= JoinGapIn ||
+    if (IsCurve(a.kind) && (std::fabs(a.radius - b.radius) > 1e-9 || Apart(a.center, b.center) ||
                             std::fabs(std::fabs(a.turn_deg) - std::fabs(b.turn_deg)) >= JoinAngleDeg)) {
         return false;
     }
-    const bool same_way = Distance(a.from, b.from) < JoinGapIn && Distance(a.to, b.to) < JoinGapIn;
-    const bool other_way = Distance(a.from, b.to) < JoinGapIn && Distance(a.to, b.from) < JoinGapIn;
+    const bool same_way = Joins(a.from, b.from) && Joins(a.to, b.to);
+    const bool other_way = Joins(a.from, b.to) && Joins(a.to, b.from);
     return same_way || other_way;
 }
 
@@ -210,7 +317,7 @@ std::optional<PlanPoint> NearestOn(const PlanSection& s, PlanPoint p) {
         const double t = std::clamp(((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / length2, 0.0, 1.0);
         nearest = {s.from.x + t * dx, s.from.y + t * dy};
     }
-    if (Distance(nearest, p) >= JoinGapIn) return std::nullopt;
+    if (Apart(nearest, p)) return std::nullopt;
     return nearest;
 }
 
@@ -229,7 +336,9 @@ public:
 
 private:
     void Deduplicate() {
-        CellIndex by_point(4 * JoinGapIn);
+        CellIndex& by_point = m_points;
+        by_point.Clear(4 * JoinGapIn);
+        by_point.Reserve(2 * m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
             by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
@@ -237,6 +346,7 @@ private:
         by_point.Sort();
         // A section is the first of its set when no earlier first one is the same track.
         std::vector<bool> first(m_all.size(), false);
+        m_unique.reserve(m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
             bool duplicate = false;
             by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
@@ -272,6 +382,7 @@ private:
         }
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
         m_sections = CellIndex(m_cell_in);
+        m_sections.Reserve(m_unique.size());
         m_boxes.reserve(m_unique.size());
         for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
             const Box b = BoxOf(Unique(u));
@@ -288,7 +399,9 @@ private:
 
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
-        CellIndex by_point(2 * JoinGapIn);
+        CellIndex& by_point = m_points;
+        by_point.Clear(2 * JoinGapIn);
+        by_point.Reserve(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
         by_point.Sort();
         std::vector<std::uint32_t> parent(m_ends.size());
@@ -298,7 +411,7 @@ private:
             by_point.Around(
                 here, JoinGapIn,
                 [&](std::uint32_t j) {
-                    if (j < i && Distance(here, PointOf(j)) < JoinGapIn) {
+                    if (j < i && Joins(here, PointOf(j))) {
                         parent[Root(parent, i)] = Root(parent, j);
                     }
                     return false;
@@ -364,7 +477,7 @@ private:
             bool passed = false;
             VisitSectionsAround(at, [&](std::uint32_t u) {
                 const PlanSection& s = Unique(u);
-                if (Distance(s.from, at) < JoinGapIn || Distance(s.to, at) < JoinGapIn) return false;
+                if (Joins(s.from, at) || Joins(s.to, at)) return false;
                 const std::optional<PlanPoint> nearest = NearestOn(s, at);
                 if (!nearest) return false;
                 const double tangent = TangentAt(s, *nearest);
@@ -445,8 +558,8 @@ private:
     // meets another.
     bool RunsThrough(std::uint32_t u, PlanPoint p) const {
         const PlanSection& s = Unique(u);
-        if (Distance(p, s.from) < JoinGapIn) return m_ends[2 * std::size_t{u}].joined;
-        if (Distance(p, s.to) < JoinGapIn) return m_ends[2 * std::size_t{u} + 1].joined;
+        if (Joins(p, s.from)) return m_ends[2 * std::size_t{u}].joined;
+        if (Joins(p, s.to)) return m_ends[2 * std::size_t{u} + 1].joined;
         return true;
     }
 
@@ -545,9 +658,8 @@ private:
         // A crossing on a joint is found from both sections there: it is one crossing.
         // A crossing on a joint is found from both sections there: it is one crossing.
         for (const Crossing& c : found) {
-            const bool known =
-                std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
-                            [&](const PlanCrossing& k) { return Distance(k.point, c.crossing.point) < JoinGapIn; });
+            const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
+                                           [&](const PlanCrossing& k) { return Joins(k.point, c.crossing.point); });
             if (!known) m_result.crossings.push_back(c.crossing);
             if (m_result.crossings.size() >= MaxCrossings) {
                 m_result.crossings_complete = false;
@@ -561,6 +673,7 @@ private:
     std::vector<End> m_ends;              // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
     CellIndex m_sections{1};
+    CellIndex m_points{1};  // the ends by place: first for the duplicates, then for the places
     std::vector<bool> m_taken;
     std::vector<Route> m_routes[2];
     std::vector<std::uint32_t> m_members;

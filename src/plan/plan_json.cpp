@@ -7,13 +7,82 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
+#include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
 
 namespace traxplot {
 
 namespace {
+
+// Writes a length rounded to 1e-4, with no negative zero (null when it is not finite), at `at`:
+// at most 32 characters. Returns the end.
+char* PutLength(char* at, double value) {
+    if (!std::isfinite(value)) {
+        constexpr std::string_view Null = "null";
+        return std::copy(Null.begin(), Null.end(), at);
+    }
+    const double rounded = RoundedWhole(value * 1e4) / 1e4;
+    if (!(std::fabs(rounded) < 1e11)) {
+        // The shortest form of a double is at most 24 characters.
+        std::string exact;
+        AppendJsonDouble(exact, std::isfinite(rounded) ? rounded + 0.0 : value);
+        return std::copy(exact.begin(), exact.end(), at);
+    }
+    // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
+    std::int64_t units = RoundHalfAway(rounded * 1e4);
+    if (units < 0) {
+        *at++ = '-';
+        units = -units;
+    }
+    at = std::to_chars(at, at + 16, units / 10000).ptr;
+    *at++ = '.';
+    const std::int64_t fraction = units % 10000;
+    if (fraction == 0) {
+        *at++ = '0';
+        return at;
+    }
+    return PutDecimals(at, fraction);
+}
+
+void AppendLength(std::string& out, double value) {
+    char text[32];
+    out.append(text, static_cast<std::size_t>(PutLength(text, value) - text));
+}
+
+void PutLength(PlanLine& line, double value) { line.MoveTo(PutLength(line.At(), value)); }
+
+void PutPoint(PlanLine& line, const PlanPoint& p) {
+    line.Put('[');
+    PutLength(line, p.x);
+    line.Put(", ");
+    PutLength(line, p.y);
+    line.Put(']');
+}
+
+// A section on its line, as JsonOut lays out an inline object, written at once: the sections are
+// nearly all of a large plan's text.
+void AppendSection(std::string& out, const PlanSection& s) {
+    PlanLine line;
+    line.Put("{ \"Kind\": \"");
+    line.Put(SectionKindName(s.kind));
+    line.Put("\", \"From\": ");
+    PutPoint(line, s.from);
+    line.Put(", \"To\": ");
+    PutPoint(line, s.to);
+    if (IsCurve(s.kind)) {
+        line.Put(", \"Center\": ");
+        PutPoint(line, s.center);
+        line.Put(", \"Radius\": ");
+        PutLength(line, s.radius);
+        line.Put(", \"Turn\": ");
+        PutLength(line, s.turn_deg);
+    }
+    line.Put(" }");
+    line.AppendTo(out);
+}
 
 class JsonOut {
 public:
@@ -47,35 +116,14 @@ public:
     }
     // Rounded to 1e-4, with no negative zero.
     void Length(double value) {
-        if (!std::isfinite(value)) return Null();
-        const double rounded = std::round(value * 1e4) / 1e4;
-        if (std::fabs(rounded) < 1e11) {
-            // Ten-thousandths below 1e11 need at most 15 digits: their shortest form is the decimal.
-            BeforeValue();
-            auto units = static_cast<std::int64_t>(std::llround(rounded * 1e4));
-            if (units < 0) {
-                m_out += '-';
-                units = -units;
-            }
-            char text[32];
-            m_out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
-            m_out += '.';
-            std::int64_t fraction = units % 10000;
-            if (fraction == 0) {
-                m_out += '0';
-                return;
-            }
-            int digits = 4;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --digits;
-            }
-            const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
-            m_out.append(static_cast<std::size_t>(digits - written), '0');
-            m_out.append(text, static_cast<std::size_t>(written));
-            return;
-        }
-        Exact(std::isfinite(rounded) ? rounded + 0.0 : value);
+        BeforeValue();
+        AppendLength(m_out, value);
+    }
+    // A value that `write` puts straight into the text, where the calls above would put it.
+    template <typename Write>
+    void Value(Write write) {
+        BeforeValue();
+        write(m_out);
     }
     void Exact(double value) {
         if (!std::isfinite(value)) return Null();
@@ -238,11 +286,20 @@ void AppendJsonDouble(std::string& out, double value) {
 }
 
 std::string PlanJson(const Plan& plan) {
-    std::string out;
+    PlanText whole;
     // Some 80 bytes a straight and 180 a curve, and the members around them: enough that the text
     // is never moved to grow (reserved memory that is not written costs nothing).
-    out.reserve(4096 + plan.sections.size() * 240 +
-                (plan.joints.open_ends.size() + plan.joints.turnouts.size() + plan.joints.crossings.size()) * 120);
+    whole.text.reserve(4096 + plan.sections.size() * 240 +
+                       (plan.joints.open_ends.size() + plan.joints.turnouts.size() + plan.joints.crossings.size()) *
+                           120);
+    WritePlanJson(plan, whole);
+    return std::move(whole.text);
+}
+
+void WritePlanJson(const Plan& plan, PlanText& text) {
+    // A piece and the longest element that can follow it.
+    if (text.put) text.text.reserve(2 * PlanText::PieceBytes);
+    std::string& out = text.text;
     JsonOut json(out);
     json.BeginObject();
     json.Key("Gauge");
@@ -256,22 +313,8 @@ std::string PlanJson(const Plan& plan) {
     json.Key("Sections");
     json.BeginArray();
     for (const PlanSection& s : plan.sections) {
-        json.BeginInlineObject();
-        json.Key("Kind");
-        json.Text(SectionKindName(s.kind));
-        json.Key("From");
-        PointOut(json, s.from);
-        json.Key("To");
-        PointOut(json, s.to);
-        if (IsCurve(s.kind)) {
-            json.Key("Center");
-            PointOut(json, s.center);
-            json.Key("Radius");
-            json.Length(s.radius);
-            json.Key("Turn");
-            json.Length(s.turn_deg);
-        }
-        json.EndObject();
+        json.Value([&s](std::string& line) { AppendSection(line, s); });
+        text.Spill();
     }
     json.EndArray();
     json.Key("Parts");
@@ -313,7 +356,10 @@ std::string PlanJson(const Plan& plan) {
         json.Bool(plan.closed);
         json.Key("OpenEnds");
         json.BeginArray();
-        for (const PlanEnd& e : plan.joints.open_ends) EndOut(json, e);
+        for (const PlanEnd& e : plan.joints.open_ends) {
+            EndOut(json, e);
+            text.Spill();
+        }
         json.EndArray();
         json.EndObject();
     } else {
@@ -330,6 +376,7 @@ std::string PlanJson(const Plan& plan) {
         json.Key("Hand");
         json.Text(t.hand == TurnoutHand::Left ? "left" : "right");
         json.EndObject();
+        text.Spill();
     }
     json.EndArray();
     json.Key("Crossings");
@@ -341,6 +388,7 @@ std::string PlanJson(const Plan& plan) {
         json.Key("Angle");
         json.Length(c.angle_deg);
         json.EndObject();
+        text.Spill();
     }
     json.EndArray();
     json.Key("Truncated");
@@ -367,7 +415,7 @@ std::string PlanJson(const Plan& plan) {
     }
     json.EndObject();
     out += '\n';
-    return out;
+    text.Flush();
 }
 
 }  // namespace traxplot

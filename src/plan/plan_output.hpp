@@ -1,9 +1,13 @@
 #pragma once
 // The plan written out: as JSON (the sections, the parts list, the extent, the track ends, the
 // joints and whether the layout closes and fits) and as an SVG drawing at true scale, its width and
-// height in inches. Both are written straight into one string, with no document tree between.
+// height in inches. Both are written straight out as text, with no document tree between: whole
+// into one string, or streamed in pieces so that a plan of any size is never held whole.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,8 +15,30 @@
 
 namespace traxplot {
 
+// Where a writer puts its text: it appends to `text` and calls Spill between elements. With `put`,
+// Spill hands on what has gathered once it is a piece's worth and starts again, and Flush the
+// rest; without, the text is kept whole.
+struct PlanText {
+    static constexpr std::size_t PieceBytes = std::size_t{1} << 16;
+
+    std::string text;
+    std::function<void(std::string_view)> put;
+
+    void Spill() {
+        if (text.size() >= PieceBytes) Flush();
+    }
+    void Flush() {
+        if (!put || text.empty()) return;
+        put(text);
+        text.clear();
+    }
+};
+
 std::string PlanJson(const Plan& plan);
 std::string PlanSvg(const Plan& plan);
+// The same, streamed: every piece handed to out.put, the last one included.
+void WritePlanJson(const Plan& plan, PlanText& out);
+void WritePlanSvg(const Plan& plan, PlanText& out);
 
 // "3 ft 4 in", "9.5 in": a length in inches in feet and inches, to a tenth of an inch.
 std::string FeetAndInches(double inches);
@@ -28,7 +54,7 @@ PlanExtent TableRectangle(const Plan& plan);
 // marks, and the table with a margin of its own when there is one.
 PlanExtent PlanDrawingBox(const Plan& plan);
 // The SVG's drawing alone, its elements in plan coordinates (inches, y downward) over `box`.
-void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box);
+void AppendPlanDrawing(PlanText& out, const Plan& plan, const PlanExtent& box);
 // The same drawing on white, for a page to show beside the screen: an <svg> element without the
 // legend or the parts list that scales to the box it is put in (its viewBox is PlanDrawingBox).
 std::string PlanPanelSvg(const Plan& plan);

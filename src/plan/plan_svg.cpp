@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
 #include "plan/plan_pdf.hpp"
 #include "plan/plan_table.hpp"
@@ -30,33 +31,31 @@ constexpr double FontIn = 0.2;
 constexpr double TextWidthIn = 7.5;
 constexpr std::int64_t MaxGridLines = 2000;
 
-// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond).
-void AppendNum(std::string& out, double value) {
+// To four decimals, trailing zeros dropped, in fixed point below 1e9 (%.10g beyond), written at
+// `at`: at most 32 characters. Returns the end.
+char* PutNum(char* at, double value) {
     if (!(std::fabs(value) < 1e9)) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.10g", value);
-        out += text;
-        return;
+        const int written = std::snprintf(at, 32, "%.10g", value);
+        return at + std::clamp(written, 0, 31);
     }
-    auto units = static_cast<std::int64_t>(std::llround(value * 1e4));
+    std::int64_t units = RoundHalfAway(value * 1e4);
     if (units < 0) {
-        out += '-';
+        *at++ = '-';
         units = -units;
     }
-    char text[32];
-    out.append(text, std::to_chars(text, text + sizeof text, units / 10000).ptr);
-    std::int64_t fraction = units % 10000;
-    if (fraction == 0) return;
-    int digits = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    out += '.';
-    const auto written = std::to_chars(text, text + sizeof text, fraction).ptr - text;
-    out.append(static_cast<std::size_t>(digits - written), '0');
-    out.append(text, static_cast<std::size_t>(written));
+    at = std::to_chars(at, at + 16, units / 10000).ptr;
+    const std::int64_t fraction = units % 10000;
+    if (fraction == 0) return at;
+    *at++ = '.';
+    return PutDecimals(at, fraction);
 }
+
+void AppendNum(std::string& out, double value) {
+    char text[32];
+    out.append(text, static_cast<std::size_t>(PutNum(text, value) - text));
+}
+
+void PutNum(PlanLine& line, double value) { line.MoveTo(PutNum(line.At(), value)); }
 
 std::string Num(double value) {
     std::string out;
@@ -103,16 +102,33 @@ void Attribute(std::string& out, const char* name, double value) {
     out += '"';
 }
 
+// Puts ` name="value"`, the value never "-0".
+void PutAttribute(PlanLine& line, std::string_view name, double value) {
+    line.Put(' ');
+    line.Put(name);
+    line.Put("=\"");
+    char* const start = line.At();
+    char* end = PutNum(start, value);
+    if (end - start == 2 && start[0] == '-' && start[1] == '0') {
+        start[0] = '0';
+        end = start + 1;
+    }
+    line.MoveTo(end);
+    line.Put('"');
+}
+
 // One tick, 2 in across the track, as a move and a line of the ticks' path.
 void Tick(std::string& out, PlanPoint at, double ux, double uy) {
-    out += 'M';
-    AppendNum(out, at.x - ux * TickHalfIn);
-    out += ' ';
-    AppendNum(out, at.y - uy * TickHalfIn);
-    out += 'L';
-    AppendNum(out, at.x + ux * TickHalfIn);
-    out += ' ';
-    AppendNum(out, at.y + uy * TickHalfIn);
+    PlanLine line;
+    line.Put('M');
+    PutNum(line, at.x - ux * TickHalfIn);
+    line.Put(' ');
+    PutNum(line, at.y - uy * TickHalfIn);
+    line.Put('L');
+    PutNum(line, at.x + ux * TickHalfIn);
+    line.Put(' ');
+    PutNum(line, at.y + uy * TickHalfIn);
+    line.AppendTo(out);
 }
 
 void Text(std::string& out, double x, double y, const std::string& text, const char* anchor = "start") {
@@ -122,34 +138,37 @@ void Text(std::string& out, double x, double y, const std::string& text, const c
 
 // The section's centre line: a line element for a straight, an arc path for a curve.
 void Track(std::string& out, const PlanSection& s) {
+    PlanLine line;
     if (!IsCurve(s.kind)) {
-        out += "<line class=\"";
-        out += SectionKindName(s.kind);
-        out += '"';
-        Attribute(out, "x1", s.from.x);
-        Attribute(out, "y1", s.from.y);
-        Attribute(out, "x2", s.to.x);
-        Attribute(out, "y2", s.to.y);
-        out += "/>\n";
+        line.Put("<line class=\"");
+        line.Put(SectionKindName(s.kind));
+        line.Put('"');
+        PutAttribute(line, "x1", s.from.x);
+        PutAttribute(line, "y1", s.from.y);
+        PutAttribute(line, "x2", s.to.x);
+        PutAttribute(line, "y2", s.to.y);
+        line.Put("/>\n");
+        line.AppendTo(out);
         return;
     }
     // Turning counter-clockwise as seen is SVG's negative sweep, y being downward.
-    out += "<path class=\"";
-    out += SectionKindName(s.kind);
-    out += "\" d=\"M ";
-    AppendNum(out, s.from.x);
-    out += ' ';
-    AppendNum(out, s.from.y);
-    out += " A ";
-    AppendNum(out, s.radius);
-    out += ' ';
-    AppendNum(out, s.radius);
-    out += std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ";
-    out += s.turn_deg > 0 ? "0 " : "1 ";
-    AppendNum(out, s.to.x);
-    out += ' ';
-    AppendNum(out, s.to.y);
-    out += "\"/>\n";
+    line.Put("<path class=\"");
+    line.Put(SectionKindName(s.kind));
+    line.Put("\" d=\"M ");
+    PutNum(line, s.from.x);
+    line.Put(' ');
+    PutNum(line, s.from.y);
+    line.Put(" A ");
+    PutNum(line, s.radius);
+    line.Put(' ');
+    PutNum(line, s.radius);
+    line.Put(std::fabs(s.turn_deg) > 180 ? " 0 1 " : " 0 0 ");
+    line.Put(s.turn_deg > 0 ? "0 " : "1 ");
+    PutNum(line, s.to.x);
+    line.Put(' ');
+    PutNum(line, s.to.y);
+    line.Put("\"/>\n");
+    line.AppendTo(out);
 }
 
 // The unit vector of a heading, on the drawing (y downward).
@@ -206,7 +225,8 @@ std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan
 
 // The drawing in plan coordinates (inches, y downward) over `box`: the table, the grid, the track's
 // width and centre lines, the ticks and the marks.
-void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box) {
+void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) {
+    std::string& out = text.text;
     const double left = box.left;
     const double top = box.top;
     const double right = box.left + box.width;
@@ -232,18 +252,23 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
             const double x = (first_x + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(x) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x) + "\" y2=\"" + Num(bottom) +
                    "\"/>\n";
+            text.Spill();
         }
         for (std::int64_t i = 0; i < std::min<std::int64_t>(rows, MaxGridLines + 1); ++i) {
             const double y = (first_y + static_cast<double>(i)) * FootIn;
             out += "<line x1=\"" + Num(left) + "\" y1=\"" + Num(y) + "\" x2=\"" + Num(right) + "\" y2=\"" + Num(y) +
                    "\"/>\n";
+            text.Spill();
         }
     }
     out += "</g>\n";
 
     // The centre lines once, drawn twice: the track's width under them, then the lines themselves.
     out += "<defs>\n<g id=\"centre-lines\">\n";
-    for (const PlanSection& s : plan.sections) Track(out, s);
+    for (const PlanSection& s : plan.sections) {
+        Track(out, s);
+        text.Spill();
+    }
     out += "</g>\n</defs>\n";
     if (plan.track_width_in > 0) {
         out += "<use id=\"bed\" xlink:href=\"#centre-lines\" stroke=\"#d8d8d8\" fill=\"none\" stroke-linecap=\"butt\"";
@@ -283,6 +308,7 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
             if (!continues) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
             tick(s.to, (s.to.x - s.center.x) / s.radius, (s.to.y - s.center.y) / s.radius);
         }
+        text.Spill();
     }
     if (in_path > 0) out += "\"/>\n";
     out += "</g>\n";
@@ -297,6 +323,7 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
         out += "<circle cx=\"" + Num(end.point.x) + "\" cy=\"" + Num(end.point.y) + "\" r=\"0.6\"/>\n";
         out += "<line x1=\"" + Num(end.point.x) + "\" y1=\"" + Num(end.point.y) + "\" x2=\"" +
                Num(end.point.x + on.x * 1.5) + "\" y2=\"" + Num(end.point.y + on.y * 1.5) + "\"/>\n";
+        text.Spill();
     }
     out += "</g>\n";
     // Turnouts: a wedge opening from the points the way the routes run, and its hand.
@@ -311,11 +338,13 @@ void AppendPlanDrawing(std::string& out, const Plan& plan, const PlanExtent& box
                Num(t.point.y + on.y * 2.5) + " Z\"/>\n";
         Text(out, t.point.x + side.x * 1.6 * hand, t.point.y + side.y * 1.6 * hand + 0.35,
              t.hand == TurnoutHand::Left ? "L" : "R", "middle");
+        text.Spill();
     }
     out += "</g>\n";
     out += "<g id=\"crossings\" stroke=\"#7a1fa2\" stroke-width=\"0.15\">\n";
     for (const PlanCrossing& c : plan.joints.crossings) {
         out += "<circle cx=\"" + Num(c.point.x) + "\" cy=\"" + Num(c.point.y) + "\" r=\"1\" fill=\"none\"/>\n";
+        text.Spill();
     }
     out += "</g>\n";
 }
@@ -337,6 +366,14 @@ PlanExtent PlanDrawingBox(const Plan& plan) {
 }
 
 std::string PlanSvg(const Plan& plan) {
+    PlanText whole;
+    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
+    whole.text.reserve(4096 + plan.sections.size() * 160);
+    WritePlanSvg(plan, whole);
+    return std::move(whole.text);
+}
+
+void WritePlanSvg(const Plan& plan, PlanText& text) {
     const PlanExtent box = PlanDrawingBox(plan);
     const double left = box.left;
     const double top = box.top;
@@ -349,9 +386,9 @@ std::string PlanSvg(const Plan& plan) {
     const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
     const double height = text_top + text_lines * LineIn + MarginIn;
 
-    std::string out;
-    // Some 70 bytes a straight and 100 a curve: enough that the text is never moved to grow.
-    out.reserve(4096 + plan.sections.size() * 160);
+    // A piece and the longest element that can follow it.
+    if (text.put) text.text.reserve(2 * PlanText::PieceBytes);
+    std::string& out = text.text;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out +=
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
@@ -362,7 +399,7 @@ std::string PlanSvg(const Plan& plan) {
 
     // Plan coordinates from here: one unit is one inch, y downward.
     out += "<g transform=\"translate(" + Num(MarginIn - left) + " " + Num(MarginIn - top) + ")\">\n";
-    AppendPlanDrawing(out, plan, box);
+    AppendPlanDrawing(text, plan, box);
     out += "</g>\n";
 
     // The legend: gauge, extent, closure, fit and the parts list.
@@ -391,12 +428,13 @@ std::string PlanSvg(const Plan& plan) {
     Text(out, x, y, "Total");
     Text(out, count_x, y, std::to_string(total), "end");
     out += "</g>\n</svg>\n";
-    return out;
+    text.Flush();
 }
 
 std::string PlanPanelSvg(const Plan& plan) {
     const PlanExtent box = PlanDrawingBox(plan);
-    std::string out;
+    PlanText whole;
+    std::string& out = whole.text;
     out.reserve(2048 + plan.sections.size() * 160);
     const std::string view = Num(box.left) + " " + Num(box.top) + " " + Num(box.width) + " " + Num(box.height);
     out +=
@@ -406,9 +444,9 @@ std::string PlanPanelSvg(const Plan& plan) {
     out += "<title>" + Escape(PlanLegendLines(plan).front()) + "</title>\n";
     out += "<rect x=\"" + Num(box.left) + "\" y=\"" + Num(box.top) + "\" width=\"" + Num(box.width) + "\" height=\"" +
            Num(box.height) + "\" fill=\"white\"/>\n";
-    AppendPlanDrawing(out, plan, box);
+    AppendPlanDrawing(whole, plan, box);
     out += "</svg>\n";
-    return out;
+    return std::move(whole.text);
 }
 
 // The PDF's pages as one HTML document for a browser's print: the drawing once, shown by every page
@@ -421,7 +459,8 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
     constexpr double Margin = 0.4;
     constexpr double Footer = 0.9;
     auto in = [](double value) { return Num(value) + "in"; };
-    std::string out;
+    PlanText page;
+    std::string& out = page.text;
     out.reserve(8192 + plan.sections.size() * 160 + tiling.tiles.size() * 1024);
     const std::vector<std::string> legend = PlanLegendLines(plan);
     out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + Escape(legend.front()) +
@@ -445,7 +484,7 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
     out +=
         "<svg width=\"0\" height=\"0\" style=\"position: absolute\" aria-hidden=\"true\"><defs><g "
         "id=\"plan-drawing\">\n";
-    AppendPlanDrawing(out, plan, d);
+    AppendPlanDrawing(page, plan, d);
     out += "</g></defs></svg>\n";
     auto footer = [&](const std::string& label, const std::string& note) {
         const double base = Margin;
@@ -535,7 +574,7 @@ std::string PlanPrintHtml(const Plan& plan, Paper paper) {
         out += "</section>\n";
     }
     out += "</body></html>\n";
-    return out;
+    return std::move(page.text);
 }
 
 }  // namespace traxplot

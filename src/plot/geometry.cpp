@@ -92,6 +92,23 @@ void Geometry::TrackPointAt() {
     m_work.TrackPoint = point;
 }
 
+Point PointAtRadiusReduced(const GaugeScale& gauge, const TrackPosition& track, float heading_rad,
+                           float radial_distance) {
+    const Wide angle = heading_rad;
+    if (!(std::fabs(angle) <= QuarterTurnReach)) return PointAtRadius(gauge, track, heading_rad, radial_distance);
+    // PointAtRadius's sums, term for term, and TrackPointAt's checks of them.
+    const SineCosine turn = ReducedSineCosine(angle);
+    const Wide x = Wide{track.CenterPoint.x} + turn.cosine * radial_distance * gauge.ScreenMode;
+    const Wide y_up = Wide{track.CenterPoint.y} + turn.sine * radial_distance;
+    const Wide y = 200.0L - y_up;
+    const Wide length = Wide{radial_distance} * gauge.ScreenMode;
+    if (!StoresAlike(x, track.CenterPoint.x, length) || !StoresAlike(y_up, track.CenterPoint.y, length) ||
+        !StoresAlike(y, y_up, length)) {
+        return PointAtRadius(gauge, track, heading_rad, radial_distance);
+    }
+    return {Store(x), Store(y)};
+}
+
 Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {
     const float heading_rad = Store(Wide{track.Heading} * TrackEndDegToRad);
     return PointAtRadius(gauge, track, heading_rad, gauge.CurveRadius);

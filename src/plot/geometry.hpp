@@ -10,6 +10,11 @@ namespace traxplot {
 
 // The screen point at `radial_distance` from CenterPoint along `heading_rad`.
 Point PointAtRadius(const GaugeScale& gauge, const TrackPosition& track, float heading_rad, float radial_distance);
+// The same point to the bit, worked out from the quarter-turn reduction's sine and cosine where no
+// float it stores can tell them from the library's (as TrackPointAt does), and from the library's
+// elsewhere: far cheaper for the large radians of a long run.
+Point PointAtRadiusReduced(const GaugeScale& gauge, const TrackPosition& track, float heading_rad,
+                           float radial_distance);
 
 // The track end in screen coordinates: CurveRadius from CenterPoint along Heading, the heading's
 // radian stored first as the section routines store it. Leaves the record untouched.

@@ -1,7 +1,8 @@
 // Writing the outputs of a run: all of them land, or none of this call's files change or remain,
 // no temporary is ever left in the folder (nor one a killed run left), a replaced file keeps its
 // mode and its hard links, every valid name can be written, two outputs that are one file (in any
-// spelling) or an output that is an input are refused, and a deadline bounds a FIFO's wait.
+// spelling) or an output that is an input are refused, a deadline bounds a FIFO's wait, and an
+// output made piece by piece lands as one made whole.
 #include "app/output_files.hpp"
 
 #include <sys/stat.h>
@@ -202,6 +203,53 @@ TEST_F(OutputFiles, AHardLinkedFileIsWrittenInPlaceAndTakenBackFromItsCopy) {
     EXPECT_TRUE(WriteOutputFiles({{path, "[1]\n"}, {PathOf("late.txt"), "x"}}, options).has_value());
     EXPECT_EQ(Contents(PathOf("h2.json")), "{}\n");
     EXPECT_EQ(Names(), (std::vector<std::string>{"h1.json", "h2.json", "late.txt", "s.txt"}));
+}
+
+// An output made piece by piece lands as one made whole, wherever it goes: a new file, a file
+// replaced, a file with other hard links written in place, a pipe; its producer is called once.
+TEST_F(OutputFiles, AProducedOutputLandsAsItsPiecesInOrder) {
+    std::ofstream(PathOf("old.json")) << "an earlier run, longer than the new one";
+    std::ofstream(PathOf("h1.json")) << "an earlier run, longer than the new one";
+    ASSERT_EQ(::link(PathOf("h1.json").c_str(), PathOf("h2.json").c_str()), 0);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const std::string through_pipe = "/proc/self/fd/" + std::to_string(pipe_ends[1]);
+    int calls = 0;
+    const OutputProducer pieces = [&](const OutputPut& put) {
+        ++calls;
+        put("{");
+        put("");
+        put(std::string(70000, ' '));
+        put("}\n");
+    };
+    const std::string whole = "{" + std::string(70000, ' ') + "}\n";
+    for (const std::string& path : {PathOf("new.json"), PathOf("old.json"), PathOf("h1.json")}) {
+        calls = 0;
+        EXPECT_EQ(WriteOutputFiles({{path, pieces}}), std::nullopt) << path;
+        EXPECT_EQ(calls, 1) << path;
+        EXPECT_EQ(Contents(path), whole) << path;
+    }
+    EXPECT_EQ(Contents(PathOf("h2.json")), whole);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h1.json", "h2.json", "new.json", "old.json"}));
+
+    // Small enough for the pipe to hold without a reader.
+    const OutputProducer short_pieces = [](const OutputPut& put) {
+        put("[1");
+        put(", 2]\n");
+    };
+    EXPECT_EQ(WriteOutputFiles({{through_pipe, short_pieces}}), std::nullopt);
+    ::close(pipe_ends[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(pipe_ends[0], got, sizeof got), 7);
+    EXPECT_EQ(std::string(got), "[1, 2]\n");
+    ::close(pipe_ends[0]);
+
+    // A write that fails is the output's problem; the pieces after it are let go.
+    calls = 0;
+    const std::optional<std::string> full = WriteOutputFiles({{"/dev/full", pieces}});
+    ASSERT_TRUE(full.has_value());
+    EXPECT_NE(full->find("No space left on device"), std::string::npos) << *full;
+    EXPECT_EQ(calls, 1);
 }
 
 // The hidden names stay within the longest file name, whatever the output's name.

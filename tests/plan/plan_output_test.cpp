@@ -1,9 +1,11 @@
 // The plan's JSON and SVG: the JSON's members and their order, nulls before anything is placed;
 // the SVG is well-formed XML sized in inches, escapes its texts, names the parts with their
-// dimensions, gives the extent in feet and inches, and renders in librsvg at true scale.
+// dimensions, gives the extent in feet and inches, and renders in librsvg at true scale; streamed,
+// both come in pieces that make up the same texts.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "plan/plan.hpp"
+#include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
 #include "plan/plan_table.hpp"
 #include "support/plan_run.hpp"
@@ -220,6 +223,37 @@ TEST(PlanPanelSvg, IsTheDownloadsDrawingAlone) {
         EXPECT_EQ(in_panel, in_svg);
         EXPECT_EQ(panel.find("Total"), std::string::npos) << "no parts list in the panel";
     }
+}
+
+// Streamed, the texts come in pieces of some 64 KiB that make up the whole texts exactly.
+TEST(PlanText, StreamedPiecesMakeTheWholeText) {
+    const Plan plan = PlanAfter("1\n1\n0\n0\n0\ncw\n1\n3000\n3\n3000\n");
+    for (const bool svg : {false, true}) {
+        std::vector<std::string> pieces;
+        PlanText text{{}, [&](std::string_view piece) { pieces.emplace_back(piece); }};
+        svg ? WritePlanSvg(plan, text) : WritePlanJson(plan, text);
+        std::string joined;
+        for (const std::string& piece : pieces) {
+            EXPECT_FALSE(piece.empty());
+            EXPECT_LT(piece.size(), 2 * PlanText::PieceBytes);
+            joined += piece;
+        }
+        EXPECT_GT(pieces.size(), 2U) << svg;
+        EXPECT_TRUE(text.text.empty()) << svg;
+        EXPECT_EQ(joined, svg ? PlanSvg(plan) : PlanJson(plan)) << svg;
+    }
+}
+
+// The writers' rounding without the library's call rounds as std::llround does, halves away from
+// zero, up to 2^52.
+TEST(PlanText, RoundHalfAwayIsLlround) {
+    for (const double x : {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                           123456.4999, 123456.5, -123456.5, 1e13 + 0.5, -1e13 - 0.5, 2251799813685247.5,
+                           -2251799813685247.5, 4503599627370495.0, -4503599627370495.0}) {
+        EXPECT_EQ(RoundHalfAway(x), std::llround(x)) << x;
+        EXPECT_EQ(RoundedWhole(x), std::round(x)) << x;
+    }
+    EXPECT_EQ(RoundedWhole(1e300), 1e300);
 }
 
 TEST(FeetAndInches, ToATenthOfAnInch) {

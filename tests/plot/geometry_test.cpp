@@ -141,5 +141,22 @@ TEST(GeometryTest, StoresWhatTheLibrarysSineGives) {
     }
 }
 
+// The point a recording takes, from the reduced sine where it may, is PointAtRadius's to the bit:
+// headings of many sizes (past the reduction's reach too), centres far and near, both modes.
+TEST(GeometryTest, TheReducedPointAtRadiusIsTheLibrarys) {
+    for (int step = 0; step < 200000; ++step) {
+        PlotState p = WorkedExample(step % 2 == 0 ? 1.0f : 2.0f);
+        const float heading = static_cast<float>(step) * 7.31f - 100000.0f;
+        const float heading_rad =
+            static_cast<float>(static_cast<long double>(heading) * p.DegToRad) * (step % 101 == 0 ? 64.0f : 1.0f);
+        p.CenterPoint = {static_cast<float>(step % 977) * 0.37f - 40, static_cast<float>(step % 311) * 1.9f - 90};
+        const float radius = 38.0f + static_cast<float>(step % 5) / 4;
+        const Point library = PointAtRadius(p, p, heading_rad, radius);
+        const Point reduced = PointAtRadiusReduced(p, p, heading_rad, radius);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(reduced.x), std::bit_cast<std::uint32_t>(library.x)) << heading_rad;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(reduced.y), std::bit_cast<std::uint32_t>(library.y)) << heading_rad;
+    }
+}
+
 }  // namespace
 }  // namespace traxplot

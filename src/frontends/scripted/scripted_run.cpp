@@ -127,10 +127,22 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
         outputs.push_back(
             {request.state_path, StateJson(program, ended, cut_short ? RunCut::ByTimeLimit : RunCut::No)});
     }
+    // The plan's drawing and JSON are made while they are written, piece by piece: a plan of
+    // 100,000 sections is never held as text.
+    const Plan plan = plan_asked ? recorder.TakePlan() : Plan{};
     if (plan_asked) {
-        const Plan plan = recorder.TakePlan();
-        if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvg(plan)});
-        if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJson(plan)});
+        if (!request.plan_svg_path.empty()) {
+            outputs.push_back({request.plan_svg_path, [&plan](const OutputPut& put) {
+                                   PlanText text{{}, put};
+                                   WritePlanSvg(plan, text);
+                               }});
+        }
+        if (!request.plan_json_path.empty()) {
+            outputs.push_back({request.plan_json_path, [&plan](const OutputPut& put) {
+                                   PlanText text{{}, put};
+                                   WritePlanJson(plan, text);
+                               }});
+        }
         if (!request.plan_pdf_path.empty()) {
             PlanPdf pdf = MakePlanPdf(plan, request.paper);
             if (!pdf.bytes) return refused("cannot write " + request.plan_pdf_path + ": " + pdf.problem);

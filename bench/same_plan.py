@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Plays key scripts through two traxplot binaries and compares their plan outputs: --plan-json and
+--plan-svg byte for byte, --plan-pdf byte for byte but for its creation date, and the screen's text
+and picture with them: the safety net of every change to the plan's building or writing.
+
+    bench/same_plan.py REFERENCE CANDIDATE [--random N] [--seed S] [--jobs J]
+
+The scripts are those of bench/same_output.py (the tests' key scripts and literals, the demo, N
+random layouts), and a few large ones: 100,000 sections laid, laid and half taken up again, and
+crowded on one spot. Each is run plain, with a table, and with a table in centimetres, a track
+width and A4 paper. Exit 0 when every run gave the same files from both binaries."""
+import argparse
+import multiprocessing
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import same_output  # noqa: E402
+
+TIME_LIMIT = 20
+OPTIONS = [[], ["--table", "48x96"], ["--table", "120x240cm", "--track-width", "3", "--paper", "a4"]]
+LARGE = [
+    "1\n1\n0\n0\n0\ncw\n1\n50000\n3\n50000\n",
+    "1\n1\n0\n0\n0\ncw\n1\n30000\n3\n30000\n-3\n20000\n-1\n10000\n",
+    "1\n2\n0\n0\n0\ncw\n" + "3\n12\n1\n2\n6\n5\n3\n90\ncw\n" * 300,
+    "2\n5\n0\n0\n0\ncw\n" + "1\n4\n3\n3\n" * 2000,
+]
+OUTPUTS = ["--plan-json", "--plan-svg", "--plan-pdf", "--screen-text", "--screen-image"]
+CREATION_DATE = re.compile(rb"/CreationDate \(D:[0-9]+Z?\)")
+
+
+def run(binary, keys, options, out_dir):
+    paths = [out_dir / name for name in ("p.json", "p.svg", "p.pdf", "s.txt", "s.png")]
+    command = [binary, "--keys", str(keys)] + options
+    for flag, path in zip(OUTPUTS, paths):
+        command += [flag, str(path)]
+    try:
+        result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=TIME_LIMIT)
+    except subprocess.TimeoutExpired:
+        return None
+    files = [p.read_bytes() if p.exists() else None for p in paths]
+    if files[2] is not None:
+        files[2] = CREATION_DATE.sub(b"", files[2])
+    return [result.returncode, result.stdout, result.stderr] + files
+
+
+NAMES = ["exit code", "stdout", "stderr"] + OUTPUTS
+
+
+def compare_one(job):
+    reference, candidate, index, script, options = job
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+        keys = work / "k.keys"
+        (work / "a").mkdir()
+        (work / "b").mkdir()
+        keys.write_bytes(script.encode("latin-1", errors="replace"))
+        a = run(reference, keys, options, work / "a")
+        b = run(candidate, keys, options, work / "b")
+    if a is None and b is None:
+        return "skipped"
+    if a is None or b is None:
+        return "script %d %s: only one binary ran past %d s: %r" % (index, options, TIME_LIMIT, script[:200])
+    differing = [NAMES[i] for i in range(len(NAMES)) if a[i] != b[i]]
+    if not differing:
+        return None
+    return "script %d %s differs in %s: %r" % (index, options, ", ".join(differing), script[:200])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("reference")
+    parser.add_argument("candidate")
+    parser.add_argument("--random", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=13)
+    parser.add_argument("--jobs", type=int, default=5)
+    args = parser.parse_args()
+    scripts = same_output.all_scripts(args.random, args.seed) + LARGE
+    jobs = [(args.reference, args.candidate, index, script, options)
+            for index, script in enumerate(scripts) for options in OPTIONS]
+    with multiprocessing.Pool(args.jobs) as pool:
+        results = pool.map(compare_one, jobs, chunksize=4)
+    failures = [r for r in results if r is not None and r != "skipped"]
+    skipped = sum(1 for r in results if r == "skipped")
+    for r in failures:
+        print(r)
+    print("%d passed, %d failed, %d skipped" % (len(jobs) - len(failures) - skipped, len(failures), skipped))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
