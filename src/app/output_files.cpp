@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -536,6 +537,7 @@ public:
     bool DeadlinePassedWhileWriting() const { return m_deadline_passed; }
 
 private:
+    std::optional<std::string> MakeTemporaries();
     std::optional<std::string> Land(std::size_t i);
 
     const std::vector<OutputFile>& m_files;
@@ -571,12 +573,10 @@ std::optional<std::string> OutputWriting::Run() {
         if (IsRenamed(m_landings[i])) last_renamed = i;
         if (m_landings[i].kind == LandingKind::InPlace) any_in_place = true;
     }
+    if (auto problem = MakeTemporaries()) return problem;
     for (std::size_t i = 0; i < count; ++i) {
         const Landing& landing = m_landings[i];
         if (!IsReplaced(landing)) continue;
-        if (IsRenamed(landing)) {
-            if (auto problem = MakeTemporary(m_files[i], landing, m_made[i])) return problem;
-        }
         const bool needs_backup = landing.kind == LandingKind::InPlace ||
                                   (landing.kind == LandingKind::ExistingFile && (i != last_renamed || any_in_place));
         if (needs_backup) {
@@ -603,6 +603,48 @@ std::optional<std::string> OutputWriting::Run() {
             if (!IsReplaced(m_landings[i]) || (m_landings[i].kind == LandingKind::InPlace) != in_place) continue;
             if (auto problem = Land(i)) return problem;
         }
+    }
+    return std::nullopt;
+}
+
+// Every renamed output's temporary. Those whose contents are made while they are written (a
+// plan's JSON and SVG) are filled side by side, each beyond the first in a thread of its own: the
+// outputs take the time of the longest, not of them all. The problem named is the first file's
+// in order, as when they are filled one after the other; what was made is taken back as ever.
+std::optional<std::string> OutputWriting::MakeTemporaries() {
+    const std::size_t count = m_files.size();
+    std::vector<std::optional<std::string>> problems(count);
+    std::vector<std::exception_ptr> thrown(count);
+    const auto fill = [&](std::size_t i) {
+        try {
+            problems[i] = MakeTemporary(m_files[i], m_landings[i], m_made[i]);
+        } catch (...) {
+            thrown[i] = std::current_exception();
+        }
+    };
+    std::vector<std::size_t> produced;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsRenamed(m_landings[i]) && m_files[i].produce) produced.push_back(i);
+    }
+    std::vector<std::thread> helpers;
+    helpers.reserve(produced.size());
+    for (std::size_t k = 1; k < produced.size(); ++k) {
+        try {
+            helpers.emplace_back(fill, produced[k]);
+        } catch (const std::exception&) {
+            // No thread to be had (or none at all, as in the web page's build): filled here.
+            fill(produced[k]);
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsRenamed(m_landings[i])) continue;
+        if (m_files[i].produce && produced.size() > 1 && i != produced.front()) continue;
+        fill(i);
+    }
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (thrown[i]) std::rethrow_exception(thrown[i]);
+        if (problems[i]) return std::move(problems[i]);
     }
     return std::nullopt;
 }

@@ -656,7 +656,6 @@ private:
         std::stable_sort(found.begin(), found.end(),
                          [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
         // A crossing on a joint is found from both sections there: it is one crossing.
-        // A crossing on a joint is found from both sections there: it is one crossing.
         for (const Crossing& c : found) {
             const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
                                            [&](const PlanCrossing& k) { return Joins(k.point, c.crossing.point); });

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -222,7 +223,8 @@ TEST_F(OutputFiles, AProducedOutputLandsAsItsPiecesInOrder) {
         put(std::string(70000, ' '));
         put("}\n");
     };
-    const std::string whole = "{" + std::string(70000, ' ') + "}\n";
+    std::string whole = "{";
+    whole.append(70000, ' ').append("}\n");
     for (const std::string& path : {PathOf("new.json"), PathOf("old.json"), PathOf("h1.json")}) {
         calls = 0;
         EXPECT_EQ(WriteOutputFiles({{path, pieces}}), std::nullopt) << path;
@@ -250,6 +252,40 @@ TEST_F(OutputFiles, AProducedOutputLandsAsItsPiecesInOrder) {
     ASSERT_TRUE(full.has_value());
     EXPECT_NE(full->find("No space left on device"), std::string::npos) << *full;
     EXPECT_EQ(calls, 1);
+}
+
+// Several outputs made piece by piece (a plan's JSON and SVG) are made side by side: each lands
+// whole beside the outputs made whole, and a producer that runs out of memory, the first or the
+// last, leaves every file as it was and no temporary behind.
+TEST_F(OutputFiles, ProducedOutputsMadeSideBySideLandOrFailTogether) {
+    const auto repeated = [](char c) {
+        return OutputProducer([c](const OutputPut& put) {
+            for (int i = 0; i < 40; ++i) put(std::string(10000, c));
+        });
+    };
+    std::ofstream(PathOf("b.svg")) << "earlier";
+    EXPECT_EQ(WriteOutputFiles({{PathOf("a.json"), repeated('a')},
+                                {PathOf("s.txt"), "screen\n"},
+                                {PathOf("b.svg"), repeated('b')},
+                                {PathOf("c.svg"), repeated('c')}}),
+              std::nullopt);
+    EXPECT_EQ(Contents(PathOf("a.json")), std::string(400000, 'a'));
+    EXPECT_EQ(Contents(PathOf("b.svg")), std::string(400000, 'b'));
+    EXPECT_EQ(Contents(PathOf("c.svg")), std::string(400000, 'c'));
+    const OutputProducer out_of_memory = [](const OutputPut& put) {
+        put(std::string(70000, 'x'));
+        throw std::bad_alloc();
+    };
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
+        std::vector<OutputFile> files{{PathOf("a.json"), repeated('y')}, {PathOf("s.txt"), "later\n"},
+                                      {PathOf("b.svg"), repeated('z')}};
+        files[failing].produce = out_of_memory;
+        EXPECT_EQ(WriteOutputFiles(files), "cannot write the outputs: out of memory") << failing;
+        EXPECT_EQ(Contents(PathOf("a.json")), std::string(400000, 'a'));
+        EXPECT_EQ(Contents(PathOf("b.svg")), std::string(400000, 'b'));
+        EXPECT_EQ(Contents(PathOf("s.txt")), "screen\n");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.json", "b.svg", "c.svg", "s.txt"}));
+    }
 }
 
 // The hidden names stay within the longest file name, whatever the output's name.
