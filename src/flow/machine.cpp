@@ -33,7 +33,7 @@ struct Machine::Parts {
     // Each gets the parts of the record it reads and writes.
     Geometry geometry{plot, plot, plot, plot};
     Panel panel{{plot, plot, plot, plot, plot.Counters, plot, command}, surface, geometry};
-    LayoutEvents layout{plot, plot, plot, command, port};
+    LayoutEvents layout{plot, plot, plot, command, geometry, port};
     CommandSource source{command, plot.Counters, surface, input, reader, panel, port, layout};
     TrackCommands commands{{plot, plot, plot, plot, plot.Counters, plot, command, arcs},
                            {surface, geometry, panel, source, port, layout}};

@@ -109,6 +109,24 @@ Point PointAtRadiusReduced(const GaugeScale& gauge, const TrackPosition& track, 
     return {Store(x), Store(y)};
 }
 
+Point Geometry::PointAtRadiusNow(float heading_rad, float radial_distance) const {
+    if (!m_turn_known || std::bit_cast<std::uint32_t>(heading_rad) != m_turn_bits) {
+        return PointAtRadiusReduced(m_gauge, m_track, heading_rad, radial_distance);
+    }
+    // PointAtRadius's sums, term for term; a reduced turn is taken only where it stores alike.
+    const Wide x = Wide{m_track.CenterPoint.x} + m_turn.cosine * radial_distance * m_gauge.ScreenMode;
+    const Wide y_up = Wide{m_track.CenterPoint.y} + m_turn.sine * radial_distance;
+    const Wide y = 200.0L - y_up;
+    if (!m_turn_exact) {
+        const Wide length = Wide{radial_distance} * m_gauge.ScreenMode;
+        if (!StoresAlike(x, m_track.CenterPoint.x, length) || !StoresAlike(y_up, m_track.CenterPoint.y, length) ||
+            !StoresAlike(y, y_up, length)) {
+            return PointAtRadius(m_gauge, m_track, heading_rad, radial_distance);
+        }
+    }
+    return {Store(x), Store(y)};
+}
+
 Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {
     const float heading_rad = Store(Wide{track.Heading} * TrackEndDegToRad);
     return PointAtRadius(gauge, track, heading_rad, gauge.CurveRadius);

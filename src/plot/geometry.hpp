@@ -36,6 +36,9 @@ public:
     void ToggleDirection();
     // "CW" and "cw" mean clockwise; every other answer means counter-clockwise.
     void NormalizeDirectionAnswer();
+    // PointAtRadius from CenterPoint, to the bit, with the sine and cosine kept for the last
+    // heading when it is `heading_rad`: a recording's track end is the joint tick's heading.
+    Point PointAtRadiusNow(float heading_rad, float radial_distance) const;
 
 private:
     // The sine and cosine of the last HeadingRad, kept by its bits: a straight and its joint tick

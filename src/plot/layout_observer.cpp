@@ -46,7 +46,7 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
                      std::bit_cast<std::uint32_t>(m_gauge.ScreenMode)};
     if (!m_cached || *m_cached != now) {
         m_cached = now;
-        m_cached_point = PointAtRadiusReduced(m_gauge, m_track, end.heading_rad, m_gauge.CurveRadius);
+        m_cached_point = m_geometry.PointAtRadiusNow(end.heading_rad, m_gauge.CurveRadius);
     }
     end.point = m_cached_point;
     return end;

@@ -15,6 +15,8 @@
 
 namespace traxplot {
 
+class Geometry;
+
 enum class SectionKind { FullStraight, HalfStraight, FullCurve, HalfCurve };
 enum class LayAction { Lay, Remove };
 
@@ -75,8 +77,9 @@ public:
     static constexpr std::size_t MaxKept = 4096;
 
     LayoutEvents(const GaugeScale& gauge, const PlotConstants& constants, const TrackPosition& track,
-                 const CommandContext& command, KeyPort& port)
-        : m_gauge(gauge), m_constants(constants), m_track(track), m_command(command), m_port(port) {}
+                 const CommandContext& command, const Geometry& geometry, KeyPort& port)
+        : m_gauge(gauge), m_constants(constants), m_track(track), m_command(command), m_geometry(geometry),
+          m_port(port) {}
 
     void Record(bool on) { m_recording = on; }
     // Moves the kept events into `into` (emptied first).
@@ -102,6 +105,7 @@ private:
     const PlotConstants& m_constants;
     const TrackPosition& m_track;
     const CommandContext& m_command;
+    const Geometry& m_geometry;
     KeyPort& m_port;
     std::vector<LayoutEvent> m_events;
     bool m_recording = false;

@@ -155,6 +155,15 @@ TEST(GeometryTest, TheReducedPointAtRadiusIsTheLibrarys) {
         const Point reduced = PointAtRadiusReduced(p, p, heading_rad, radius);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(reduced.x), std::bit_cast<std::uint32_t>(library.x)) << heading_rad;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(reduced.y), std::bit_cast<std::uint32_t>(library.y)) << heading_rad;
+        // From the turn the geometry keeps for the heading's tick (reduced, or the library's once met
+        // often), and at another heading than the one kept.
+        Geometry geometry(p, p, p, p);
+        p.HeadingRad = step % 3 == 0 ? heading_rad + 1 : heading_rad;
+        p.RadialDistance = radius - 2;
+        for (int use = 0; use <= step % 7; ++use) geometry.TrackPointAt();
+        const Point kept = geometry.PointAtRadiusNow(heading_rad, radius);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(kept.x), std::bit_cast<std::uint32_t>(library.x)) << heading_rad;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(kept.y), std::bit_cast<std::uint32_t>(library.y)) << heading_rad;
     }
 }
 
