@@ -96,25 +96,34 @@ def run(binary, keys_path, out_dir):
     return [result.returncode, result.stdout, result.stderr] + [o.read_bytes() if o.exists() else None for o in outputs]
 
 
-def main():
+def arguments(jobs):
+    """The two binaries, the random layouts' count and seed, and the jobs: both comparisons take them."""
     parser = argparse.ArgumentParser()
     parser.add_argument("reference")
     parser.add_argument("candidate")
     parser.add_argument("--random", type=int, default=300)
     parser.add_argument("--seed", type=int, default=13)
-    parser.add_argument("--jobs", type=int, default=6)
-    args = parser.parse_args()
+    parser.add_argument("--jobs", type=int, default=jobs)
+    return parser.parse_args()
+
+
+def compare_all(compare, jobs, processes, chunksize=1):
+    """Runs compare over the jobs, prints what differs and the tally; the exit code."""
+    with multiprocessing.Pool(processes) as pool:
+        results = pool.map(compare, jobs, chunksize=chunksize)
+    failures = [r for r in results if r is not None and r != "skipped"]
+    skipped = sum(1 for r in results if r == "skipped")
+    for r in failures:
+        print(r)
+    print("%d passed, %d failed, %d skipped" % (len(jobs) - len(failures) - skipped, len(failures), skipped))
+    return 1 if failures else 0
+
+
+def main():
+    args = arguments(6)
     scripts = all_scripts(args.random, args.seed)
     jobs = [(args.reference, args.candidate, index, script) for index, script in enumerate(scripts)]
-    with multiprocessing.Pool(args.jobs) as pool:
-        results = pool.map(compare_one, jobs)
-    failures = sum(1 for r in results if r is not None and r != "skipped")
-    skipped = sum(1 for r in results if r == "skipped")
-    for r in results:
-        if r is not None and r != "skipped":
-            print(r)
-    print("%d passed, %d failed, %d skipped" % (len(scripts) - failures - skipped, failures, skipped))
-    return 1 if failures else 0
+    return compare_all(compare_one, jobs, args.jobs)
 
 
 NAMES = ["exit code", "stdout", "stderr", "--screen-text", "--screen-image", "--state"]

@@ -9,8 +9,6 @@ The scripts are those of bench/same_output.py (the tests' key scripts and litera
 random layouts), and a few large ones: 100,000 sections laid, laid and half taken up again, and
 crowded on one spot. Each is run plain, with a table, and with a table in centimetres, a track
 width and A4 paper. Exit 0 when every run gave the same files from both binaries."""
-import argparse
-import multiprocessing
 import re
 import subprocess
 import sys
@@ -72,25 +70,11 @@ def compare_one(job):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("reference")
-    parser.add_argument("candidate")
-    parser.add_argument("--random", type=int, default=300)
-    parser.add_argument("--seed", type=int, default=13)
-    parser.add_argument("--jobs", type=int, default=5)
-    args = parser.parse_args()
+    args = same_output.arguments(5)
     scripts = same_output.all_scripts(args.random, args.seed) + LARGE
     jobs = [(args.reference, args.candidate, index, script, options)
             for index, script in enumerate(scripts) for options in OPTIONS]
-    with multiprocessing.Pool(args.jobs) as pool:
-        results = pool.map(compare_one, jobs, chunksize=4)
-    failures = [r for r in results if r is not None and r != "skipped"]
-    skipped = sum(1 for r in results if r == "skipped")
-    for r in failures:
-        print(r)
-    print("%d passed, %d failed, %d skipped" % (len(jobs) - len(failures) - skipped, len(failures), skipped))
-    return 1 if failures else 0
-
+    return same_output.compare_all(compare_one, jobs, args.jobs, chunksize=4)
 
 if __name__ == "__main__":
     sys.exit(main())
