@@ -277,8 +277,8 @@ TEST_F(OutputFiles, ProducedOutputsMadeSideBySideLandOrFailTogether) {
         throw std::bad_alloc();
     };
     for (const std::size_t failing : {std::size_t{0}, std::size_t{2}}) {
-        std::vector<OutputFile> files{{PathOf("a.json"), repeated('y')}, {PathOf("s.txt"), "later\n"},
-                                      {PathOf("b.svg"), repeated('z')}};
+        std::vector<OutputFile> files{
+            {PathOf("a.json"), repeated('y')}, {PathOf("s.txt"), "later\n"}, {PathOf("b.svg"), repeated('z')}};
         files[failing].produce = out_of_memory;
         EXPECT_EQ(WriteOutputFiles(files), "cannot write the outputs: out of memory") << failing;
         EXPECT_EQ(Contents(PathOf("a.json")), std::string(400000, 'a'));
