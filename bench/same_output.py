@@ -129,26 +129,32 @@ def main():
 NAMES = ["exit code", "stdout", "stderr", "--screen-text", "--screen-image", "--state"]
 
 
-def compare_one(job):
-    """None when both binaries agree, "skipped" when both ran too long, else what differs."""
-    reference, candidate, index, script = job
+def compare_pair(script, run_a, run_b, names, what, time_limit=TIME_LIMIT):
+    """Plays the script through run_a and run_b (each given the key file and a folder of its own):
+    None when they give the same, "skipped" when both ran too long, else what differs."""
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
         keys = work / "k.keys"
         (work / "a").mkdir()
         (work / "b").mkdir()
         keys.write_bytes(script.encode("latin-1", errors="replace"))
-        a = run(reference, keys, work / "a")
-        b = run(candidate, keys, work / "b")
+        a = run_a(keys, work / "a")
+        b = run_b(keys, work / "b")
     if a is None and b is None:
         return "skipped"
     if a is None or b is None:
-        return "script %d: only one binary ran past %d s: %r" % (index, TIME_LIMIT, script[:200])
-    differing = [NAMES[i] for i in range(len(NAMES)) if a[i] != b[i]]
+        return "%s: only one binary ran past %d s: %r" % (what, time_limit, script[:200])
+    differing = [names[i] for i in range(len(names)) if a[i] != b[i]]
     if not differing:
         return None
-    return "script %d differs in %s: %r" % (index, ", ".join(differing), script[:200])
+    return "%s differs in %s: %r" % (what, ", ".join(differing), script[:200])
 
+
+def compare_one(job):
+    """None when both binaries agree, "skipped" when both ran too long, else what differs."""
+    reference, candidate, index, script = job
+    return compare_pair(script, lambda keys, folder: run(reference, keys, folder),
+                        lambda keys, folder: run(candidate, keys, folder), NAMES, "script %d" % index)
 
 if __name__ == "__main__":
     sys.exit(main())

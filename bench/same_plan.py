@@ -12,7 +12,6 @@ width and A4 paper. Exit 0 when every run gave the same files from both binaries
 import re
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -51,23 +50,9 @@ NAMES = ["exit code", "stdout", "stderr"] + OUTPUTS
 
 def compare_one(job):
     reference, candidate, index, script, options = job
-    with tempfile.TemporaryDirectory() as work:
-        work = Path(work)
-        keys = work / "k.keys"
-        (work / "a").mkdir()
-        (work / "b").mkdir()
-        keys.write_bytes(script.encode("latin-1", errors="replace"))
-        a = run(reference, keys, options, work / "a")
-        b = run(candidate, keys, options, work / "b")
-    if a is None and b is None:
-        return "skipped"
-    if a is None or b is None:
-        return "script %d %s: only one binary ran past %d s: %r" % (index, options, TIME_LIMIT, script[:200])
-    differing = [NAMES[i] for i in range(len(NAMES)) if a[i] != b[i]]
-    if not differing:
-        return None
-    return "script %d %s differs in %s: %r" % (index, options, ", ".join(differing), script[:200])
-
+    return same_output.compare_pair(script, lambda keys, folder: run(reference, keys, options, folder),
+                                    lambda keys, folder: run(candidate, keys, options, folder), NAMES,
+                                    "script %d %s" % (index, options), TIME_LIMIT)
 
 def main():
     args = same_output.arguments(5)
