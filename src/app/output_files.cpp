@@ -622,24 +622,23 @@ std::optional<std::string> OutputWriting::MakeTemporaries() {
             thrown[i] = std::current_exception();
         }
     };
-    std::vector<std::size_t> produced;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (IsRenamed(m_landings[i]) && m_files[i].produce) produced.push_back(i);
-    }
+    // The first output made piece by piece is filled here, with those made whole.
+    std::vector<bool> in_helper(count, false);
     std::vector<std::thread> helpers;
-    helpers.reserve(produced.size());
-    for (std::size_t k = 1; k < produced.size(); ++k) {
+    helpers.reserve(count);
+    bool first_produced = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsRenamed(m_landings[i]) || !m_files[i].produce) continue;
+        if (std::exchange(first_produced, false)) continue;
         try {
-            helpers.emplace_back(fill, produced[k]);
+            helpers.emplace_back(fill, i);
+            in_helper[i] = true;
         } catch (const std::exception&) {
             // No thread to be had (or none at all, as in the web page's build): filled here.
-            fill(produced[k]);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!IsRenamed(m_landings[i])) continue;
-        if (m_files[i].produce && produced.size() > 1 && i != produced.front()) continue;
-        fill(i);
+        if (IsRenamed(m_landings[i]) && !in_helper[i]) fill(i);
     }
     for (std::thread& helper : helpers) helper.join();
     for (std::size_t i = 0; i < count; ++i) {

@@ -39,17 +39,24 @@ std::string PlanFileStem(const std::tm& local_time, int counter) {
     return name;
 }
 
-PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time) {
-    PlanFilesSaved result;
-    // The drawing and the JSON are made while they are written, piece by piece.
-    const OutputProducer svg = [&plan](const OutputPut& put) {
+OutputProducer PlanSvgOutput(const Plan& plan) {
+    return [&plan](const OutputPut& put) {
         PlanText text{{}, put};
         WritePlanSvg(plan, text);
     };
-    const OutputProducer json = [&plan](const OutputPut& put) {
+}
+
+OutputProducer PlanJsonOutput(const Plan& plan) {
+    return [&plan](const OutputPut& put) {
         PlanText text{{}, put};
         WritePlanJson(plan, text);
     };
+}
+
+PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time) {
+    PlanFilesSaved result;
+    const OutputProducer svg = PlanSvgOutput(plan);
+    const OutputProducer json = PlanJsonOutput(plan);
     PlanPdf pdf = MakePlanPdf(plan, Paper::Letter);
     if (!pdf.bytes) result.pdf_problem = pdf.problem;
     std::error_code ignored;

@@ -6,9 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/output_files.hpp"
 #include "plan/plan.hpp"
 
 namespace traxplot {
+
+// The plan's SVG drawing and its JSON as outputs made while they are written, piece by piece, so
+// that a plan of 100,000 sections is never held as text. The plan must outlive the writing.
+OutputProducer PlanSvgOutput(const Plan& plan);
+OutputProducer PlanJsonOutput(const Plan& plan);
 
 // "traxplot-YYYYMMDD-HHMMSS" for the given local time; `counter` above 1 adds "-N" for a second
 // save within the same second.

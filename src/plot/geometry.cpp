@@ -70,17 +70,24 @@ bool StoresAlike(Wide value, Wide base, Wide length) {
     const Wide slack = (std::fabs(length) + std::fabs(base) + 256) * 0x1p-53L;
     return Store(value - slack) == Store(value + slack);
 }
+
+// PointAtRadius's sums, term for term, from a turn's sine and cosine; true when every float they
+// store would be the same from the library's own (StoresAlike).
+bool PointFrom(Wide sine, Wide cosine, const GaugeScale& gauge, const TrackPosition& track, float radial_distance,
+               Point& point) {
+    const Wide x = Wide{track.CenterPoint.x} + cosine * radial_distance * gauge.ScreenMode;
+    const Wide y_up = Wide{track.CenterPoint.y} + sine * radial_distance;
+    const Wide y = 200.0L - y_up;
+    point = {Store(x), Store(y)};
+    const Wide length = Wide{radial_distance} * gauge.ScreenMode;
+    return StoresAlike(x, track.CenterPoint.x, length) && StoresAlike(y_up, track.CenterPoint.y, length) &&
+           StoresAlike(y, y_up, length);
+}
 }  // namespace
 
 void Geometry::TrackPointAt() {
     const auto point_with = [this](const Turn& turn, Point& point) {
-        const Wide x = Wide{m_track.CenterPoint.x} + turn.cosine * m_work.RadialDistance * m_gauge.ScreenMode;
-        const Wide y_up = Wide{m_track.CenterPoint.y} + turn.sine * m_work.RadialDistance;
-        const Wide y = 200.0L - y_up;
-        point = {Store(x), Store(y)};
-        const Wide length = Wide{m_work.RadialDistance} * m_gauge.ScreenMode;
-        return StoresAlike(x, m_track.CenterPoint.x, length) && StoresAlike(y_up, m_track.CenterPoint.y, length) &&
-               StoresAlike(y, y_up, length);
+        return PointFrom(turn.sine, turn.cosine, m_gauge, m_track, m_work.RadialDistance, point);
     };
     Point point;
     const Turn& turn = TurnOf(m_work.HeadingRad);
@@ -96,35 +103,20 @@ Point PointAtRadiusReduced(const GaugeScale& gauge, const TrackPosition& track, 
                            float radial_distance) {
     const Wide angle = heading_rad;
     if (!(std::fabs(angle) <= QuarterTurnReach)) return PointAtRadius(gauge, track, heading_rad, radial_distance);
-    // PointAtRadius's sums, term for term, and TrackPointAt's checks of them.
     const SineCosine turn = ReducedSineCosine(angle);
-    const Wide x = Wide{track.CenterPoint.x} + turn.cosine * radial_distance * gauge.ScreenMode;
-    const Wide y_up = Wide{track.CenterPoint.y} + turn.sine * radial_distance;
-    const Wide y = 200.0L - y_up;
-    const Wide length = Wide{radial_distance} * gauge.ScreenMode;
-    if (!StoresAlike(x, track.CenterPoint.x, length) || !StoresAlike(y_up, track.CenterPoint.y, length) ||
-        !StoresAlike(y, y_up, length)) {
-        return PointAtRadius(gauge, track, heading_rad, radial_distance);
-    }
-    return {Store(x), Store(y)};
+    Point point;
+    if (PointFrom(turn.sine, turn.cosine, gauge, track, radial_distance, point)) return point;
+    return PointAtRadius(gauge, track, heading_rad, radial_distance);
 }
 
 Point Geometry::PointAtRadiusNow(float heading_rad, float radial_distance) const {
     if (!m_turn_known || std::bit_cast<std::uint32_t>(heading_rad) != m_turn_bits) {
         return PointAtRadiusReduced(m_gauge, m_track, heading_rad, radial_distance);
     }
-    // PointAtRadius's sums, term for term; a reduced turn is taken only where it stores alike.
-    const Wide x = Wide{m_track.CenterPoint.x} + m_turn.cosine * radial_distance * m_gauge.ScreenMode;
-    const Wide y_up = Wide{m_track.CenterPoint.y} + m_turn.sine * radial_distance;
-    const Wide y = 200.0L - y_up;
-    if (!m_turn_exact) {
-        const Wide length = Wide{radial_distance} * m_gauge.ScreenMode;
-        if (!StoresAlike(x, m_track.CenterPoint.x, length) || !StoresAlike(y_up, m_track.CenterPoint.y, length) ||
-            !StoresAlike(y, y_up, length)) {
-            return PointAtRadius(m_gauge, m_track, heading_rad, radial_distance);
-        }
-    }
-    return {Store(x), Store(y)};
+    // A reduced turn is taken only where it stores alike; the library's own always.
+    Point point;
+    if (PointFrom(m_turn.sine, m_turn.cosine, m_gauge, m_track, radial_distance, point) || m_turn_exact) return point;
+    return PointAtRadius(m_gauge, m_track, heading_rad, radial_distance);
 }
 
 Point TrackEndOnScreen(const GaugeScale& gauge, const TrackPosition& track) {

@@ -93,16 +93,19 @@ struct Outcome {
     std::string err;
 };
 
-// What the loader runs by, not what a test shell reads: SDL is never among them.
-std::string Needed(const std::string& object) {
+// What a command prints on its standard output.
+std::string OutputOf(const std::string& command) {
     std::string text;
-    if (FILE* pipe = ::popen(("readelf --dynamic '" + object + "'").c_str(), "r")) {
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
         ::pclose(pipe);
     }
     return text;
 }
+
+// What the loader runs by, not what a test shell reads: SDL is never among them.
+std::string Needed(const std::string& object) { return OutputOf("readelf --dynamic '" + object + "'"); }
 
 TEST(BuiltProgram, LinksNoSdlNorTheSharedCppRuntime) {
     const std::string needed = Needed(TRAXPLOT_FULL_BINARY);
@@ -115,12 +118,7 @@ TEST(BuiltProgram, LinksNoSdlNorTheSharedCppRuntime) {
 }
 
 TEST(BuiltProgram, LddShowsNoSdl) {
-    std::string text;
-    if (FILE* pipe = ::popen(("ldd '" + std::string(TRAXPLOT_FULL_BINARY) + "' 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
-        ::pclose(pipe);
-    }
+    const std::string text = OutputOf("ldd '" + std::string(TRAXPLOT_FULL_BINARY) + "' 2>&1");
     ASSERT_NE(text.find("libc.so"), std::string::npos) << text;
     EXPECT_EQ(text.find("SDL"), std::string::npos) << text;
 }
@@ -128,12 +126,7 @@ TEST(BuiltProgram, LddShowsNoSdl) {
 #if defined(TRAXPLOT_LEAN_BUILD)
 // The program a scripted run starts has no interpreter and needs no shared library at all.
 TEST(BuiltProgram, TheProgramAUserStartsIsStatic) {
-    std::string headers;
-    if (FILE* pipe = ::popen(("readelf --program-headers '" + std::string(TRAXPLOT_BINARY) + "'").c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) headers += buffer;
-        ::pclose(pipe);
-    }
+    const std::string headers = OutputOf("readelf --program-headers '" + std::string(TRAXPLOT_BINARY) + "'");
     ASSERT_NE(headers.find("LOAD"), std::string::npos) << "readelf showed nothing: " << headers;
     EXPECT_EQ(headers.find("INTERP"), std::string::npos) << headers;
     EXPECT_EQ(Needed(TRAXPLOT_BINARY).find("(NEEDED)"), std::string::npos);

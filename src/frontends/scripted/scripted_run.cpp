@@ -17,6 +17,7 @@
 #include "app/key_script.hpp"
 #include "app/machine_driver.hpp"
 #include "app/output_files.hpp"
+#include "app/plan_files.hpp"
 #include "app/png_encoder.hpp"
 #include "app/scripted_keyboard.hpp"
 #include "flow/machine.hpp"
@@ -131,18 +132,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     // 100,000 sections is never held as text.
     const Plan plan = plan_asked ? recorder.TakePlan() : Plan{};
     if (plan_asked) {
-        if (!request.plan_svg_path.empty()) {
-            outputs.push_back({request.plan_svg_path, [&plan](const OutputPut& put) {
-                                   PlanText text{{}, put};
-                                   WritePlanSvg(plan, text);
-                               }});
-        }
-        if (!request.plan_json_path.empty()) {
-            outputs.push_back({request.plan_json_path, [&plan](const OutputPut& put) {
-                                   PlanText text{{}, put};
-                                   WritePlanJson(plan, text);
-                               }});
-        }
+        if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvgOutput(plan)});
+        if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJsonOutput(plan)});
         if (!request.plan_pdf_path.empty()) {
             PlanPdf pdf = MakePlanPdf(plan, request.paper);
             if (!pdf.bytes) return refused("cannot write " + request.plan_pdf_path + ": " + pdf.problem);
