@@ -51,7 +51,7 @@ PumpResult MachineRun::Pump(Clock::time_point until) {
         const Step step = m_machine.Step(m_host.Budget());
         if (m_layout != nullptr) {
             m_machine.TakeLayoutEvents(events);
-            for (const LayoutEvent& event : events) Tell(*m_layout, event);
+            m_layout->TellAll(events);
         }
         for (std::uint32_t i = 0; i < step.beeps; ++i) m_host.Beep();
         if (step.needs == Need::Ended) {

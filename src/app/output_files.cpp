@@ -699,6 +699,7 @@ void OutputWriting::TakeBack(bool failed) {
 
 std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files, const OutputWriteOptions& options) {
     if (options.deadline_passed != nullptr) *options.deadline_passed = false;
+    if (options.out_of_memory != nullptr) *options.out_of_memory = false;
     std::vector<std::string> paths;
     paths.reserve(files.size());
     for (const OutputFile& file : files) paths.push_back(file.path);
@@ -716,6 +717,7 @@ std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files
         problem = writing.Run();
     } catch (const std::bad_alloc&) {
         problem = "cannot write the outputs: out of memory";
+        if (options.out_of_memory != nullptr) *options.out_of_memory = true;
     }
     writing.TakeBack(problem.has_value());
     if (options.deadline_passed != nullptr) *options.deadline_passed = writing.DeadlinePassedWhileWriting();

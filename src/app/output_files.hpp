@@ -58,6 +58,8 @@ struct OutputWriteOptions {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     // Set, when given, to whether the deadline is what stopped the writing.
     bool* deadline_passed = nullptr;
+    // Set, when given, to whether running out of memory stopped it (everything taken back).
+    bool* out_of_memory = nullptr;
 };
 
 // Removes the hidden temporaries and second names of `path` that a process now gone left behind

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/output_files.hpp"
@@ -39,18 +40,38 @@ std::string PlanFileStem(const std::tm& local_time, int counter) {
     return name;
 }
 
-OutputProducer PlanSvgOutput(const Plan& plan) {
-    return [&plan](const OutputPut& put) {
-        PlanText text{{}, put};
+OutputProducer PlanSvgOutput(const Plan& plan, std::function<void()> before_joints) {
+    return [&plan, before_joints = std::move(before_joints)](const OutputPut& put) {
+        PlanText text{{}, put, before_joints};
         WritePlanSvg(plan, text);
     };
 }
 
-OutputProducer PlanJsonOutput(const Plan& plan) {
-    return [&plan](const OutputPut& put) {
-        PlanText text{{}, put};
+OutputProducer PlanJsonOutput(const Plan& plan, std::function<void()> before_joints) {
+    return [&plan, before_joints = std::move(before_joints)](const OutputPut& put) {
+        PlanText text{{}, put, before_joints};
         WritePlanJson(plan, text);
     };
+}
+
+PlanJointsBeside::PlanJointsBeside(Plan& plan) : m_search([&plan] { FindPlanJoints(plan); }) {
+    m_done = m_search.get_future().share();
+    try {
+        m_thread = std::thread([this] { m_search(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (or none at all, as in the web page's build): found here.
+        m_search();
+    }
+}
+
+PlanJointsBeside::~PlanJointsBeside() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void PlanJointsBeside::Await() const { m_done.get(); }
+
+std::function<void()> PlanJointsBeside::Waiter() const {
+    return [done = m_done] { done.get(); };
 }
 
 PlanFilesSaved SavePlanFiles(const Plan& plan, const std::filesystem::path& folder, const std::tm& local_time) {

@@ -4,7 +4,10 @@
 // over a file that is there.
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "app/output_files.hpp"
 #include "plan/plan.hpp"
@@ -12,9 +15,32 @@
 namespace traxplot {
 
 // The plan's SVG drawing and its JSON as outputs made while they are written, piece by piece, so
-// that a plan of 100,000 sections is never held as text. The plan must outlive the writing.
-OutputProducer PlanSvgOutput(const Plan& plan);
-OutputProducer PlanJsonOutput(const Plan& plan);
+// that a plan of 100,000 sections is never held as text. The plan must outlive the writing. With
+// `before_joints`, an output calls it before it first reads the plan's joints (PlanText).
+OutputProducer PlanSvgOutput(const Plan& plan, std::function<void()> before_joints = {});
+OutputProducer PlanJsonOutput(const Plan& plan, std::function<void()> before_joints = {});
+
+// A plan's joints found in a thread of their own while its outputs write what comes before them:
+// each output waits for them where it first needs them (Waiter), and what the search threw is
+// thrown there. Where no thread is to be had they are found at once. The plan is not read or
+// written meanwhile but for its sections and through the outputs.
+class PlanJointsBeside {
+public:
+    explicit PlanJointsBeside(Plan& plan);
+    ~PlanJointsBeside();
+    PlanJointsBeside(const PlanJointsBeside&) = delete;
+    PlanJointsBeside& operator=(const PlanJointsBeside&) = delete;
+
+    // Returns once the joints are there.
+    void Await() const;
+    // An output's own wait (each output needs one of its own).
+    std::function<void()> Waiter() const;
+
+private:
+    std::packaged_task<void()> m_search;
+    std::shared_future<void> m_done;
+    std::thread m_thread;
+};
 
 // "traxplot-YYYYMMDD-HHMMSS" for the given local time; `counter` above 1 adds "-N" for a second
 // save within the same second.

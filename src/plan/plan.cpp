@@ -368,16 +368,27 @@ Plan PlanRecorder::CurrentPlan() const {
 }
 
 Plan PlanRecorder::TakePlan() {
+    Plan plan = TakePlanWithoutJoints();
+    FindPlanJoints(plan);
+    return plan;
+}
+
+Plan PlanRecorder::TakePlanWithoutJoints() {
     Compact();
     m_by_end = {};
     m_indexed = false;
     m_alive = {};
     m_alive_count = 0;
     ++m_changes;
-    return PlanOf(std::move(m_sections));
+    return PlanOf(std::move(m_sections), false);
 }
 
-Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections) const {
+void FindPlanJoints(Plan& plan) {
+    plan.joints = FindJoints(plan.sections);
+    plan.closed = !plan.sections.empty() && plan.joints.open_ends.empty() && !plan.truncated;
+}
+
+Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections, bool with_joints) const {
     Plan plan;
     plan.started = m_started;
     plan.gauge = m_gauge.name;
@@ -392,8 +403,7 @@ Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections) const {
     plan.extent = ExtentOf(plan.sections, plan.start);
     plan.closure = ClosureOf(plan.start, plan.end);
     plan.truncated = m_truncated;
-    plan.joints = FindJoints(plan.sections);
-    plan.closed = !plan.sections.empty() && plan.joints.open_ends.empty() && !plan.truncated;
+    if (with_joints) FindPlanJoints(plan);
     plan.track_width_in = m_options.track_width_in ? *m_options.track_width_in : NominalTrackWidthIn(plan.gauge);
     plan.table = m_options.table;
     if (plan.table) {

@@ -119,6 +119,9 @@ double SectionAngleDeg(const Plan& plan, SectionKind kind);
 
 // Works out the joints, turnouts, crossings and open ends of `sections`.
 PlanJoints FindJoints(const std::vector<PlanSection>& sections);
+// The plan's joints found and its closure decided: what a plan taken without its joints lacks.
+// Only `joints` and `closed` are written, so that writers may read the rest meanwhile.
+void FindPlanJoints(Plan& plan);
 
 // "closed", "2 open ends", "no track yet", or, for a plan cut at its cap, "more than 100000
 // sections, not all kept"; "" before any layout.
@@ -150,13 +153,16 @@ public:
     Plan CurrentPlan() const;
     // The plan without a copy of its sections, for a run that is over: the recorder is left empty.
     Plan TakePlan();
+    // The same without its joints, which FindPlanJoints then finds (while the plan's writers write
+    // its sections, as a rule).
+    Plan TakePlanWithoutJoints();
     // StatusText of the current plan, worked out again only after a change (cheap for every frame).
     const std::string& Summary() const;
     // What a copy holds in memory, roughly.
     std::size_t Bytes() const;
 
 private:
-    Plan PlanOf(std::vector<PlanSection> sections) const;
+    Plan PlanOf(std::vector<PlanSection> sections, bool with_joints = true) const;
     PlanPoint InchesOf(const Point& screen) const;
     PlanPoint CenterOf(const TrackEndRecord& end) const;
     std::optional<PlanEnd> EndOf(const TrackEndRecord& end) const;

@@ -28,6 +28,8 @@ constexpr std::size_t MaxCrossingChecks = 20'000'000;
 constexpr std::size_t MaxPlaceCandidates = 64;
 constexpr std::size_t MaxCrossings = 10'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
+// How many looks ahead a search asks for the slot it will look in.
+constexpr std::size_t Ahead = 16;
 
 // Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
@@ -124,6 +126,8 @@ public:
     // Files the entries added; InCell finds them from here on.
     void Sort() {
         SortByCell();
+        // The sort's other half is let go: the searches that follow hold the most memory.
+        std::vector<Filed>().swap(m_spare);
         std::size_t cells = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) ++cells;
@@ -164,6 +168,26 @@ public:
         for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 2); ++x) {
             for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 2); ++y) {
                 if (InCell({x, y}, looked, visit)) return;
+            }
+        }
+    }
+
+    // Asks the memory for the slots of the cells that Around(p, reach) looks in, a few looks before
+    // they are needed: the slots of a large layout's cells are far more than the cache holds, and
+    // a look that waits for its slot waits long. A point on a cell's edge looks in four.
+    void Prefetch(PlanPoint p, double reach) const {
+        if (m_runs.empty()) return;
+        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
+        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
+        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) {
+                const Run& run = m_runs[Slot(Number({x, y}))];
+#if defined(__x86_64__)
+                // The compiler drops its own prefetch here: the instruction is asked for as it is.
+                asm volatile("prefetcht0 %0" : : "m"(run));
+#else
+                static_cast<void>(run);
+#endif
             }
         }
     }
@@ -348,6 +372,7 @@ private:
         std::vector<bool> first(m_all.size(), false);
         m_unique.reserve(m_all.size());
         for (std::size_t i = 0; i < m_all.size(); ++i) {
+            if (i + Ahead < m_all.size()) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
             bool duplicate = false;
             by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
                 duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
@@ -407,6 +432,7 @@ private:
         std::vector<std::uint32_t> parent(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
+            if (i + Ahead < m_ends.size()) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
             const PlanPoint here = PointOf(i);
             by_point.Around(
                 here, JoinGapIn,
@@ -430,6 +456,7 @@ private:
                          [&](std::uint32_t a, std::uint32_t b) { return first[parent[a]] < first[parent[b]]; });
         std::vector<std::uint32_t> place;
         for (std::size_t k = 0; k < order.size();) {
+            if (k + Ahead < order.size()) m_sections.Prefetch(PointOf(order[k + Ahead]), JoinGapIn);
             place.clear();
             std::size_t end = k;
             for (; end < order.size() && parent[order[end]] == parent[order[k]]; ++end) place.push_back(order[end]);

@@ -317,6 +317,7 @@ void WritePlanJson(const Plan& plan, PlanText& text) {
         text.Spill();
     }
     json.EndArray();
+    text.AwaitJoints();
     json.Key("Parts");
     json.BeginObject();
     for (std::size_t kind = 0; kind < SectionKinds; ++kind) {

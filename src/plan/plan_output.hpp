@@ -17,12 +17,19 @@ namespace traxplot {
 
 // Where a writer puts its text: it appends to `text` and calls Spill between elements. With `put`,
 // Spill hands on what has gathered once it is a piece's worth and starts again, and Flush the
-// rest; without, the text is kept whole.
+// rest; without, the text is kept whole. A writer calls AwaitJoints before it first reads the
+// plan's joints or closure: with `before_joints`, a plan whose joints are still being found is
+// waited for there, once.
 struct PlanText {
     static constexpr std::size_t PieceBytes = std::size_t{1} << 16;
 
     std::string text;
     std::function<void(std::string_view)> put;
+    std::function<void()> before_joints;
+
+    void AwaitJoints() {
+        if (before_joints) std::exchange(before_joints, nullptr)();
+    }
 
     void Spill() {
         if (text.size() >= PieceBytes) Flush();
@@ -48,6 +55,9 @@ std::string FeetAndInchesShort(double inches);
 // What both the SVG and the PDF show of a plan: the legend's lines (the first is the title), the
 // parts list's rows with their counts, and the table's rectangle centred on the extent.
 std::vector<std::string> PlanLegendLines(const Plan& plan);
+// How many of the legend's lines are there whatever the joints: all but the notice of a crossing
+// search cut short.
+std::size_t PlanLegendLinesBeforeJoints(const Plan& plan);
 std::vector<std::pair<std::string, std::int64_t>> PlanPartsRows(const Plan& plan);
 PlanExtent TableRectangle(const Plan& plan);
 // What the SVG and the PDF's tiles draw, in plan inches: the extent and a margin for the ticks and

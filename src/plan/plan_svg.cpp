@@ -190,10 +190,22 @@ PlanExtent TableRectangle(const Plan& plan) {
     return {cx - width / 2, cy - height / 2, width, height};
 }
 
+namespace {
+
+std::string PlanTitle(const Plan& plan) {
+    return plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout";
+}
+
+}  // namespace
+
+std::size_t PlanLegendLinesBeforeJoints(const Plan& plan) {
+    return std::size_t{3} + (plan.table && plan.fit ? 1U : 0U) + (plan.truncated ? 1U : 0U);
+}
+
 std::vector<std::string> PlanLegendLines(const Plan& plan) {
     const PlanExtent& e = plan.extent;
     std::vector<std::string> lines;
-    lines.push_back(plan.started ? "traxplot plan, gauge " + plan.gauge : "traxplot plan, no layout");
+    lines.push_back(PlanTitle(plan));
     lines.push_back("Extent: " + FeetAndInches(e.width) + " wide, " + FeetAndInches(e.height) + " deep (" +
                     Short(e.width) + " in x " + Short(e.height) + " in, centre lines)");
     const std::string closure = ClosureText(plan);
@@ -316,6 +328,8 @@ void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) 
         out += "<circle id=\"start\" cx=\"" + Num(plan.start->point.x) + "\" cy=\"" + Num(plan.start->point.y) +
                "\" r=\"0.4\" fill=\"none\" stroke=\"#008000\" stroke-width=\"0.06\"/>\n";
     }
+    // The marks are where the joints are.
+    text.AwaitJoints();
     // Open ends: a ring and a stroke the way the track would go on.
     out += "<g id=\"open-ends\" stroke=\"#e07000\" stroke-width=\"0.12\" fill=\"none\">\n";
     for (const PlanEnd& end : plan.joints.open_ends) {
@@ -379,10 +393,11 @@ void WritePlanSvg(const Plan& plan, PlanText& text) {
     const double top = box.top;
     const double drawing_width = box.width;
     const double drawing_height = box.height;
-    const std::vector<std::string> legend = PlanLegendLines(plan);
-    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
+    // The sheet is sized before the joints are known: the notice of a crossing search cut short,
+    // when there is one, takes a line of the margin below.
+    const std::size_t parts_rows = SectionKinds + 3;
     const double text_top = MarginIn + drawing_height + 0.6;
-    const auto text_lines = static_cast<double>(legend.size() + parts.size() + 3);
+    const auto text_lines = static_cast<double>(PlanLegendLinesBeforeJoints(plan) + parts_rows + 3);
     const double width = std::max(drawing_width, TextWidthIn) + 2 * MarginIn;
     const double height = text_top + text_lines * LineIn + MarginIn;
 
@@ -394,7 +409,7 @@ void WritePlanSvg(const Plan& plan, PlanText& text) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
         "width=\"" +
         Num(width) + "in\" height=\"" + Num(height) + "in\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
-    out += "<title>" + Escape(legend.front()) + "</title>\n";
+    out += "<title>" + Escape(PlanTitle(plan)) + "</title>\n";
     out += "<rect x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
 
     // Plan coordinates from here: one unit is one inch, y downward.
@@ -403,6 +418,9 @@ void WritePlanSvg(const Plan& plan, PlanText& text) {
     out += "</g>\n";
 
     // The legend: gauge, extent, closure, fit and the parts list.
+    text.AwaitJoints();
+    const std::vector<std::string> legend = PlanLegendLines(plan);
+    const std::vector<std::pair<std::string, std::int64_t>> parts = PlanPartsRows(plan);
     out += "<g id=\"legend\" font-family=\"sans-serif\" font-size=\"" + Num(FontIn) + "\" fill=\"black\">\n";
     const double x = MarginIn;
     double y = text_top;

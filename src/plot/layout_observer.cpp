@@ -18,6 +18,10 @@ void Tell(LayoutObserver& observer, const LayoutEvent& event) {
     }
 }
 
+void LayoutObserver::TellAll(std::vector<LayoutEvent>& events) {
+    for (const LayoutEvent& event : events) Tell(*this, event);
+}
+
 void LayoutEvents::Keep(LayoutEvent event) {
     m_events.push_back(std::move(event));
     if (m_events.size() >= MaxKept) m_port.AskForTime();

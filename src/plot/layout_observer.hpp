@@ -16,6 +16,7 @@
 namespace traxplot {
 
 class Geometry;
+struct LayoutEvent;
 
 enum class SectionKind { FullStraight, HalfStraight, FullCurve, HalfCurve };
 enum class LayAction { Lay, Remove };
@@ -54,6 +55,9 @@ public:
     // One section laid from `from` to `to`, or removed: retraced from `from` back to `to`.
     virtual void SectionDone(SectionKind kind, LayAction action, const TrackEndRecord& from,
                              const TrackEndRecord& to) = 0;
+    // The events one step kept, in order: told one by one unless the observer takes them whole.
+    // The host reuses the vector, and whatever it holds afterwards is dropped.
+    virtual void TellAll(std::vector<LayoutEvent>& events);
 };
 
 // One thing told of the layout, as the machine keeps it for the host.

@@ -230,7 +230,7 @@ TEST(PlanText, StreamedPiecesMakeTheWholeText) {
     const Plan plan = PlanAfter("1\n1\n0\n0\n0\ncw\n1\n3000\n3\n3000\n");
     for (const bool svg : {false, true}) {
         std::vector<std::string> pieces;
-        PlanText text{{}, [&](std::string_view piece) { pieces.emplace_back(piece); }};
+        PlanText text{{}, [&](std::string_view piece) { pieces.emplace_back(piece); }, {}};
         svg ? WritePlanSvg(plan, text) : WritePlanJson(plan, text);
         std::string joined;
         for (const std::string& piece : pieces) {
@@ -241,6 +241,39 @@ TEST(PlanText, StreamedPiecesMakeTheWholeText) {
         EXPECT_GT(pieces.size(), 2U) << svg;
         EXPECT_TRUE(text.text.empty()) << svg;
         EXPECT_EQ(joined, svg ? PlanSvg(plan) : PlanJson(plan)) << svg;
+    }
+}
+
+// A plan taken before its joints are found is written the same once they are found where the
+// writers wait for them: nothing before that reads the joints or the closure. The layouts have
+// turnouts, a crossing, open ends and a table to fit.
+TEST(PlanText, TextsReadTheJointsOnlyAfterWaitingForThem) {
+    const char* const layouts[] = {
+        // An HO oval with a passing siding, the same without its last curves, a figure eight.
+        "1\n6\n0.5\n0.5\n90\ncw\n1\n6\n3\n6\n7\n1\n6\n3\n6\n8\n270\ncw\n3\n1\n5\n3\n1\n1\n2\n3\n1\n5\n3\n1\n",
+        "1\n6\n0.5\n0.5\n90\ncw\n1\n6\n3\n6\n7\n1\n6\n3\n3\n",
+        "1\n6\n2\n2\n90\ncw\n1\n2\n3\n9\n1\n4\n5\n3\n9\n1\n2\n",
+    };
+    for (const char* keys : layouts) {
+        Plan plan = PlanAfter(keys);
+        plan.table = PlanTable{48, 96, TableUnit::Inches, 48, 96};
+        plan.fit = FitOn(*plan.table, plan.extent.width, plan.extent.height);
+        const std::string json = PlanJson(plan);
+        const std::string svg = PlanSvg(plan);
+        Plan later = plan;
+        later.joints = {};
+        later.closed = false;
+        for (const bool as_svg : {false, true}) {
+            Plan waiting = later;
+            int waits = 0;
+            PlanText text{{}, {}, [&] {
+                              ++waits;
+                              FindPlanJoints(waiting);
+                          }};
+            as_svg ? WritePlanSvg(waiting, text) : WritePlanJson(waiting, text);
+            EXPECT_EQ(waits, 1) << keys;
+            EXPECT_EQ(text.text, as_svg ? svg : json) << keys;
+        }
     }
 }
 

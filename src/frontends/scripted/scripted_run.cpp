@@ -12,9 +12,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "app/key_script.hpp"
+#include "app/layout_worker.hpp"
 #include "app/machine_driver.hpp"
 #include "app/output_files.hpp"
 #include "app/plan_files.hpp"
@@ -105,7 +108,10 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     recorder.SetOptions(request.plan_options);
     const bool plan_asked =
         !request.plan_svg_path.empty() || !request.plan_json_path.empty() || !request.plan_pdf_path.empty();
-    LayoutObserver* const layout = plan_asked ? &recorder : nullptr;
+    // The sections are recorded beside the run, in a thread of their own.
+    std::optional<LayoutWorker> worker;
+    if (plan_asked) worker.emplace(recorder);
+    LayoutObserver* const layout = plan_asked ? &*worker : nullptr;
     std::optional<TimeLimited> limit;
     if (deadline) limit.emplace(keyboard, *deadline);
     // A script that stops before anything holds it back shows the screen as it is before start-up.
@@ -113,6 +119,7 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     if (!keyboard.Stopped()) {
         ended = RunMachine(program, limit ? static_cast<RunHost&>(*limit) : keyboard, layout) == RunEnd::Ended;
     }
+    if (worker) worker->Finish();
     const bool cut_short = read_cut_short || (limit && limit->Reached());
 
     std::vector<OutputFile> outputs;
@@ -130,11 +137,19 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     }
     // The plan's drawing and JSON are made while they are written, piece by piece: a plan of
     // 100,000 sections is never held as text.
-    const Plan plan = plan_asked ? recorder.TakePlan() : Plan{};
+    // Its joints are found meanwhile: the texts wait for them after the sections.
+    Plan plan = plan_asked ? recorder.TakePlanWithoutJoints() : Plan{};
+    std::optional<PlanJointsBeside> joints;
+    if (plan_asked) joints.emplace(plan);
     if (plan_asked) {
-        if (!request.plan_svg_path.empty()) outputs.push_back({request.plan_svg_path, PlanSvgOutput(plan)});
-        if (!request.plan_json_path.empty()) outputs.push_back({request.plan_json_path, PlanJsonOutput(plan)});
+        if (!request.plan_svg_path.empty()) {
+            outputs.push_back({request.plan_svg_path, PlanSvgOutput(plan, joints->Waiter())});
+        }
+        if (!request.plan_json_path.empty()) {
+            outputs.push_back({request.plan_json_path, PlanJsonOutput(plan, joints->Waiter())});
+        }
         if (!request.plan_pdf_path.empty()) {
+            joints->Await();
             PlanPdf pdf = MakePlanPdf(plan, request.paper);
             if (!pdf.bytes) return refused("cannot write " + request.plan_pdf_path + ": " + pdf.problem);
             outputs.push_back({request.plan_pdf_path, std::move(*pdf.bytes)});
@@ -146,7 +161,11 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     bool writing_cut_short = false;
     options.deadline = deadline;
     options.deadline_passed = &writing_cut_short;
+    bool out_of_memory = false;
+    options.out_of_memory = &out_of_memory;
     if (std::optional<std::string> problem = WriteOutputFiles(outputs, options)) {
+        // Every output is as it was: the run's out of memory, as anywhere else.
+        if (out_of_memory) throw std::bad_alloc();
         if (writing_cut_short) {
             return {ScriptedRunEnd::CutShort, "cut short after " + SecondsText(*request.max_seconds) +
                                                   " s (--max-seconds) while writing the outputs: " + *problem};
