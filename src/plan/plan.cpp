@@ -101,8 +101,6 @@ std::optional<PlanClosure> ClosureOf(const std::optional<PlanEnd>& start, const 
 
 }  // namespace
 
-bool IsCurve(SectionKind kind) { return kind == SectionKind::FullCurve || kind == SectionKind::HalfCurve; }
-
 const char* SectionKindName(SectionKind kind) {
     switch (kind) {
         case SectionKind::FullStraight: return "full straight";

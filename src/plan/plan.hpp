@@ -79,7 +79,8 @@ inline constexpr double JoinAngleDeg = 0.5;
 inline constexpr std::size_t SectionKinds = 4;
 // "full straight", "half straight", "full curve", "half curve".
 const char* SectionKindName(SectionKind kind);
-bool IsCurve(SectionKind kind);
+// Asked of every section by every writer and search: inline.
+inline bool IsCurve(SectionKind kind) { return kind == SectionKind::FullCurve || kind == SectionKind::HalfCurve; }
 
 // What the layout's ends come to, found from its sections. An open end's heading is the direction
 // the track would go on in from it.
@@ -117,8 +118,11 @@ struct Plan {
 double SectionLengthIn(const Plan& plan, SectionKind kind);
 double SectionAngleDeg(const Plan& plan, SectionKind kind);
 
-// Works out the joints, turnouts, crossings and open ends of `sections`.
+// Works out the joints, turnouts, crossings and open ends of `sections`. A layout of tens of
+// thousands of sections is searched in several threads (up to eight, or `most_workers`); the
+// results are the same however many.
 PlanJoints FindJoints(const std::vector<PlanSection>& sections);
+PlanJoints FindJoints(const std::vector<PlanSection>& sections, std::size_t most_workers);
 // The plan's joints found and its closure decided: what a plan taken without its joints lacks.
 // Only `joints` and `closed` are written, so that writers may read the rest meanwhile.
 void FindPlanJoints(Plan& plan);

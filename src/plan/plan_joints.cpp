@@ -8,7 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,55 @@ constexpr std::size_t MaxCrossings = 10'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 // How many looks ahead a search asks for the slot it will look in.
 constexpr std::size_t Ahead = 16;
+// A search of more items than this is shared out among threads, a block of at least this many each.
+constexpr std::size_t ItemsPerWorker = 16384;
+constexpr std::size_t MostWorkers = 8;
+// What a search side by side keeps of one look: the first few earlier sections of the same track,
+// and the first few ends that meet an end. A look that finds more (track piled on one spot) is
+// looked at again, alone, when its findings are put together.
+constexpr std::size_t MostSameTracks = 2;
+constexpr std::size_t MostMeetings = 4;
+constexpr std::uint32_t LookAgain = UINT32_MAX;
+
+// How many threads a search of `count` items takes: one for a layout on a table, more for one of
+// tens of thousands of sections, up to `most`.
+std::size_t WorkersFor(std::size_t count, std::size_t most) {
+    return std::clamp<std::size_t>(count / ItemsPerWorker, 1, std::max<std::size_t>(most, 1));
+}
+
+// Calls work(w, begin, end) for the `workers` consecutive blocks w of [0, count): the first here,
+// each other in a thread of its own, or here too where no thread is to be had (the web page's build
+// has none). What a block threw is thrown once all are done.
+template <typename Work>
+void SideBySide(std::size_t count, std::size_t workers, Work work) {
+    std::vector<std::exception_ptr> thrown(workers);
+    const auto block = [&](std::size_t w) {
+        try {
+            work(w, count * w / workers, count * (w + 1) / workers);
+        } catch (...) {
+            thrown[w] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    std::vector<bool> started(workers, false);
+    try {
+        threads.reserve(workers);
+        for (std::size_t w = 1; w < workers; ++w) {
+            threads.emplace_back(block, w);
+            started[w] = true;
+        }
+    } catch (const std::system_error&) {
+        // The blocks not started are done here.
+    }
+    block(0);
+    for (std::size_t w = 1; w < workers; ++w) {
+        if (!started[w]) block(w);
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : thrown) {
+        if (failure) std::rethrow_exception(failure);
+    }
+}
 
 // Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
@@ -137,13 +189,20 @@ public:
         while ((std::size_t{1} << bits) < 2 * cells) ++bits;
         m_shift = 64 - bits;
         m_runs.assign(std::size_t{1} << bits, Run{});
+        // The runs in order first, then each filed with its slot asked for a few runs ahead.
+        std::vector<Run> runs;
+        runs.reserve(cells);
         for (std::size_t i = 0; i < m_entries.size();) {
             std::size_t j = i + 1;
             while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
-            std::size_t at = Slot(m_entries[i].cell);
-            while (m_runs[at].end != 0) at = (at + 1) & (m_runs.size() - 1);
-            m_runs[at] = {m_entries[i].cell, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+            runs.push_back({m_entries[i].cell, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
             i = j;
+        }
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            if (r + Ahead < runs.size()) PrefetchSlot(runs[r + Ahead].cell);
+            std::size_t at = Slot(runs[r].cell);
+            while (m_runs[at].end != 0) at = (at + 1) & (m_runs.size() - 1);
+            m_runs[at] = runs[r];
         }
     }
 
@@ -180,15 +239,7 @@ public:
         const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
         const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
         for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
-            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) {
-                const Run& run = m_runs[Slot(Number({x, y}))];
-#if defined(__x86_64__)
-                // The compiler drops its own prefetch here: the instruction is asked for as it is.
-                asm volatile("prefetcht0 %0" : : "m"(run));
-#else
-                static_cast<void>(run);
-#endif
-            }
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) PrefetchSlot(Number({x, y}));
         }
     }
 
@@ -244,6 +295,16 @@ private:
             for (const Filed& f : m_entries) sorted[at[byte(f, b)]++] = f;
             m_entries.swap(sorted);
         }
+    }
+
+    void PrefetchSlot(std::uint64_t number) const {
+        const Run& run = m_runs[Slot(number)];
+#if defined(__x86_64__)
+        // The compiler drops its own prefetch here: the instruction is asked for as it is.
+        asm volatile("prefetcht0 %0" : : "m"(run));
+#else
+        static_cast<void>(run);
+#endif
     }
 
     std::size_t Slot(std::uint64_t number) const {
@@ -347,7 +408,8 @@ std::optional<PlanPoint> NearestOn(const PlanSection& s, PlanPoint p) {
 
 class JointFinder {
 public:
-    explicit JointFinder(const std::vector<PlanSection>& sections) : m_all(sections) {}
+    JointFinder(const std::vector<PlanSection>& sections, std::size_t most_workers)
+        : m_all(sections), m_most_workers(most_workers) {}
 
     PlanJoints Find() {
         Deduplicate();
@@ -368,16 +430,55 @@ private:
             by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
         }
         by_point.Sort();
-        // A section is the first of its set when no earlier first one is the same track.
+        // A section is the first of its set when no earlier first one is the same track. The
+        // earlier sections of the same track among a look's candidates are found side by side, the
+        // first few of each; which of them are first is then decided in order.
+        struct Same {
+            std::uint32_t section;
+            std::uint32_t earlier;  // or LookAgain
+        };
+        const std::size_t workers = WorkersFor(m_all.size(), m_most_workers);
+        std::vector<std::vector<Same>> found(workers);
+        SideBySide(m_all.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + Ahead < end) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
+                const auto section = static_cast<std::uint32_t>(i);
+                std::size_t same = 0;
+                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                    if (j >= i || !SameTrack(m_all[j], m_all[i])) return false;
+                    found[w].push_back({section, j});
+                    if (++same < MostSameTracks) return false;
+                    found[w].push_back({section, LookAgain});
+                    return true;
+                });
+            }
+        });
         std::vector<bool> first(m_all.size(), false);
         m_unique.reserve(m_all.size());
+        std::size_t w = 0;
+        std::size_t at = 0;
         for (std::size_t i = 0; i < m_all.size(); ++i) {
-            if (i + Ahead < m_all.size()) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
             bool duplicate = false;
-            by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
-                duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
-                return duplicate;
-            });
+            bool unknown = false;
+            for (;; ++at) {
+                while (w < workers && at == found[w].size()) {
+                    ++w;
+                    at = 0;
+                }
+                if (w == workers || found[w][at].section != i) break;
+                const std::uint32_t j = found[w][at].earlier;
+                if (j == LookAgain) {
+                    unknown = true;
+                } else if (first[j]) {
+                    duplicate = true;
+                }
+            }
+            if (unknown && !duplicate) {
+                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                    duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
+                    return duplicate;
+                });
+            }
             if (duplicate) continue;
             first[i] = true;
             m_unique.push_back(static_cast<std::uint32_t>(i));
@@ -429,45 +530,102 @@ private:
         by_point.Reserve(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
         by_point.Sort();
+        // The pairs that meet are found side by side, then joined in order.
+        const std::size_t workers = WorkersFor(m_ends.size(), m_most_workers);
+        std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting(workers);
+        SideBySide(m_ends.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) {
+                if (i + Ahead < end) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
+                const PlanPoint here = PointOf(i);
+                std::size_t met = 0;
+                by_point.Around(
+                    here, JoinGapIn,
+                    [&](std::uint32_t j) {
+                        if (j >= i || !Joins(here, PointOf(j))) return false;
+                        if (++met > MostMeetings) {
+                            meeting[w].resize(meeting[w].size() - MostMeetings);
+                            meeting[w].emplace_back(i, LookAgain);
+                            return true;
+                        }
+                        meeting[w].emplace_back(i, j);
+                        return false;
+                    },
+                    MaxPlaceCandidates);
+            }
+        });
         std::vector<std::uint32_t> parent(m_ends.size());
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
-            if (i + Ahead < m_ends.size()) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
-            const PlanPoint here = PointOf(i);
-            by_point.Around(
-                here, JoinGapIn,
-                [&](std::uint32_t j) {
-                    if (j < i && Joins(here, PointOf(j))) {
-                        parent[Root(parent, i)] = Root(parent, j);
-                    }
-                    return false;
-                },
-                MaxPlaceCandidates);
+        for (const auto& pairs : meeting) {
+            for (const auto& [i, j] : pairs) {
+                if (j != LookAgain) {
+                    parent[Root(parent, i)] = Root(parent, j);
+                    continue;
+                }
+                const PlanPoint here = PointOf(i);
+                by_point.Around(
+                    here, JoinGapIn,
+                    [&, i = i](std::uint32_t k) {
+                        if (k < i && Joins(here, PointOf(k))) parent[Root(parent, i)] = Root(parent, k);
+                        return false;
+                    },
+                    MaxPlaceCandidates);
+            }
         }
-        // Each place with its ends in the order laid, the places in the order of their first end.
+        meeting = {};
+        // Every end's place is its root, and the place's number its first end.
         std::vector<std::uint32_t> first(m_ends.size(), UINT32_MAX);
         for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
-            std::uint32_t& f = first[Root(parent, i)];
-            f = std::min(f, i);
+            parent[i] = Root(parent, i);
+            first[parent[i]] = std::min(first[parent[i]], i);
         }
+        // The ends by place, in the order laid within each, the places in the order of their first
+        // end: counted out by place number.
+        std::vector<std::uint32_t> count(m_ends.size(), 0);
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) ++count[first[parent[i]]];
         std::vector<std::uint32_t> order(m_ends.size());
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return first[parent[a]] < first[parent[b]]; });
-        std::vector<std::uint32_t> place;
-        for (std::size_t k = 0; k < order.size();) {
-            if (k + Ahead < order.size()) m_sections.Prefetch(PointOf(order[k + Ahead]), JoinGapIn);
-            place.clear();
-            std::size_t end = k;
-            for (; end < order.size() && parent[order[end]] == parent[order[k]]; ++end) place.push_back(order[end]);
-            MeetAt(place);
-            k = end;
+        std::vector<std::uint32_t> slot(m_ends.size());
+        std::uint32_t sum = 0;
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) slot[i] = std::exchange(sum, sum + count[i]);
+        for (std::uint32_t i = 0; i < m_ends.size(); ++i) order[slot[first[parent[i]]]++] = i;
+        // The places, each a run of `order`, met side by side in blocks of places; their findings
+        // are put together in the order of the places.
+        std::vector<std::uint32_t> places;
+        for (std::uint32_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || parent[order[k]] != parent[order[k - 1]]) places.push_back(k);
+        }
+        places.push_back(static_cast<std::uint32_t>(order.size()));
+        const std::size_t place_count = places.size() - 1;
+        const std::size_t place_workers = WorkersFor(place_count, m_most_workers);
+        std::vector<Scratch> scratch(place_workers);
+        SideBySide(place_count, place_workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::vector<std::uint32_t> place;
+            for (std::size_t p = begin; p < end; ++p) {
+                if (p + Ahead < end) m_sections.Prefetch(PointOf(order[places[p + Ahead]]), JoinGapIn);
+                place.assign(order.begin() + places[p], order.begin() + places[p + 1]);
+                MeetAt(place, scratch[w]);
+            }
+        });
+        for (Scratch& part : scratch) {
+            m_result.joints += part.found.joints;
+            m_result.open_ends.insert(m_result.open_ends.end(), part.found.open_ends.begin(),
+                                      part.found.open_ends.end());
+            m_result.turnouts.insert(m_result.turnouts.end(), part.found.turnouts.begin(), part.found.turnouts.end());
         }
     }
 
     // A way out of a place along its tangent: the curvature met going that way.
     struct Route {
         double curvature = 0;
+    };
+
+    // What one worker meeting places keeps from place to place (most places have two ends), and
+    // what it found.
+    struct Scratch {
+        std::vector<bool> taken;
+        std::vector<Route> routes[2];
+        std::vector<std::uint32_t> members;
+        std::vector<std::uint32_t> seen;
+        PlanJoints found;
     };
 
     static void AddRoute(std::vector<Route>& side, double curvature) {
@@ -480,18 +638,17 @@ private:
     // The ends of one place, by the tangent they lie on, with the tracks that run through the place
     // along that tangent: each way, the routes are the distinct curvatures (tracks that bend alike
     // overlap); one route each way is a joint, more one way are turnouts, one alone is an open end.
-    void MeetAt(const std::vector<std::uint32_t>& place) {
-        // The buffers are the finder's, kept from place to place: most places have two ends.
-        std::vector<bool>& taken = m_taken;
+    void MeetAt(const std::vector<std::uint32_t>& place, Scratch& scratch) {
+        std::vector<bool>& taken = scratch.taken;
         taken.assign(place.size(), false);
         for (std::size_t first = 0; first < place.size(); ++first) {
             if (taken[first]) continue;
             const PlanPoint at = PointOf(place[first]);
             const double reference = OutDeg(place[first]);
-            std::vector<Route>(&routes)[2] = m_routes;
+            std::vector<Route>(&routes)[2] = scratch.routes;
             routes[0].clear();
             routes[1].clear();
-            std::vector<std::uint32_t>& members = m_members;
+            std::vector<std::uint32_t>& members = scratch.members;
             members.clear();
             for (std::size_t k = first; k < place.size(); ++k) {
                 const double out = OutDeg(place[k]);
@@ -502,7 +659,7 @@ private:
                          static_cast<double>(m_ends[place[k]].into_curvature));
             }
             bool passed = false;
-            VisitSectionsAround(at, [&](std::uint32_t u) {
+            VisitSectionsAround(at, scratch.seen, [&](std::uint32_t u) {
                 const PlanSection& s = Unique(u);
                 if (Joins(s.from, at) || Joins(s.to, at)) return false;
                 const std::optional<PlanPoint> nearest = NearestOn(s, at);
@@ -516,43 +673,45 @@ private:
                 passed = true;
                 return false;
             });
+            PlanJoints& found = scratch.found;
             if (routes[0].size() + routes[1].size() == 1) {
-                m_result.open_ends.push_back({at, reference});
+                found.open_ends.push_back({at, reference});
                 continue;
             }
             for (const std::uint32_t m : members) m_ends[m].joined = true;
             if (routes[0].size() == 1 && routes[1].size() == 1) {
-                if (!passed) ++m_result.joints;
+                if (!passed) ++found.joints;
                 continue;
             }
             for (int side = 0; side < 2; ++side) {
                 if (routes[side].size() < 2) continue;
                 const double out = side == 0 ? reference : Normal(reference + 180);
-                Branches(routes[side], at, Normal(out + 180));
+                Branches(routes[side], at, Normal(out + 180), found);
                 // Nothing leads to these points: the layout ends there.
-                if (routes[1 - side].empty()) m_result.open_ends.push_back({at, out});
+                if (routes[1 - side].empty()) found.open_ends.push_back({at, out});
             }
         }
     }
 
     // Routes leaving one set of points the same way: the straightest is the through route, and each
     // other one a turnout's branch, to the left when it bends more to the left.
-    void Branches(const std::vector<Route>& routes, PlanPoint point, double heading_deg) {
+    static void Branches(const std::vector<Route>& routes, PlanPoint point, double heading_deg, PlanJoints& found) {
         std::size_t through = 0;
         for (std::size_t r = 1; r < routes.size(); ++r) {
             if (std::fabs(routes[r].curvature) < std::fabs(routes[through].curvature)) through = r;
         }
         for (std::size_t r = 0; r < routes.size(); ++r) {
             if (r == through) continue;
-            m_result.turnouts.push_back(
+            found.turnouts.push_back(
                 {point, heading_deg,
                  routes[r].curvature > routes[through].curvature ? TurnoutHand::Left : TurnoutHand::Right});
         }
     }
 
-    // The sections whose cells hold a point within JoinGapIn of `p`, each once.
+    // The sections whose cells hold a point within JoinGapIn of `p`, each once (`seen` is room for
+    // the sections met).
     template <typename Visit>
-    void VisitSectionsAround(PlanPoint p, Visit visit) const {
+    void VisitSectionsAround(PlanPoint p, std::vector<std::uint32_t>& seen, Visit visit) const {
         CellKey cells[4];
         std::size_t count = 0;
         for (const double dx : {-JoinGapIn, JoinGapIn}) {
@@ -561,7 +720,6 @@ private:
                 if (std::find(cells, cells + count, k) == cells + count) cells[count++] = k;
             }
         }
-        std::vector<std::uint32_t>& seen = m_seen;
         seen.clear();
         std::size_t looked = 0;
         for (std::size_t c = 0; c < count; ++c) {
@@ -695,21 +853,25 @@ private:
     }
 
     const std::vector<PlanSection>& m_all;
+    std::size_t m_most_workers;
     std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
     std::vector<End> m_ends;              // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
     CellIndex m_sections{1};
     CellIndex m_points{1};  // the ends by place: first for the duplicates, then for the places
-    std::vector<bool> m_taken;
-    std::vector<Route> m_routes[2];
-    std::vector<std::uint32_t> m_members;
-    mutable std::vector<std::uint32_t> m_seen;
     double m_cell_in = 1;
     PlanJoints m_result;
 };
 
 }  // namespace
 
-PlanJoints FindJoints(const std::vector<PlanSection>& sections) { return JointFinder(sections).Find(); }
+PlanJoints FindJoints(const std::vector<PlanSection>& sections) {
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return FindJoints(sections, std::min(cores, MostWorkers));
+}
+
+PlanJoints FindJoints(const std::vector<PlanSection>& sections, std::size_t most_workers) {
+    return JointFinder(sections, most_workers).Find();
+}
 
 }  // namespace traxplot

@@ -4,7 +4,9 @@
 // so, and the table's fit is found in the better orientation.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -157,6 +159,46 @@ TEST(PlanJoints, APlanPastItsCapSaysSoAndClaimsNoClosure) {
     EXPECT_FALSE(laps.truncated);
     EXPECT_TRUE(laps.closed);
     EXPECT_TRUE(laps.joints.turnouts.empty());
+}
+
+// Every finding of a joint search, bit for bit, in order.
+std::string Findings(const PlanJoints& joints) {
+    std::string text = std::to_string(joints.joints) + (joints.crossings_complete ? " complete" : " cut") + "\n";
+    auto number = [&](double value) { text += std::to_string(std::bit_cast<std::uint64_t>(value)) + " "; };
+    for (const PlanEnd& e : joints.open_ends) {
+        text += "open ";
+        number(e.point.x), number(e.point.y), number(e.heading_deg);
+    }
+    for (const PlanTurnout& t : joints.turnouts) {
+        text += t.hand == TurnoutHand::Left ? "left " : "right ";
+        number(t.point.x), number(t.point.y), number(t.heading_deg);
+    }
+    for (const PlanCrossing& c : joints.crossings) {
+        text += "crossing ";
+        number(c.point.x), number(c.point.y), number(c.angle_deg);
+    }
+    return text;
+}
+
+TEST(PlanJoints, ALargeLayoutSearchedInThreadsFindsWhatOneThreadFinds) {
+    // A long line, then curves piled round one circle (more ends on a spot than a side-by-side look
+    // keeps); and a thousand figure eights in a row, every third with a spur left by a turnout:
+    // many blocks of work, with places, piles, turnouts and crossings across their bounds.
+    std::string eights = "1\n6\n2\n2\n90\ncw\n";
+    for (int i = 0; i < 1000; ++i) {
+        eights += "1\n2\n3\n9\n1\n4\n5\n3\n9\n1\n2\n";
+        eights += i % 3 == 0 ? "7\n1\n3\n3\n3\n1\n2\n8\n90\ncw\n1\n6\n" : "1\n5\n";
+    }
+    for (const std::string& keys : {std::string("1\n1\n0\n0\n0\ncw\n1\n40000\n3\n40000\n"), eights}) {
+        const Plan plan = Recorded(keys).recorder.CurrentPlan();
+        ASSERT_GT(plan.sections.size(), 33000U);
+        const PlanJoints found = FindJoints(plan.sections, 1);
+        EXPECT_FALSE(found.open_ends.empty());
+        const std::string alone = Findings(found);
+        for (const std::size_t workers : {2U, 3U, 8U}) {
+            EXPECT_EQ(Findings(FindJoints(plan.sections, workers)), alone) << workers;
+        }
+    }
 }
 
 TEST(PlanJoints, FarAndHugeNumbersGiveAPlanAndItsOutputs) {
