@@ -171,6 +171,10 @@ public:
         m_runs.clear();
     }
     void Reserve(std::size_t entries) { m_entries.reserve(entries); }
+    // Room for `entries`, each then filed at its place with Set (from several threads, each its
+    // own places), as Add would file them in order.
+    void Resize(std::size_t entries) { m_entries.resize(entries); }
+    void Set(std::size_t at, CellKey cell, std::uint32_t entry) { m_entries[at] = {Number(cell), entry}; }
     void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
     // Entries are added in ascending order (one may come several times), so that sorting by cell
     // alone keeps each cell's entries in order.
@@ -500,26 +504,52 @@ private:
         }
     }
 
-    void IndexSections() {
-        m_cell_in = 1;
-        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
-            const Box b = BoxOf(Unique(u));
-            m_cell_in = std::max({m_cell_in, b.right - b.left, b.bottom - b.top});
+    // Calls file(cell) for each cell the box of unique section u lies in: a box is at most one cell
+    // across, so at most four.
+    template <typename File>
+    void CellsOf(std::uint32_t u, File file) const {
+        const Box& b = m_boxes[u];
+        const CellKey low = CellAt({b.left, b.top}, m_cell_in);
+        const CellKey high = CellAt({b.right, b.bottom}, m_cell_in);
+        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) file(CellKey{x, y});
         }
+    }
+
+    // The sections filed by cells as wide as the widest box. The boxes, and then the entries of
+    // each block of sections in their place, are worked out side by side.
+    void IndexSections() {
+        const std::size_t count = m_unique.size();
+        m_boxes.resize(count);
+        const std::size_t workers = WorkersFor(count, m_most_workers);
+        std::vector<double> widest(workers, 1);
+        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            double most = 1;
+            for (std::size_t u = begin; u < end; ++u) {
+                const Box b = BoxOf(Unique(static_cast<std::uint32_t>(u)));
+                m_boxes[u] = b;
+                most = std::max({most, b.right - b.left, b.bottom - b.top});
+            }
+            widest[w] = most;
+        });
+        m_cell_in = 1;
+        for (const double most : widest) m_cell_in = std::max(m_cell_in, most);
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
         m_sections = CellIndex(m_cell_in);
-        m_sections.Reserve(m_unique.size());
-        m_boxes.reserve(m_unique.size());
-        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
-            const Box b = BoxOf(Unique(u));
-            m_boxes.push_back(b);
-            const CellKey low = CellAt({b.left, b.top}, m_cell_in);
-            const CellKey high = CellAt({b.right, b.bottom}, m_cell_in);
-            // A box is at most one cell across, so it lies in at most four cells.
-            for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
-                for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) m_sections.Add(CellKey{x, y}, u);
+        std::vector<std::size_t> first_entry(workers + 1, 0);
+        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t entries = 0;
+            for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) CellsOf(u, [&](CellKey) { ++entries; });
+            first_entry[w + 1] = entries;
+        });
+        for (std::size_t w = 0; w < workers; ++w) first_entry[w + 1] += first_entry[w];
+        m_sections.Resize(first_entry[workers]);
+        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t at = first_entry[w];
+            for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) {
+                CellsOf(u, [&](CellKey cell) { m_sections.Set(at++, cell, u); });
             }
-        }
+        });
         m_sections.Sort();
     }
 
