@@ -170,18 +170,15 @@ public:
         m_entries.clear();
         m_runs.clear();
     }
-    void Reserve(std::size_t entries) { m_entries.reserve(entries); }
-    // Room for `entries`, each then filed at its place with Set (from several threads, each its
-    // own places), as Add would file them in order.
+    // Room for `entries`, each then filed at its place with Set, from several threads at once if
+    // need be (each its own places). The places are in ascending order of entry (one entry may
+    // have several), so that sorting by cell alone keeps each cell's entries in order.
     void Resize(std::size_t entries) { m_entries.resize(entries); }
     void Set(std::size_t at, CellKey cell, std::uint32_t entry) { m_entries[at] = {Number(cell), entry}; }
-    void Add(PlanPoint p, std::uint32_t entry) { Add(CellAt(p, m_size), entry); }
-    // Entries are added in ascending order (one may come several times), so that sorting by cell
-    // alone keeps each cell's entries in order.
-    void Add(CellKey cell, std::uint32_t entry) { m_entries.push_back({Number(cell), entry}); }
-    // Files the entries added; InCell finds them from here on.
-    void Sort() {
-        SortByCell();
+    void Set(std::size_t at, PlanPoint p, std::uint32_t entry) { Set(at, CellAt(p, m_size), entry); }
+    // Files the entries set; InCell finds them from here on. The sort takes up to `workers` threads.
+    void Sort(std::size_t workers = 1) {
+        SortByCell(workers);
         // The sort's other half is let go: the searches that follow hold the most memory.
         std::vector<Filed>().swap(m_spare);
         std::size_t cells = 0;
@@ -279,25 +276,50 @@ private:
 
     // A stable radix sort by cell number, a byte at a time (few enough buckets for the scattered
     // writes to stay in the cache), every byte counted in one look at the entries: a byte that is
-    // the same for every entry (most of a number's bytes, on a table's layout) takes no pass.
-    void SortByCell() {
+    // the same for every entry (most of a number's bytes, on a table's layout) takes no pass. With
+    // several workers, each counts and moves a block of the entries, the blocks' share of every
+    // bucket laid out in block order, so that the sort stays stable.
+    void SortByCell(std::size_t workers) {
         constexpr std::size_t Bytes = 8;
         constexpr std::size_t Buckets = 256;
-        if (m_entries.size() < 2) return;
+        using Counts = std::array<std::uint32_t, Buckets>;
+        const std::size_t n = m_entries.size();
+        if (n < 2) return;
+        workers = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(n / ItemsPerWorker, 1));
         auto byte = [](const Filed& f, std::size_t b) { return static_cast<std::size_t>((f.cell >> (8 * b)) & 0xFF); };
-        std::array<std::array<std::uint32_t, Buckets>, Bytes> start{};
-        for (const Filed& f : m_entries) {
-            for (std::size_t b = 0; b < Bytes; ++b) ++start[b][byte(f, b)];
-        }
+        std::vector<std::array<Counts, Bytes>> counts(workers);
+        SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::array<Counts, Bytes>& in = counts[w];
+            for (std::size_t i = begin; i < end; ++i) {
+                for (std::size_t b = 0; b < Bytes; ++b) ++in[b][byte(m_entries[i], b)];
+            }
+        });
         std::vector<Filed>& sorted = m_spare;
-        sorted.resize(m_entries.size());
+        sorted.resize(n);
+        std::vector<Counts> at(workers);
+        bool moved = false;
         for (std::size_t b = 0; b < Bytes; ++b) {
-            std::array<std::uint32_t, Buckets>& at = start[b];
-            if (at[byte(m_entries.front(), b)] == m_entries.size()) continue;
+            std::uint32_t same = 0;
+            for (const auto& in : counts) same += in[b][byte(m_entries.front(), b)];
+            if (same == n) continue;
+            // The blocks' counts are of the entries as they first lay: counted again once moved.
+            if (moved && workers > 1) {
+                SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+                    Counts& in = counts[w][b];
+                    in.fill(0);
+                    for (std::size_t i = begin; i < end; ++i) ++in[byte(m_entries[i], b)];
+                });
+            }
             std::uint32_t sum = 0;
-            for (std::uint32_t& count : at) sum += std::exchange(count, sum);
-            for (const Filed& f : m_entries) sorted[at[byte(f, b)]++] = f;
+            for (std::size_t k = 0; k < Buckets; ++k) {
+                for (std::size_t w = 0; w < workers; ++w) at[w][k] = std::exchange(sum, sum + counts[w][b][k]);
+            }
+            SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+                Counts& to = at[w];
+                for (std::size_t i = begin; i < end; ++i) sorted[to[byte(m_entries[i], b)]++] = m_entries[i];
+            });
             m_entries.swap(sorted);
+            moved = true;
         }
     }
 
@@ -428,12 +450,15 @@ private:
     void Deduplicate() {
         CellIndex& by_point = m_points;
         by_point.Clear(4 * JoinGapIn);
-        by_point.Reserve(2 * m_all.size());
-        for (std::size_t i = 0; i < m_all.size(); ++i) {
-            by_point.Add(m_all[i].from, static_cast<std::uint32_t>(i));
-            by_point.Add(m_all[i].to, static_cast<std::uint32_t>(i));
-        }
-        by_point.Sort();
+        by_point.Resize(2 * m_all.size());
+        SideBySide(m_all.size(), WorkersFor(m_all.size(), m_most_workers),
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                       for (std::size_t i = begin; i < end; ++i) {
+                           by_point.Set(2 * i, m_all[i].from, static_cast<std::uint32_t>(i));
+                           by_point.Set(2 * i + 1, m_all[i].to, static_cast<std::uint32_t>(i));
+                       }
+                   });
+        by_point.Sort(m_most_workers);
         // A section is the first of its set when no earlier first one is the same track. The
         // earlier sections of the same track among a look's candidates are found side by side, the
         // first few of each; which of them are first is then decided in order.
@@ -550,16 +575,19 @@ private:
                 CellsOf(u, [&](CellKey cell) { m_sections.Set(at++, cell, u); });
             }
         });
-        m_sections.Sort();
+        m_sections.Sort(m_most_workers);
     }
 
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
         CellIndex& by_point = m_points;
         by_point.Clear(2 * JoinGapIn);
-        by_point.Reserve(m_ends.size());
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) by_point.Add(PointOf(i), i);
-        by_point.Sort();
+        by_point.Resize(m_ends.size());
+        SideBySide(m_ends.size(), WorkersFor(m_ends.size(), m_most_workers),
+                   [&](std::size_t, std::size_t begin, std::size_t end) {
+                       for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) by_point.Set(i, PointOf(i), i);
+                   });
+        by_point.Sort(m_most_workers);
         // The pairs that meet are found side by side, then joined in order.
         const std::size_t workers = WorkersFor(m_ends.size(), m_most_workers);
         std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting(workers);
