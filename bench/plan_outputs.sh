@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Time and peak memory of the built program for a plan of 100,000 sections (50,000 straights, then
-# 50,000 curves round one circle): without outputs, with the plan's JSON and SVG, and with its PDF
-# too. Medians of ROUNDS runs each, the three kinds (and, given BEFORE, the two binaries) taking
-# turns so that they see the same load.
+# Time and peak memory of the built program for a plan of 100,000 sections (LAYOUT "mixed":
+# 50,000 straights, then 50,000 curves round one circle; "straights": 100,000 in a line): without
+# outputs, with the plan's JSON and SVG, and with its PDF too. Medians of ROUNDS runs each, the
+# three kinds (and, given BEFORE, the two binaries) taking turns so that they see the same load.
 #
-#   bench/plan_outputs.sh [TRAXPLOT] [ROUNDS] [BEFORE]   (defaults: build/release/traxplot, 9, none)
+#   bench/plan_outputs.sh [TRAXPLOT] [ROUNDS] [BEFORE] [LAYOUT]
+#   (defaults: build/release/traxplot, 9, none, mixed; BEFORE may be "" to give a LAYOUT)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${1:-build/release/traxplot}")
 rounds=${2:-9}
 before=${3:-}
+layout=${4:-mixed}
 [ -x "$binary" ] || { echo "plan_outputs: no traxplot at $binary (build it first)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "plan_outputs: needs GNU time (Debian package time)" >&2; exit 1; }
 binaries=("$binary")
@@ -20,7 +22,11 @@ if [ -n "$before" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf '1\n1\n0\n0\n0\ncw\n1\n50000\n3\n50000\n' >"$work/plan.keys"
+case $layout in
+  mixed) printf '1\n1\n0\n0\n0\ncw\n1\n50000\n3\n50000\n' >"$work/plan.keys" ;;
+  straights) printf '1\n1\n0\n0\n0\ncw\n1\n100000\n' >"$work/plan.keys" ;;
+  *) echo "plan_outputs: LAYOUT is mixed or straights, not $layout" >&2; exit 1 ;;
+esac
 kinds=("none" "json+svg" "json+svg+pdf")
 options=("" "--plan-json $work/p.json --plan-svg $work/p.svg"
          "--plan-json $work/p.json --plan-svg $work/p.svg --plan-pdf $work/p.pdf")

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace traxplot {
 
 namespace {
@@ -29,6 +33,12 @@ void LetReserveGo() {
 
 void KeepMemoryReserve() {
     if (g_reserve != nullptr) return;
+#if defined(__GLIBC__)
+    // One heap for every thread: what the plan's searches free in their threads is there for the
+    // writing that follows (a heap of its own per thread would keep it), and the reserve is there
+    // for them all.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     g_reserve = std::malloc(ReserveBytes);
     if (g_reserve != nullptr) std::set_new_handler(LetReserveGo);
 }

@@ -7,7 +7,8 @@
 namespace traxplot {
 
 // Takes the reserve and installs the handler that lets it go; a reserve that cannot be had is
-// done without. Once it is spent, an allocation that fails throws at once.
+// done without. Once it is spent, an allocation that fails throws at once. Every thread allocates
+// from the one heap the reserve is in.
 void KeepMemoryReserve();
 
 }  // namespace traxplot
