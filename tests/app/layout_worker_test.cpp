@@ -38,19 +38,21 @@ public:
 // events, each kind among them.
 constexpr const char* Keys = "1\n6\n0.5\n0.5\n90\ncw\n1\n6\n3\n6\n7\n1\n6\n-3\n2\n8\n270\ncw\n3\n1\n1\n30000\n";
 
+// The program run on Keys, its events told to `observer`.
+void RunKeysTo(LayoutObserver& observer) {
+    test::ProgramRun run(Keys);
+    run.layout = &observer;
+    run.Go();
+}
+
 TEST(LayoutWorker, TheObserverBehindHearsWhatItWouldHearAtOnce) {
     Heard direct;
-    test::ProgramRun plain(Keys);
-    plain.layout = &direct;
-    plain.Go();
-
+    RunKeysTo(direct);
     Heard behind;
     {
         LayoutWorker worker(behind);
         EXPECT_TRUE(worker.Threaded());
-        test::ProgramRun through(Keys);
-        through.layout = &worker;
-        through.Go();
+        RunKeysTo(worker);
         worker.Finish();
         EXPECT_EQ(behind.lines, direct.lines);
         // Told one by one, too (a host that does not hand them whole).
@@ -64,15 +66,10 @@ TEST(LayoutWorker, TheObserverBehindHearsWhatItWouldHearAtOnce) {
 
 TEST(LayoutWorker, ThePlanRecordedBehindIsTheSame) {
     PlanRecorder direct;
-    test::ProgramRun plain(Keys);
-    plain.layout = &direct;
-    plain.Go();
-
+    RunKeysTo(direct);
     PlanRecorder behind;
     LayoutWorker worker(behind);
-    test::ProgramRun through(Keys);
-    through.layout = &worker;
-    through.Go();
+    RunKeysTo(worker);
     worker.Finish();
     EXPECT_EQ(PlanJson(behind.CurrentPlan()), PlanJson(direct.CurrentPlan()));
 }
@@ -81,9 +78,7 @@ TEST(LayoutWorker, WhatTheObserverThrowsComesOutOfFinish) {
     Heard behind;
     behind.throw_at = 5000;
     LayoutWorker worker(behind);
-    test::ProgramRun through(Keys);
-    through.layout = &worker;
-    through.Go();
+    RunKeysTo(worker);
     EXPECT_THROW(worker.Finish(), std::runtime_error);
     // Nothing more was told after the throw, and the worker is still there to be finished.
     EXPECT_EQ(behind.lines.size(), 5000U);
