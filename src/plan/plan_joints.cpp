@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <numbers>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,39 +51,100 @@ std::size_t WorkersFor(std::size_t count, std::size_t most) {
     return std::clamp<std::size_t>(count / ItemsPerWorker, 1, std::max<std::size_t>(most, 1));
 }
 
-// Calls work(w, begin, end) for the `workers` consecutive blocks w of [0, count): the first here,
-// each other in a thread of its own, or here too where no thread is to be had (the web page's build
-// has none). What a block threw is thrown once all are done.
-template <typename Work>
-void SideBySide(std::size_t count, std::size_t workers, Work work) {
-    std::vector<std::exception_ptr> thrown(workers);
-    const auto block = [&](std::size_t w) {
+// Threads kept for one search's blocks of work, started when first needed and ended with the
+// search: a search shares out a dozen steps of a few milliseconds each, and starting threads anew
+// for every one would cost more than some of them.
+class Workers {
+public:
+    Workers() = default;
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    ~Workers() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) thread.join();
+    }
+
+    // Calls work(w, begin, end) for the `workers` consecutive blocks w of [0, count): the first
+    // here, each other in a thread of its own, or here too where no thread is to be had (the web
+    // page's build has none, and memory may run out). What a block threw is thrown once all are
+    // done.
+    template <typename Work>
+    void SideBySide(std::size_t count, std::size_t workers, Work work) {
+        std::vector<std::exception_ptr> thrown(workers);
+        const std::function<void(std::size_t)> block = [&](std::size_t w) {
+            try {
+                work(w, count * w / workers, count * (w + 1) / workers);
+            } catch (...) {
+                thrown[w] = std::current_exception();
+            }
+        };
+        Start(workers - 1);
+        const std::size_t helped = std::min(workers - 1, m_threads.size());
+        if (helped > 0) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_job = &block;
+                m_helpers = helped;
+                m_left = helped;
+                ++m_generation;
+            }
+            m_wake.notify_all();
+        }
+        block(0);
+        for (std::size_t w = helped + 1; w < workers; ++w) block(w);
+        if (helped > 0) {
+            std::unique_lock lock(m_mutex);
+            m_done.wait(lock, [this] { return m_left == 0; });
+            m_job = nullptr;
+        }
+        for (const std::exception_ptr& failure : thrown) {
+            if (failure) std::rethrow_exception(failure);
+        }
+    }
+
+private:
+    void Start(std::size_t helpers) {
         try {
-            work(w, count * w / workers, count * (w + 1) / workers);
+            while (m_threads.size() < helpers) {
+                const std::size_t block = m_threads.size() + 1;
+                m_threads.emplace_back([this, block] { Help(block); });
+            }
         } catch (...) {
-            thrown[w] = std::current_exception();
+            // As many as could be had: the other blocks are done by the caller.
         }
-    };
-    std::vector<std::thread> threads;
-    std::vector<bool> started(workers, false);
-    try {
-        threads.reserve(workers);
-        for (std::size_t w = 1; w < workers; ++w) {
-            threads.emplace_back(block, w);
-            started[w] = true;
+    }
+
+    // Helper `block` does that block of every job that has so many.
+    void Help(std::size_t block) {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+            if (m_stopping) return;
+            seen = m_generation;
+            if (block > m_helpers) continue;
+            const std::function<void(std::size_t)>* job = m_job;
+            lock.unlock();
+            (*job)(block);
+            lock.lock();
+            if (--m_left == 0) m_done.notify_all();
         }
-    } catch (const std::system_error&) {
-        // The blocks not started are done here.
     }
-    block(0);
-    for (std::size_t w = 1; w < workers; ++w) {
-        if (!started[w]) block(w);
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : thrown) {
-        if (failure) std::rethrow_exception(failure);
-    }
-}
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::thread> m_threads;
+    const std::function<void(std::size_t)>* m_job = nullptr;
+    std::size_t m_helpers = 0;
+    std::size_t m_left = 0;
+    std::uint64_t m_generation = 0;
+    bool m_stopping = false;
+};
 
 // Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
@@ -176,9 +239,10 @@ public:
     void Resize(std::size_t entries) { m_entries.resize(entries); }
     void Set(std::size_t at, CellKey cell, std::uint32_t entry) { m_entries[at] = {Number(cell), entry}; }
     void Set(std::size_t at, PlanPoint p, std::uint32_t entry) { Set(at, CellAt(p, m_size), entry); }
-    // Files the entries set; InCell finds them from here on. The sort takes up to `workers` threads.
-    void Sort(std::size_t workers = 1) {
-        SortByCell(workers);
+    // Files the entries set; InCell finds them from here on. The sort takes up to `workers` of the
+    // pool's threads.
+    void Sort(Workers& pool, std::size_t workers) {
+        SortByCell(pool, workers);
         // The sort's other half is let go: the searches that follow hold the most memory.
         std::vector<Filed>().swap(m_spare);
         std::size_t cells = 0;
@@ -279,7 +343,7 @@ private:
     // the same for every entry (most of a number's bytes, on a table's layout) takes no pass. With
     // several workers, each counts and moves a block of the entries, the blocks' share of every
     // bucket laid out in block order, so that the sort stays stable.
-    void SortByCell(std::size_t workers) {
+    void SortByCell(Workers& pool, std::size_t workers) {
         constexpr std::size_t Bytes = 8;
         constexpr std::size_t Buckets = 256;
         using Counts = std::array<std::uint32_t, Buckets>;
@@ -288,7 +352,7 @@ private:
         workers = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(n / ItemsPerWorker, 1));
         auto byte = [](const Filed& f, std::size_t b) { return static_cast<std::size_t>((f.cell >> (8 * b)) & 0xFF); };
         std::vector<std::array<Counts, Bytes>> counts(workers);
-        SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::array<Counts, Bytes>& in = counts[w];
             for (std::size_t i = begin; i < end; ++i) {
                 for (std::size_t b = 0; b < Bytes; ++b) ++in[b][byte(m_entries[i], b)];
@@ -304,7 +368,7 @@ private:
             if (same == n) continue;
             // The blocks' counts are of the entries as they first lay: counted again once moved.
             if (moved && workers > 1) {
-                SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+                pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
                     Counts& in = counts[w][b];
                     in.fill(0);
                     for (std::size_t i = begin; i < end; ++i) ++in[byte(m_entries[i], b)];
@@ -314,7 +378,7 @@ private:
             for (std::size_t k = 0; k < Buckets; ++k) {
                 for (std::size_t w = 0; w < workers; ++w) at[w][k] = std::exchange(sum, sum + counts[w][b][k]);
             }
-            SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
                 Counts& to = at[w];
                 for (std::size_t i = begin; i < end; ++i) sorted[to[byte(m_entries[i], b)]++] = m_entries[i];
             });
@@ -451,14 +515,14 @@ private:
         CellIndex& by_point = m_points;
         by_point.Clear(4 * JoinGapIn);
         by_point.Resize(2 * m_all.size());
-        SideBySide(m_all.size(), WorkersFor(m_all.size(), m_most_workers),
-                   [&](std::size_t, std::size_t begin, std::size_t end) {
-                       for (std::size_t i = begin; i < end; ++i) {
-                           by_point.Set(2 * i, m_all[i].from, static_cast<std::uint32_t>(i));
-                           by_point.Set(2 * i + 1, m_all[i].to, static_cast<std::uint32_t>(i));
-                       }
-                   });
-        by_point.Sort(m_most_workers);
+        m_workers.SideBySide(m_all.size(), WorkersFor(m_all.size(), m_most_workers),
+                             [&](std::size_t, std::size_t begin, std::size_t end) {
+                                 for (std::size_t i = begin; i < end; ++i) {
+                                     by_point.Set(2 * i, m_all[i].from, static_cast<std::uint32_t>(i));
+                                     by_point.Set(2 * i + 1, m_all[i].to, static_cast<std::uint32_t>(i));
+                                 }
+                             });
+        by_point.Sort(m_workers, m_most_workers);
         // A section is the first of its set when no earlier first one is the same track. The
         // earlier sections of the same track among a look's candidates are found side by side, the
         // first few of each; which of them are first is then decided in order.
@@ -468,7 +532,7 @@ private:
         };
         const std::size_t workers = WorkersFor(m_all.size(), m_most_workers);
         std::vector<std::vector<Same>> found(workers);
-        SideBySide(m_all.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(m_all.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + Ahead < end) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
                 const auto section = static_cast<std::uint32_t>(i);
@@ -519,14 +583,18 @@ private:
     PlanPoint PointOf(std::uint32_t end) const { return end % 2 == 0 ? Unique(end / 2).from : Unique(end / 2).to; }
 
     void MakeEnds() {
-        m_ends.reserve(2 * m_unique.size());
-        for (std::uint32_t u = 0; u < m_unique.size(); ++u) {
-            const PlanSection& s = Unique(u);
-            const double curvature = Curvature(s);
-            m_ends.push_back(
-                {static_cast<float>(Normal(s.from_heading_deg + 180)), static_cast<float>(curvature), false});
-            m_ends.push_back({static_cast<float>(s.to_heading_deg), static_cast<float>(-curvature), false});
-        }
+        const std::size_t count = m_unique.size();
+        m_ends.resize(2 * count);
+        m_workers.SideBySide(
+            count, WorkersFor(count, m_most_workers), [&](std::size_t, std::size_t begin, std::size_t end) {
+                for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) {
+                    const PlanSection& s = Unique(u);
+                    const auto curvature = static_cast<float>(Curvature(s));
+                    m_ends[2 * std::size_t{u}] = {static_cast<float>(Normal(s.from_heading_deg + 180)), curvature,
+                                                  false};
+                    m_ends[2 * std::size_t{u} + 1] = {static_cast<float>(s.to_heading_deg), -curvature, false};
+                }
+            });
     }
 
     // Calls file(cell) for each cell the box of unique section u lies in: a box is at most one cell
@@ -548,7 +616,7 @@ private:
         m_boxes.resize(count);
         const std::size_t workers = WorkersFor(count, m_most_workers);
         std::vector<double> widest(workers, 1);
-        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             double most = 1;
             for (std::size_t u = begin; u < end; ++u) {
                 const Box b = BoxOf(Unique(static_cast<std::uint32_t>(u)));
@@ -562,20 +630,20 @@ private:
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
         m_sections = CellIndex(m_cell_in);
         std::vector<std::size_t> first_entry(workers + 1, 0);
-        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::size_t entries = 0;
             for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) CellsOf(u, [&](CellKey) { ++entries; });
             first_entry[w + 1] = entries;
         });
         for (std::size_t w = 0; w < workers; ++w) first_entry[w + 1] += first_entry[w];
         m_sections.Resize(first_entry[workers]);
-        SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::size_t at = first_entry[w];
             for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) {
                 CellsOf(u, [&](CellKey cell) { m_sections.Set(at++, cell, u); });
             }
         });
-        m_sections.Sort(m_most_workers);
+        m_sections.Sort(m_workers, m_most_workers);
     }
 
     void MeetEnds() {
@@ -583,15 +651,16 @@ private:
         CellIndex& by_point = m_points;
         by_point.Clear(2 * JoinGapIn);
         by_point.Resize(m_ends.size());
-        SideBySide(m_ends.size(), WorkersFor(m_ends.size(), m_most_workers),
-                   [&](std::size_t, std::size_t begin, std::size_t end) {
-                       for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) by_point.Set(i, PointOf(i), i);
-                   });
-        by_point.Sort(m_most_workers);
+        m_workers.SideBySide(m_ends.size(), WorkersFor(m_ends.size(), m_most_workers),
+                             [&](std::size_t, std::size_t begin, std::size_t end) {
+                                 for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i)
+                                     by_point.Set(i, PointOf(i), i);
+                             });
+        by_point.Sort(m_workers, m_most_workers);
         // The pairs that meet are found side by side, then joined in order.
         const std::size_t workers = WorkersFor(m_ends.size(), m_most_workers);
         std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting(workers);
-        SideBySide(m_ends.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(m_ends.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) {
                 if (i + Ahead < end) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
                 const PlanPoint here = PointOf(i);
@@ -655,11 +724,11 @@ private:
         const std::size_t place_count = places.size() - 1;
         const std::size_t place_workers = WorkersFor(place_count, m_most_workers);
         std::vector<Scratch> scratch(place_workers);
-        SideBySide(place_count, place_workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        m_workers.SideBySide(place_count, place_workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::vector<std::uint32_t> place;
             for (std::size_t p = begin; p < end; ++p) {
                 if (p + Ahead < end) m_sections.Prefetch(PointOf(order[places[p + Ahead]]), JoinGapIn);
-                place.assign(order.begin() + places[p], order.begin() + places[p + 1]);
+                place.assign(order.begin() + std::ptrdiff_t{places[p]}, order.begin() + std::ptrdiff_t{places[p + 1]});
                 MeetAt(place, scratch[w]);
             }
         });
@@ -912,6 +981,7 @@ private:
 
     const std::vector<PlanSection>& m_all;
     std::size_t m_most_workers;
+    Workers m_workers;
     std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
     std::vector<End> m_ends;              // two for each unique section: its start, then its end
     std::vector<Box> m_boxes;
