@@ -728,7 +728,8 @@ private:
             std::vector<std::uint32_t> place;
             for (std::size_t p = begin; p < end; ++p) {
                 if (p + Ahead < end) m_sections.Prefetch(PointOf(order[places[p + Ahead]]), JoinGapIn);
-                place.assign(order.begin() + std::ptrdiff_t{places[p]}, order.begin() + std::ptrdiff_t{places[p + 1]});
+                place.assign(order.begin() + static_cast<std::ptrdiff_t>(places[p]),
+                             order.begin() + static_cast<std::ptrdiff_t>(places[p + 1]));
                 MeetAt(place, scratch[w]);
             }
         });
