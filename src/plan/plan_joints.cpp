@@ -14,6 +14,7 @@
 #include <mutex>
 #include <numbers>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,9 @@ constexpr std::size_t MaxCrossingChecks = 20'000'000;
 // before that many.
 constexpr std::size_t MaxPlaceCandidates = 64;
 constexpr std::size_t MaxCrossings = 10'000;
+// Crossing points found (each crossing once or twice) before the distinct ones are picked out:
+// far past MaxCrossings, and a bound on the memory of a search of millions of pairs.
+constexpr std::size_t MaxCrossingPoints = 100'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 // How many looks ahead a search asks for the slot it will look in.
 constexpr std::size_t Ahead = 16;
@@ -308,19 +312,20 @@ public:
         }
     }
 
-    // Each cell's number with its entries, in order, while `visit` returns true.
-    template <typename Visit>
-    void EachCell(Visit visit) const {
-        std::vector<std::uint32_t> in;
+    // Every cell's run of entries, [begin, end) of the filed order, the cells in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> Cells() const {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;
         for (std::size_t i = 0; i < m_entries.size();) {
-            in.clear();
-            std::size_t j = i;
-            for (; j < m_entries.size() && m_entries[j].cell == m_entries[i].cell; ++j)
-                in.push_back(m_entries[j].entry);
-            if (!visit(m_entries[i].cell, in)) return;
+            std::size_t j = i + 1;
+            while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
+            cells.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
             i = j;
         }
+        return cells;
     }
+    // The cell number and the entry filed at `at`.
+    std::uint64_t CellNumberAt(std::uint32_t at) const { return m_entries[at].cell; }
+    std::uint32_t EntryAt(std::uint32_t at) const { return m_entries[at].entry; }
 
 private:
     struct Filed {
@@ -945,34 +950,87 @@ private:
         if (h > 0) Consider(a, b, {mid.x + h * dy / d, mid.y - h * dx / d}, found);
     }
 
-    void FindCrossings() {
-        std::vector<Crossing> found;
+    // The pairs of sections of one cell's run [begin, end), in order, at most `most` of them, until
+    // `found` holds MaxCrossingPoints.
+    void CrossingsIn(std::uint32_t begin, std::uint32_t end, std::size_t most, std::vector<Crossing>& found) const {
+        const std::uint64_t cell = m_sections.CellNumberAt(begin);
         std::size_t checks = 0;
-        m_sections.EachCell([&](std::uint64_t cell, const std::vector<std::uint32_t>& in) {
-            for (std::size_t i = 0; i < in.size(); ++i) {
-                for (std::size_t j = i + 1; j < in.size(); ++j) {
-                    if (++checks > MaxCrossingChecks) {
-                        m_result.crossings_complete = false;
-                        return false;
-                    }
-                    const Box& p = m_boxes[in[i]];
-                    const Box& q = m_boxes[in[j]];
-                    if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
-                    // Boxes that overlap share the cell of their overlap's corner: the pair is looked
-                    // at there only.
-                    if (Number(CellAt({std::max(p.left, q.left), std::max(p.top, q.top)}, m_cell_in)) != cell) continue;
-                    Intersect(in[i], in[j], found);
-                }
+        for (std::uint32_t i = begin; i < end; ++i) {
+            for (std::uint32_t j = i + 1; j < end; ++j) {
+                if (++checks > most || found.size() >= MaxCrossingPoints) return;
+                const std::uint32_t a = m_sections.EntryAt(i);
+                const std::uint32_t b = m_sections.EntryAt(j);
+                const Box& p = m_boxes[a];
+                const Box& q = m_boxes[b];
+                if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
+                // Boxes that overlap share the cell of their overlap's corner: the pair is looked
+                // at there only.
+                if (Number(CellAt({std::max(p.left, q.left), std::max(p.top, q.top)}, m_cell_in)) != cell) continue;
+                Intersect(a, b, found);
             }
-            return true;
+        }
+    }
+
+    // The pairs of each cell looked at, the cells in blocks side by side, up to MaxCrossingChecks
+    // pairs in the order of the cells (past them the search is cut, in the cell it reaches).
+    void FindCrossings() {
+        const std::vector<std::pair<std::uint32_t, std::uint32_t>> cells = m_sections.Cells();
+        std::size_t whole = cells.size();
+        std::size_t rest = 0;  // pairs of cell `whole` still looked at
+        std::size_t checks = 0;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const std::size_t in = cells[c].second - cells[c].first;
+            const std::size_t pairs = in * (in - 1) / 2;
+            if (pairs > MaxCrossingChecks - checks) {
+                whole = c;
+                rest = MaxCrossingChecks - checks;
+                m_result.crossings_complete = false;
+                break;
+            }
+            checks += pairs;
+        }
+        const std::size_t workers = WorkersFor(whole, m_most_workers);
+        std::vector<std::vector<Crossing>> parts(workers);
+        m_workers.SideBySide(whole, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            for (std::size_t c = begin; c < end; ++c) {
+                CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, parts[w]);
+            }
         });
+        // The blocks' points in the order of the cells, as many as one search would have kept.
+        std::vector<Crossing> found;
+        for (const std::vector<Crossing>& part : parts) {
+            found.insert(
+                found.end(), part.begin(),
+                part.begin() + static_cast<std::ptrdiff_t>(std::min(part.size(), MaxCrossingPoints - found.size())));
+        }
+        if (whole < cells.size() && found.size() < MaxCrossingPoints) {
+            CrossingsIn(cells[whole].first, cells[whole].second, rest, found);
+        }
+        if (found.size() >= MaxCrossingPoints) m_result.crossings_complete = false;
         std::stable_sort(found.begin(), found.end(),
                          [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
-        // A crossing on a joint is found from both sections there: it is one crossing.
+        // A crossing on a joint is found from both sections there: it is one crossing. The ones
+        // kept are filed by cell, so that a search of millions of pairs on one spot compares each
+        // with its neighbours only.
+        constexpr double KeptCell = 2 * JoinGapIn;
+        std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> kept;
         for (const Crossing& c : found) {
-            const bool known = std::any_of(m_result.crossings.begin(), m_result.crossings.end(),
-                                           [&](const PlanCrossing& k) { return Joins(k.point, c.crossing.point); });
-            if (!known) m_result.crossings.push_back(c.crossing);
+            const PlanPoint at = c.crossing.point;
+            const CellKey low = CellAt({at.x - JoinGapIn, at.y - JoinGapIn}, KeptCell);
+            const CellKey high = CellAt({at.x + JoinGapIn, at.y + JoinGapIn}, KeptCell);
+            bool known = false;
+            for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1) && !known; ++x) {
+                for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1) && !known; ++y) {
+                    const auto cell = kept.find(Number({x, y}));
+                    if (cell == kept.end()) continue;
+                    known = std::any_of(cell->second.begin(), cell->second.end(),
+                                        [&](std::uint32_t k) { return Joins(m_result.crossings[k].point, at); });
+                }
+            }
+            if (!known) {
+                kept[Number(CellAt(at, KeptCell))].push_back(static_cast<std::uint32_t>(m_result.crossings.size()));
+                m_result.crossings.push_back(c.crossing);
+            }
             if (m_result.crossings.size() >= MaxCrossings) {
                 m_result.crossings_complete = false;
                 break;

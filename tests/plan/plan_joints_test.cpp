@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "plan/plan.hpp"
 #include "plan/plan_output.hpp"
@@ -198,6 +200,37 @@ TEST(PlanJoints, ALargeLayoutSearchedInThreadsFindsWhatOneThreadFinds) {
         for (const std::size_t workers : {2U, 3U, 8U}) {
             EXPECT_EQ(Findings(FindJoints(plan.sections, workers)), alone) << workers;
         }
+    }
+}
+
+PlanSection StraightBetween(PlanPoint from, PlanPoint to) {
+    PlanSection s;
+    s.from = from;
+    s.to = to;
+    s.from_heading_deg = s.to_heading_deg =
+        std::fmod(std::atan2(-(to.y - from.y), to.x - from.x) * 180 / std::numbers::pi + 360, 360);
+    return s;
+}
+
+TEST(PlanJoints, ACrossingSearchCutShortIsCutWhereOneThreadCutsIt) {
+    // Short straights far apart, a cell each, then in one cell beyond them some 7,000 straights on
+    // one spot: parallel, some 25 million pairs (past the search's bound on pairs), or fanned out
+    // between two rows of points, crossing millions of times (past its bound on points found).
+    for (const bool fanned : {false, true}) {
+        std::vector<PlanSection> sections;
+        for (int i = 0; i < 40000; ++i) sections.push_back(StraightBetween({0, 1000.0 * i + 1}, {0, 1000.0 * i + 11}));
+        sections.push_back(StraightBetween({-2000, 1}, {-1000, 1}));  // cells 1,000 in wide
+        for (int a = 0; a < 84; ++a) {
+            for (int b = 0; b < 84; ++b) {
+                const double x = 5000.5 + 0.06 * (84 * a + b);
+                sections.push_back(fanned ? StraightBetween({5000.5 + 0.06 * a, 1}, {5000.5 + 0.06 * b, 11})
+                                          : StraightBetween({x, 1}, {x, 11}));
+            }
+        }
+        const PlanJoints alone = FindJoints(sections, 1);
+        EXPECT_FALSE(alone.crossings_complete) << fanned;
+        EXPECT_EQ(alone.crossings.empty(), !fanned);
+        EXPECT_EQ(Findings(FindJoints(sections, 8)), Findings(alone)) << fanned;
     }
 }
 
