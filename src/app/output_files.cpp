@@ -241,13 +241,20 @@ std::optional<long> HiddenNameOwner(std::string_view entry, std::string_view ste
     return pid;
 }
 
+// The signals that end the process and are held while files are being replaced.
+sigset_t HeldSet() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, number);
+    return held;
+}
+
 // Signals that end the process are taken from a descriptor while files are being replaced, so
 // that none ends it with a temporary left behind; a write that waits on a stream still sees them.
 class HeldSignals {
 public:
     HeldSignals() {
-        sigemptyset(&m_held);
-        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&m_held, number);
+        m_held = HeldSet();
         m_active = ::pthread_sigmask(SIG_BLOCK, &m_held, &m_before) == 0;
         if (m_active) m_fd = ::signalfd(-1, &m_held, SFD_CLOEXEC | SFD_NONBLOCK);
     }
@@ -696,6 +703,21 @@ void OutputWriting::TakeBack(bool failed) {
 }
 
 }  // namespace
+
+std::thread StartThreadHoldingSignals(std::function<void()> work) {
+    // The new thread takes the mask of the one that starts it.
+    const sigset_t held = HeldSet();
+    sigset_t before;
+    const bool blocked = ::pthread_sigmask(SIG_BLOCK, &held, &before) == 0;
+    struct Restore {
+        bool blocked;
+        const sigset_t& before;
+        ~Restore() {
+            if (blocked) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        }
+    } restore{blocked, before};
+    return std::thread(std::move(work));
+}
 
 std::optional<std::string> WriteOutputFiles(const std::vector<OutputFile>& files, const OutputWriteOptions& options) {
     if (options.deadline_passed != nullptr) *options.deadline_passed = false;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,12 @@ void RemoveStaleTemporaries(const std::string& path);
 // Worth calling before a long run, so that a mistyped path fails at once.
 std::optional<std::string> CheckOutputPaths(const std::vector<std::string>& paths,
                                             const std::vector<OutputInput>& inputs = {});
+
+// Starts `work` in a thread that never takes the signals the writer holds while it replaces
+// files (SIGINT, SIGTERM, SIGHUP, SIGQUIT): a thread that may still run then (the plan's joint
+// search, which the outputs wait for) would otherwise end the process with a temporary left
+// behind. The threads it starts hold them too. Throws as std::thread does.
+std::thread StartThreadHoldingSignals(std::function<void()> work);
 
 // Writes every output, or none of them: on a failure no file is changed or left behind (an
 // output written straight through cannot be taken back; those are written after every temporary

@@ -57,7 +57,8 @@ OutputProducer PlanJsonOutput(const Plan& plan, std::function<void()> before_joi
 PlanJointsBeside::PlanJointsBeside(Plan& plan) : m_search([&plan] { FindPlanJoints(plan); }) {
     m_done = m_search.get_future().share();
     try {
-        m_thread = std::thread([this] { m_search(); });
+        // It may still run while the outputs are written: it holds the writer's signals.
+        m_thread = StartThreadHoldingSignals([this] { m_search(); });
     } catch (const std::system_error&) {
         // No thread to be had (or none at all, as in the web page's build): found here.
         m_search();

@@ -5,16 +5,20 @@
 // output made piece by piece lands as one made whole.
 #include "app/output_files.hpp"
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.hpp"
@@ -342,6 +346,32 @@ TEST_F(OutputFiles, ADeadlineBoundsTheWaitForAFifosReader) {
     EXPECT_EQ(WriteOutputFiles({{PathOf("s.txt"), "screen\n"}}, options), std::nullopt);
     EXPECT_FALSE(passed);
     EXPECT_EQ(Contents(PathOf("s.txt")), "screen\n");
+}
+
+// A thread that may run while files are replaced (and the threads it starts) never takes the
+// signals the writer holds, and the thread that starts it keeps its own mask.
+TEST(OutputThreads, AThreadStartedHoldingSignalsNeverTakesThem) {
+    const auto blocked = [] {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        std::vector<int> held;
+        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            if (sigismember(&mask, number) == 1) held.push_back(number);
+        }
+        return held;
+    };
+    const std::vector<int> before = blocked();
+    std::vector<int> inside;
+    std::vector<int> nested;
+    std::thread outer = StartThreadHoldingSignals([&] {
+        inside = blocked();
+        std::thread([&] { nested = blocked(); }).join();
+    });
+    outer.join();
+    const std::vector<int> all = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    EXPECT_EQ(inside, all);
+    EXPECT_EQ(nested, all);
+    EXPECT_EQ(blocked(), before);
 }
 
 }  // namespace
