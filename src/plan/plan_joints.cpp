@@ -235,7 +235,7 @@ public:
     void Clear(double size) {
         m_size = size;
         m_entries.clear();
-        m_runs.clear();
+        m_slots.clear();
     }
     // Room for `entries`, each then filed at its place with Set, from several threads at once if
     // need be (each its own places). The places are in ascending order of entry (one entry may
@@ -257,30 +257,28 @@ public:
         int bits = 4;
         while ((std::size_t{1} << bits) < 2 * cells) ++bits;
         m_shift = 64 - bits;
-        m_runs.assign(std::size_t{1} << bits, Run{});
-        // The runs in order first, then each filed with its slot asked for a few runs ahead.
-        std::vector<Run> runs;
-        runs.reserve(cells);
-        for (std::size_t i = 0; i < m_entries.size();) {
-            std::size_t j = i + 1;
-            while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
-            runs.push_back({m_entries[i].cell, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
-            i = j;
+        m_slots.assign(std::size_t{1} << bits, 0);
+        // The runs' starts in order first, then each filed with its slot asked for a few runs ahead.
+        std::vector<std::uint32_t> starts;
+        starts.reserve(cells);
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) starts.push_back(static_cast<std::uint32_t>(i));
         }
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            if (r + Ahead < runs.size()) PrefetchSlot(runs[r + Ahead].cell);
-            std::size_t at = Slot(runs[r].cell);
-            while (m_runs[at].end != 0) at = (at + 1) & (m_runs.size() - 1);
-            m_runs[at] = runs[r];
+        for (std::size_t r = 0; r < starts.size(); ++r) {
+            if (r + Ahead < starts.size()) PrefetchSlot(m_entries[starts[r + Ahead]].cell);
+            const std::uint64_t number = m_entries[starts[r]].cell;
+            std::size_t at = Slot(number);
+            while (m_slots[at] != 0) at = (at + 1) & (m_slots.size() - 1);
+            m_slots[at] = SlotOf(number, starts[r]);
         }
     }
 
     // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
     template <typename Visit>
     bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
-        const Run* run = Find(Number(cell));
-        if (run == nullptr) return false;
-        for (std::uint32_t at = run->begin; at < run->end; ++at) {
+        const std::uint64_t number = Number(cell);
+        const std::size_t begin = Find(number);
+        for (std::size_t at = begin; at < m_entries.size() && m_entries[at].cell == number; ++at) {
             if (++looked > MaxCandidates || visit(m_entries[at].entry)) return true;
         }
         return false;
@@ -304,7 +302,7 @@ public:
     // they are needed: the slots of a large layout's cells are far more than the cache holds, and
     // a look that waits for its slot waits long. A point on a cell's edge looks in four.
     void Prefetch(PlanPoint p, double reach) const {
-        if (m_runs.empty()) return;
+        if (m_slots.empty()) return;
         const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
         const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
         for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
@@ -336,12 +334,13 @@ private:
         std::uint64_t cell;
         std::uint32_t entry;
     };
-    // A cell's entries: m_entries[begin, end); an empty slot has end 0.
-    struct Run {
-        std::uint64_t cell = 0;
-        std::uint32_t begin = 0;
-        std::uint32_t end = 0;
-    };
+    // A cell's slot: the low half of its number's hash beside one more than the first of its
+    // entries, whose run ends where the cell number changes; an empty slot is 0. Half the room of
+    // the number itself, so that a large layout's tables take fewer pages and cache lines.
+    std::uint64_t SlotOf(std::uint64_t number, std::uint32_t begin) const {
+        return (Tag(number) << 32) | (std::uint64_t{begin} + 1);
+    }
+    static std::uint64_t Tag(std::uint64_t number) { return (number * 0x9E3779B97F4A7C15ULL) & 0xFFFFFFFFULL; }
 
     // A stable radix sort by cell number, a byte at a time (few enough buckets for the scattered
     // writes to stay in the cache), every byte counted in one look at the entries: a byte that is
@@ -393,31 +392,34 @@ private:
     }
 
     void PrefetchSlot(std::uint64_t number) const {
-        const Run& run = m_runs[Slot(number)];
+        const std::uint64_t& slot = m_slots[Slot(number)];
 #if defined(__x86_64__)
         // The compiler drops its own prefetch here: the instruction is asked for as it is.
-        asm volatile("prefetcht0 %0" : : "m"(run));
+        asm volatile("prefetcht0 %0" : : "m"(slot));
 #else
-        static_cast<void>(run);
+        static_cast<void>(slot);
 #endif
     }
 
     std::size_t Slot(std::uint64_t number) const {
         return static_cast<std::size_t>((number * 0x9E3779B97F4A7C15ULL) >> m_shift);
     }
-    const Run* Find(std::uint64_t number) const {
-        if (m_runs.empty()) return nullptr;
-        for (std::size_t at = Slot(number);; at = (at + 1) & (m_runs.size() - 1)) {
-            const Run& run = m_runs[at];
-            if (run.end == 0) return nullptr;
-            if (run.cell == number) return &run;
+    // The first of the cell's entries; the entries' count when it has none.
+    std::size_t Find(std::uint64_t number) const {
+        if (m_slots.empty()) return m_entries.size();
+        const std::uint64_t tag = Tag(number);
+        for (std::size_t at = Slot(number);; at = (at + 1) & (m_slots.size() - 1)) {
+            const std::uint64_t slot = m_slots[at];
+            if (slot == 0) return m_entries.size();
+            const std::size_t begin = static_cast<std::size_t>(slot & 0xFFFFFFFFULL) - 1;
+            if ((slot >> 32) == tag && m_entries[begin].cell == number) return begin;
         }
     }
 
     double m_size;
     std::vector<Filed> m_entries;
     std::vector<Filed> m_spare;  // the radix sort's other half
-    std::vector<Run> m_runs;
+    std::vector<std::uint64_t> m_slots;
     int m_shift = 64;
 };
 
