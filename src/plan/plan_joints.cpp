@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <numbers>
+#include <span>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -249,21 +250,13 @@ public:
         SortByCell(pool, workers);
         // The sort's other half is let go: the searches that follow hold the most memory.
         std::vector<Filed>().swap(m_spare);
-        std::size_t cells = 0;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) ++cells;
-        }
+        // The runs' starts in order first, then each filed with its slot asked for a few runs ahead.
+        const std::vector<std::uint32_t> starts = RunStarts();
         // At most half full, so that a look finds its cell or an empty slot within a few steps.
         int bits = 4;
-        while ((std::size_t{1} << bits) < 2 * cells) ++bits;
+        while ((std::size_t{1} << bits) < 2 * starts.size()) ++bits;
         m_shift = 64 - bits;
         m_slots.assign(std::size_t{1} << bits, 0);
-        // The runs' starts in order first, then each filed with its slot asked for a few runs ahead.
-        std::vector<std::uint32_t> starts;
-        starts.reserve(cells);
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) starts.push_back(static_cast<std::uint32_t>(i));
-        }
         for (std::size_t r = 0; r < starts.size(); ++r) {
             if (r + Ahead < starts.size()) PrefetchSlot(m_entries[starts[r + Ahead]].cell);
             const std::uint64_t number = m_entries[starts[r]].cell;
@@ -288,14 +281,8 @@ public:
     // at most half a cell), at most `most` of them.
     template <typename Visit>
     void Around(PlanPoint p, double reach, Visit visit, std::size_t most = MaxCandidates) const {
-        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
-        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
         std::size_t looked = MaxCandidates - std::min(most, MaxCandidates);
-        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 2); ++x) {
-            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 2); ++y) {
-                if (InCell({x, y}, looked, visit)) return;
-            }
-        }
+        CellsAround(p, reach, [&](CellKey cell) { return InCell(cell, looked, visit); });
     }
 
     // Asks the memory for the slots of the cells that Around(p, reach) looks in, a few looks before
@@ -303,21 +290,20 @@ public:
     // a look that waits for its slot waits long. A point on a cell's edge looks in four.
     void Prefetch(PlanPoint p, double reach) const {
         if (m_slots.empty()) return;
-        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
-        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
-        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 1); ++x) {
-            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 1); ++y) PrefetchSlot(Number({x, y}));
-        }
+        CellsAround(p, reach, [&](CellKey cell) {
+            PrefetchSlot(Number(cell));
+            return false;
+        });
     }
 
     // Every cell's run of entries, [begin, end) of the filed order, the cells in order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Cells() const {
+        const std::vector<std::uint32_t> starts = RunStarts();
         std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;
-        for (std::size_t i = 0; i < m_entries.size();) {
-            std::size_t j = i + 1;
-            while (j < m_entries.size() && m_entries[j].cell == m_entries[i].cell) ++j;
-            cells.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j));
-            i = j;
+        cells.reserve(starts.size());
+        for (std::size_t r = 0; r < starts.size(); ++r) {
+            cells.emplace_back(starts[r],
+                               r + 1 < starts.size() ? starts[r + 1] : static_cast<std::uint32_t>(m_entries.size()));
         }
         return cells;
     }
@@ -326,6 +312,28 @@ public:
     std::uint32_t EntryAt(std::uint32_t at) const { return m_entries[at].entry; }
 
 private:
+    // Calls `visit` for the cells that hold a point within `reach` of `p` (at most three a side),
+    // while it returns false.
+    template <typename Visit>
+    void CellsAround(PlanPoint p, double reach, Visit visit) const {
+        const CellKey low = CellAt({p.x - reach, p.y - reach}, m_size);
+        const CellKey high = CellAt({p.x + reach, p.y + reach}, m_size);
+        for (std::int64_t x = low.x; x <= std::min(high.x, low.x + 2); ++x) {
+            for (std::int64_t y = low.y; y <= std::min(high.y, low.y + 2); ++y) {
+                if (visit(CellKey{x, y})) return;
+            }
+        }
+    }
+
+    // Where each cell's run of the filed entries starts, in order.
+    std::vector<std::uint32_t> RunStarts() const {
+        std::vector<std::uint32_t> starts;
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) starts.push_back(static_cast<std::uint32_t>(i));
+        }
+        return starts;
+    }
+
     struct Filed {
         // Left as it is when made (a defaulted one would be zeroed by resize): the radix sort's
         // other half is written before it is read.
@@ -553,35 +561,34 @@ private:
                 });
             }
         });
-        std::vector<bool> first(m_all.size(), false);
+        // In order: a section's earlier ones are decided when it is, and one with no earlier one of
+        // the same track is first.
+        std::vector<bool> first(m_all.size(), true);
+        for (const std::vector<Same>& part : found) {
+            for (std::size_t k = 0; k < part.size();) {
+                const std::uint32_t i = part[k].section;
+                bool duplicate = false;
+                bool again = false;
+                for (; k < part.size() && part[k].section == i; ++k) {
+                    const std::uint32_t j = part[k].earlier;
+                    if (j == LookAgain) {
+                        again = true;
+                    } else if (first[j]) {
+                        duplicate = true;
+                    }
+                }
+                if (again && !duplicate) {
+                    by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                        duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
+                        return duplicate;
+                    });
+                }
+                if (duplicate) first[i] = false;
+            }
+        }
         m_unique.reserve(m_all.size());
-        std::size_t w = 0;
-        std::size_t at = 0;
         for (std::size_t i = 0; i < m_all.size(); ++i) {
-            bool duplicate = false;
-            bool unknown = false;
-            for (;; ++at) {
-                while (w < workers && at == found[w].size()) {
-                    ++w;
-                    at = 0;
-                }
-                if (w == workers || found[w][at].section != i) break;
-                const std::uint32_t j = found[w][at].earlier;
-                if (j == LookAgain) {
-                    unknown = true;
-                } else if (first[j]) {
-                    duplicate = true;
-                }
-            }
-            if (unknown && !duplicate) {
-                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
-                    duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
-                    return duplicate;
-                });
-            }
-            if (duplicate) continue;
-            first[i] = true;
-            m_unique.push_back(static_cast<std::uint32_t>(i));
+            if (first[i]) m_unique.push_back(static_cast<std::uint32_t>(i));
         }
     }
 
@@ -732,12 +739,9 @@ private:
         const std::size_t place_workers = WorkersFor(place_count, m_most_workers);
         std::vector<Scratch> scratch(place_workers);
         m_workers.SideBySide(place_count, place_workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
-            std::vector<std::uint32_t> place;
             for (std::size_t p = begin; p < end; ++p) {
                 if (p + Ahead < end) m_sections.Prefetch(PointOf(order[places[p + Ahead]]), JoinGapIn);
-                place.assign(order.begin() + static_cast<std::ptrdiff_t>(places[p]),
-                             order.begin() + static_cast<std::ptrdiff_t>(places[p + 1]));
-                MeetAt(place, scratch[w]);
+                MeetAt(std::span(order).subspan(places[p], places[p + 1] - places[p]), scratch[w]);
             }
         });
         for (Scratch& part : scratch) {
@@ -773,7 +777,7 @@ private:
     // The ends of one place, by the tangent they lie on, with the tracks that run through the place
     // along that tangent: each way, the routes are the distinct curvatures (tracks that bend alike
     // overlap); one route each way is a joint, more one way are turnouts, one alone is an open end.
-    void MeetAt(const std::vector<std::uint32_t>& place, Scratch& scratch) {
+    void MeetAt(std::span<const std::uint32_t> place, Scratch& scratch) {
         std::vector<bool>& taken = scratch.taken;
         taken.assign(place.size(), false);
         for (std::size_t first = 0; first < place.size(); ++first) {

@@ -140,8 +140,8 @@ ScriptedRunOutcome RunScripted(const ScriptedRunRequest& request) {
     // Its joints are found meanwhile: the texts wait for them after the sections.
     Plan plan = plan_asked ? recorder.TakePlanWithoutJoints() : Plan{};
     std::optional<PlanJointsBeside> joints;
-    if (plan_asked) joints.emplace(plan);
     if (plan_asked) {
+        joints.emplace(plan);
         if (!request.plan_svg_path.empty()) {
             outputs.push_back({request.plan_svg_path, PlanSvgOutput(plan, joints->Waiter())});
         }
