@@ -6,10 +6,12 @@
 // grids and has a bound, so no layout makes it slow; the results come in the order laid.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <numbers>
@@ -43,6 +45,9 @@ constexpr std::size_t Ahead = 16;
 // A search of more items than this is shared out among threads, a block of at least this many each.
 constexpr std::size_t ItemsPerWorker = 16384;
 constexpr std::size_t MostWorkers = 8;
+// What the workers of one search each write alone is kept this far apart, so that no two share the
+// memory's unit of caching.
+constexpr std::size_t CacheLine = 64;
 // What a search side by side keeps of one look: the first few earlier sections of the same track,
 // and the first few ends that meet an end. A look that finds more (track piled on one spot) is
 // looked at again, alone, when its findings are put together.
@@ -226,6 +231,30 @@ std::uint64_t Number(const CellKey& k) {
     return (static_cast<std::uint64_t>(k.x) << 32) | (static_cast<std::uint64_t>(k.y) & 0xFFFFFFFFULL);
 }
 
+// Left as it is when made (a vector's resize would fill it with zeros first): the search's large
+// arrays are first written side by side, and a fill before would take every fresh page in one
+// thread.
+template <typename T>
+struct LeftAsIs : std::allocator<T> {
+    LeftAsIs() = default;
+    template <typename U>
+    explicit LeftAsIs(const LeftAsIs<U>&) noexcept {}
+    template <typename U>
+    struct rebind {
+        using other = LeftAsIs<U>;
+    };
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+template <typename T>
+using FreshArray = std::vector<T, LeftAsIs<T>>;
+
 // Entries filed by square cells in one sorted array: far less memory than a hash map of lists,
 // and the cells come out in a fixed order. A table by cell number finds a cell's run of entries
 // at once.
@@ -238,34 +267,77 @@ public:
         m_entries.clear();
         m_slots.clear();
     }
-    // Room for `entries`, each then filed at its place with Set, from several threads at once if
-    // need be (each its own places). The places are in ascending order of entry (one entry may
-    // have several), so that sorting by cell alone keeps each cell's entries in order.
-    void Resize(std::size_t entries) { m_entries.resize(entries); }
-    void Set(std::size_t at, CellKey cell, std::uint32_t entry) { m_entries[at] = {Number(cell), entry}; }
-    void Set(std::size_t at, PlanPoint p, std::uint32_t entry) { Set(at, CellAt(p, m_size), entry); }
-    // Files the entries set; InCell finds them from here on. The sort takes up to `workers` of the
-    // pool's threads.
-    void Sort(Workers& pool, std::size_t workers) {
-        SortByCell(pool, workers);
-        // The sort's other half is let go: the searches that follow hold the most memory.
-        std::vector<Filed>().swap(m_spare);
-        // The runs' starts in order first, then each filed with its slot asked for a few runs ahead.
-        const std::vector<std::uint32_t> starts = RunStarts();
-        // At most half full, so that a look finds its cell or an empty slot within a few steps.
-        int bits = 4;
-        while ((std::size_t{1} << bits) < 2 * starts.size()) ++bits;
-        m_shift = 64 - bits;
-        m_slots.assign(std::size_t{1} << bits, 0);
-        for (std::size_t r = 0; r < starts.size(); ++r) {
-            if (r + Ahead < starts.size()) PrefetchSlot(m_entries[starts[r + Ahead]].cell);
-            const std::uint64_t number = m_entries[starts[r]].cell;
-            std::size_t at = Slot(number);
-            while (m_slots[at] != 0) at = (at + 1) & (m_slots.size() - 1);
-            m_slots[at] = SlotOf(number, starts[r]);
-        }
+    // Files the entries of `items` items: each(i, file) calls file(where, entry) for item i's
+    // entries, `where` a cell or a point, in ascending order of entry (one entry may have several
+    // cells), so that sorting by cell alone keeps each cell's entries in order. It is called twice
+    // for every item, to count and then to file, from up to `most` of the pool's threads.
+    template <typename Each>
+    void File(Workers& pool, std::size_t most, std::size_t items, Each each) {
+        const std::size_t workers = WorkersFor(items, most);
+        std::vector<std::size_t> first_entry(workers + 1, 0);
+        pool.SideBySide(items, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t entries = 0;
+            for (std::size_t i = begin; i < end; ++i) each(i, [&](auto, std::uint32_t) { ++entries; });
+            first_entry[w + 1] = entries;
+        });
+        for (std::size_t w = 0; w < workers; ++w) first_entry[w + 1] += first_entry[w];
+        m_entries.resize(first_entry[workers]);
+        pool.SideBySide(items, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t at = first_entry[w];
+            for (std::size_t i = begin; i < end; ++i) {
+                each(i, [&](auto where, std::uint32_t entry) { m_entries[at++] = {Number(Key(where)), entry}; });
+            }
+        });
+        Sort(pool, most);
     }
 
+private:
+    // Files the entries set; InCell finds them from here on. The sort takes up to `workers` of the
+    // pool's threads.
+    void Sort(Workers& pool, std::size_t most) {
+        SortByCell(pool, most);
+        // The sort's other half is let go: the searches that follow hold the most memory.
+        std::vector<Filed>().swap(m_spare);
+        // Each cell's run filed with its slot, the slot asked for a few entries ahead, side by side:
+        // the runs counted first, for the table's size.
+        const std::size_t n = m_entries.size();
+        const std::size_t workers = WorkersFor(n, most);
+        std::vector<std::size_t> runs(workers, 0);
+        pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t in = 0;
+            for (std::size_t i = begin; i < end; ++i) in += StartsRun(i) ? 1U : 0U;
+            runs[w] = in;
+        });
+        std::size_t run_count = 0;
+        for (const std::size_t in : runs) run_count += in;
+        // At most half full, so that a look finds its cell or an empty slot within a few steps.
+        int bits = 4;
+        while ((std::size_t{1} << bits) < 2 * run_count) ++bits;
+        m_shift = 64 - bits;
+        const std::size_t mask = (std::size_t{1} << bits) - 1;
+        m_slots.resize(mask + 1);
+        pool.SideBySide(mask + 1, workers, [&](std::size_t, std::size_t begin, std::size_t end) {
+            std::fill(m_slots.begin() + static_cast<std::ptrdiff_t>(begin),
+                      m_slots.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        });
+        // Where a slot is taken the next is tried; the table that results differs from thread to
+        // thread, what a look finds in it never does.
+        pool.SideBySide(n, workers, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (i + Ahead < end) PrefetchSlot(m_entries[i + Ahead].cell);
+                if (!StartsRun(i)) continue;
+                const std::uint64_t number = m_entries[i].cell;
+                const std::uint64_t filed = SlotOf(number, static_cast<std::uint32_t>(i));
+                for (std::size_t at = Slot(number);; at = (at + 1) & mask) {
+                    std::uint64_t empty = 0;
+                    if (std::atomic_ref(m_slots[at]).compare_exchange_strong(empty, filed, std::memory_order_relaxed))
+                        break;
+                }
+            }
+        });
+    }
+
+public:
     // Calls `visit` for the entries of one cell while it returns false; true when it stopped.
     template <typename Visit>
     bool InCell(CellKey cell, std::size_t& looked, Visit visit) const {
@@ -278,11 +350,32 @@ public:
     }
 
     // The entries of the cells that hold a point within `reach` of `p` (one to four when `reach` is
-    // at most half a cell), at most `most` of them.
+    // at most half a cell), at most `most` of them, all the cells' together in ascending order: a
+    // look cut short by `most` on a pile of track has seen the earliest, wherever the cells'
+    // bounds fall in the pile.
     template <typename Visit>
     void Around(PlanPoint p, double reach, Visit visit, std::size_t most = MaxCandidates) const {
-        std::size_t looked = MaxCandidates - std::min(most, MaxCandidates);
-        CellsAround(p, reach, [&](CellKey cell) { return InCell(cell, looked, visit); });
+        struct Run {
+            std::uint64_t cell;
+            std::size_t at;
+        };
+        std::array<Run, 9> runs;
+        std::size_t count = 0;
+        CellsAround(p, reach, [&](CellKey cell) {
+            const std::uint64_t number = Number(cell);
+            const std::size_t begin = Find(number);
+            if (begin < m_entries.size()) runs[count++] = {number, begin};
+            return false;
+        });
+        for (std::size_t looked = 0; count > 0 && looked < std::min(most, MaxCandidates); ++looked) {
+            std::size_t next = 0;
+            for (std::size_t r = 1; r < count; ++r) {
+                if (m_entries[runs[r].at].entry < m_entries[runs[next].at].entry) next = r;
+            }
+            if (visit(m_entries[runs[next].at].entry)) return;
+            Run& run = runs[next];
+            if (++run.at == m_entries.size() || m_entries[run.at].cell != run.cell) run = runs[--count];
+        }
     }
 
     // Asks the memory for the slots of the cells that Around(p, reach) looks in, a few looks before
@@ -312,6 +405,9 @@ public:
     std::uint32_t EntryAt(std::uint32_t at) const { return m_entries[at].entry; }
 
 private:
+    CellKey Key(CellKey cell) const { return cell; }
+    CellKey Key(PlanPoint p) const { return CellAt(p, m_size); }
+
     // Calls `visit` for the cells that hold a point within `reach` of `p` (at most three a side),
     // while it returns false.
     template <typename Visit>
@@ -329,10 +425,11 @@ private:
     std::vector<std::uint32_t> RunStarts() const {
         std::vector<std::uint32_t> starts;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (i == 0 || m_entries[i].cell != m_entries[i - 1].cell) starts.push_back(static_cast<std::uint32_t>(i));
+            if (StartsRun(i)) starts.push_back(static_cast<std::uint32_t>(i));
         }
         return starts;
     }
+    bool StartsRun(std::size_t i) const { return i == 0 || m_entries[i].cell != m_entries[i - 1].cell; }
 
     struct Filed {
         // Left as it is when made (a defaulted one would be zeroed by resize): the radix sort's
@@ -427,7 +524,7 @@ private:
     double m_size;
     std::vector<Filed> m_entries;
     std::vector<Filed> m_spare;  // the radix sort's other half
-    std::vector<std::uint64_t> m_slots;
+    FreshArray<std::uint64_t> m_slots;
     int m_shift = 64;
 };
 
@@ -445,12 +542,12 @@ bool SameTrack(const PlanSection& a, const PlanSection& b) {
 // One end of a section: its outward direction (the way out of the section) and the curvature met
 // travelling into the section from it. End 2u is unique section u's start, 2u + 1 its end.
 struct End {
-    float out_deg = 0;
-    float into_curvature = 0;
-    bool joined = false;
+    float out_deg;
+    float into_curvature;
+    bool joined;
 };
 
-std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i) {
+std::uint32_t Root(std::span<std::uint32_t> parent, std::uint32_t i) {
     while (parent[i] != i) {
         parent[i] = parent[parent[i]];
         i = parent[i];
@@ -459,10 +556,10 @@ std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t i) {
 }
 
 struct Box {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
+    double left;
+    double top;
+    double right;
+    double bottom;
 };
 
 Box BoxOf(const PlanSection& s) {
@@ -527,17 +624,14 @@ public:
 
 private:
     void Deduplicate() {
+        // Every section's two ends, end 2i section i's start and 2i + 1 its end: when no section
+        // is laid twice, the places' own index.
         CellIndex& by_point = m_points;
-        by_point.Clear(4 * JoinGapIn);
-        by_point.Resize(2 * m_all.size());
-        m_workers.SideBySide(m_all.size(), WorkersFor(m_all.size(), m_most_workers),
-                             [&](std::size_t, std::size_t begin, std::size_t end) {
-                                 for (std::size_t i = begin; i < end; ++i) {
-                                     by_point.Set(2 * i, m_all[i].from, static_cast<std::uint32_t>(i));
-                                     by_point.Set(2 * i + 1, m_all[i].to, static_cast<std::uint32_t>(i));
-                                 }
-                             });
-        by_point.Sort(m_workers, m_most_workers);
+        by_point.Clear(2 * JoinGapIn);
+        by_point.File(m_workers, m_most_workers, 2 * m_all.size(), [&](std::size_t e, auto file) {
+            const PlanSection& s = m_all[e / 2];
+            file(e % 2 == 0 ? s.from : s.to, static_cast<std::uint32_t>(e));
+        });
         // A section is the first of its set when no earlier first one is the same track. The
         // earlier sections of the same track among a look's candidates are found side by side, the
         // first few of each; which of them are first is then decided in order.
@@ -548,18 +642,21 @@ private:
         const std::size_t workers = WorkersFor(m_all.size(), m_most_workers);
         std::vector<std::vector<Same>> found(workers);
         m_workers.SideBySide(m_all.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::vector<Same> here;  // this block's, moved out when done: the blocks' lists share cache lines
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + Ahead < end) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
                 const auto section = static_cast<std::uint32_t>(i);
                 std::size_t same = 0;
-                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t end_j) {
+                    const std::uint32_t j = end_j / 2;
                     if (j >= i || !SameTrack(m_all[j], m_all[i])) return false;
-                    found[w].push_back({section, j});
+                    here.push_back({section, j});
                     if (++same < MostSameTracks) return false;
-                    found[w].push_back({section, LookAgain});
+                    here.push_back({section, LookAgain});
                     return true;
                 });
             }
+            found[w] = std::move(here);
         });
         // In order: a section's earlier ones are decided when it is, and one with no earlier one of
         // the same track is first.
@@ -578,7 +675,8 @@ private:
                     }
                 }
                 if (again && !duplicate) {
-                    by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t j) {
+                    by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t end_j) {
+                        const std::uint32_t j = end_j / 2;
                         duplicate = j < i && first[j] && SameTrack(m_all[j], m_all[i]);
                         return duplicate;
                     });
@@ -642,39 +740,27 @@ private:
         m_cell_in = 1;
         for (const double most : widest) m_cell_in = std::max(m_cell_in, most);
         if (!std::isfinite(m_cell_in)) m_cell_in = 1;
-        m_sections = CellIndex(m_cell_in);
-        std::vector<std::size_t> first_entry(workers + 1, 0);
-        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
-            std::size_t entries = 0;
-            for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) CellsOf(u, [&](CellKey) { ++entries; });
-            first_entry[w + 1] = entries;
+        m_sections.Clear(m_cell_in);
+        m_sections.File(m_workers, m_most_workers, count, [&](std::size_t u, auto file) {
+            CellsOf(static_cast<std::uint32_t>(u), [&](CellKey cell) { file(cell, static_cast<std::uint32_t>(u)); });
         });
-        for (std::size_t w = 0; w < workers; ++w) first_entry[w + 1] += first_entry[w];
-        m_sections.Resize(first_entry[workers]);
-        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
-            std::size_t at = first_entry[w];
-            for (auto u = static_cast<std::uint32_t>(begin); u < end; ++u) {
-                CellsOf(u, [&](CellKey cell) { m_sections.Set(at++, cell, u); });
-            }
-        });
-        m_sections.Sort(m_workers, m_most_workers);
     }
 
     void MeetEnds() {
         // Ends within JoinGapIn of each other are one place.
+        // The duplicates' index is theirs unless some section was laid twice.
         CellIndex& by_point = m_points;
-        by_point.Clear(2 * JoinGapIn);
-        by_point.Resize(m_ends.size());
-        m_workers.SideBySide(m_ends.size(), WorkersFor(m_ends.size(), m_most_workers),
-                             [&](std::size_t, std::size_t begin, std::size_t end) {
-                                 for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i)
-                                     by_point.Set(i, PointOf(i), i);
-                             });
-        by_point.Sort(m_workers, m_most_workers);
+        if (m_unique.size() != m_all.size()) {
+            by_point.Clear(2 * JoinGapIn);
+            by_point.File(m_workers, m_most_workers, m_ends.size(), [&](std::size_t e, auto file) {
+                file(PointOf(static_cast<std::uint32_t>(e)), static_cast<std::uint32_t>(e));
+            });
+        }
         // The pairs that meet are found side by side, then joined in order.
         const std::size_t workers = WorkersFor(m_ends.size(), m_most_workers);
         std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting(workers);
         m_workers.SideBySide(m_ends.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // this block's, as in Deduplicate
             for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) {
                 if (i + Ahead < end) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
                 const PlanPoint here = PointOf(i);
@@ -684,64 +770,74 @@ private:
                     [&](std::uint32_t j) {
                         if (j >= i || !Joins(here, PointOf(j))) return false;
                         if (++met > MostMeetings) {
-                            meeting[w].resize(meeting[w].size() - MostMeetings);
-                            meeting[w].emplace_back(i, LookAgain);
+                            pairs.resize(pairs.size() - MostMeetings);
+                            pairs.emplace_back(i, LookAgain);
                             return true;
                         }
-                        meeting[w].emplace_back(i, j);
+                        pairs.emplace_back(i, j);
                         return false;
                     },
                     MaxPlaceCandidates);
             }
+            meeting[w] = std::move(pairs);
         });
-        std::vector<std::uint32_t> parent(m_ends.size());
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) parent[i] = i;
+        // Joined into the smaller place, so that a place's root is its first end.
+        FreshArray<std::uint32_t> parent(m_ends.size());
+        m_workers.SideBySide(parent.size(), workers, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) parent[i] = i;
+        });
+        auto join = [&](std::uint32_t i, std::uint32_t j) {
+            const std::uint32_t a = Root(parent, i);
+            const std::uint32_t b = Root(parent, j);
+            parent[std::max(a, b)] = std::min(a, b);
+        };
         for (const auto& pairs : meeting) {
             for (const auto& [i, j] : pairs) {
                 if (j != LookAgain) {
-                    parent[Root(parent, i)] = Root(parent, j);
+                    join(i, j);
                     continue;
                 }
                 const PlanPoint here = PointOf(i);
                 by_point.Around(
                     here, JoinGapIn,
                     [&, i = i](std::uint32_t k) {
-                        if (k < i && Joins(here, PointOf(k))) parent[Root(parent, i)] = Root(parent, k);
+                        if (k < i && Joins(here, PointOf(k))) join(i, k);
                         return false;
                     },
                     MaxPlaceCandidates);
             }
         }
         meeting = {};
-        // Every end's place is its root, and the place's number its first end.
-        std::vector<std::uint32_t> first(m_ends.size(), UINT32_MAX);
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) {
-            parent[i] = Root(parent, i);
-            first[parent[i]] = std::min(first[parent[i]], i);
-        }
-        // The ends by place, in the order laid within each, the places in the order of their first
-        // end: counted out by place number.
-        std::vector<std::uint32_t> count(m_ends.size(), 0);
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) ++count[first[parent[i]]];
-        std::vector<std::uint32_t> order(m_ends.size());
-        std::vector<std::uint32_t> slot(m_ends.size());
-        std::uint32_t sum = 0;
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) slot[i] = std::exchange(sum, sum + count[i]);
-        for (std::uint32_t i = 0; i < m_ends.size(); ++i) order[slot[first[parent[i]]]++] = i;
-        // The places, each a run of `order`, met side by side in blocks of places; their findings
-        // are put together in the order of the places.
+        // Every end's place is its root, an earlier end (or itself) whose own root is known by then.
+        for (std::uint32_t i = 0; i < parent.size(); ++i) parent[i] = parent[parent[i]];
+        // The places in the order of their first end, each a chain of its ends in order, put
+        // together from the last end back: a place's root holds the chain's head so far (itself
+        // while it has none), a later end than itself.
+        FreshArray<std::uint32_t> next(m_ends.size());
         std::vector<std::uint32_t> places;
-        for (std::uint32_t k = 0; k < order.size(); ++k) {
-            if (k == 0 || parent[order[k]] != parent[order[k - 1]]) places.push_back(k);
+        for (auto i = static_cast<std::uint32_t>(parent.size()); i-- > 0;) {
+            const std::uint32_t place = parent[i];
+            if (place < i) {
+                next[i] = parent[place] > place ? parent[place] : LookAgain;
+                parent[place] = i;
+            } else {
+                next[i] = place > i ? place : LookAgain;
+                places.push_back(i);
+            }
         }
-        places.push_back(static_cast<std::uint32_t>(order.size()));
-        const std::size_t place_count = places.size() - 1;
+        std::reverse(places.begin(), places.end());
+        // The places met side by side in blocks of places; their findings are put together in the
+        // order of the places.
+        const std::size_t place_count = places.size();
         const std::size_t place_workers = WorkersFor(place_count, m_most_workers);
         std::vector<Scratch> scratch(place_workers);
         m_workers.SideBySide(place_count, place_workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::vector<std::uint32_t>& place = scratch[w].place;
             for (std::size_t p = begin; p < end; ++p) {
-                if (p + Ahead < end) m_sections.Prefetch(PointOf(order[places[p + Ahead]]), JoinGapIn);
-                MeetAt(std::span(order).subspan(places[p], places[p + 1] - places[p]), scratch[w]);
+                if (p + Ahead < end) m_sections.Prefetch(PointOf(places[p + Ahead]), JoinGapIn);
+                place.clear();
+                for (std::uint32_t e = places[p]; e != LookAgain; e = next[e]) place.push_back(e);
+                MeetAt(place, scratch[w]);
             }
         });
         for (Scratch& part : scratch) {
@@ -758,12 +854,22 @@ private:
     };
 
     // What one worker meeting places keeps from place to place (most places have two ends), and
-    // what it found.
-    struct Scratch {
+    // what it found: a cache line or more of its own, as it counts every joint.
+    struct alignas(CacheLine) Scratch {
+        // Room for a place of many ends from the start: small lists of several workers would lie
+        // side by side on the heap, sharing its cache lines.
+        Scratch() {
+            taken.reserve(8 * CacheLine);
+            for (std::vector<Route>& side : routes) side.reserve(CacheLine);
+            members.reserve(CacheLine);
+            seen.reserve(CacheLine);
+            place.reserve(CacheLine);
+        }
         std::vector<bool> taken;
         std::vector<Route> routes[2];
         std::vector<std::uint32_t> members;
         std::vector<std::uint32_t> seen;
+        std::vector<std::uint32_t> place;
         PlanJoints found;
     };
 
@@ -998,9 +1104,9 @@ private:
         const std::size_t workers = WorkersFor(whole, m_most_workers);
         std::vector<std::vector<Crossing>> parts(workers);
         m_workers.SideBySide(whole, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
-            for (std::size_t c = begin; c < end; ++c) {
-                CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, parts[w]);
-            }
+            std::vector<Crossing> part;  // this block's, as in Deduplicate
+            for (std::size_t c = begin; c < end; ++c) CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, part);
+            parts[w] = std::move(part);
         });
         // The blocks' points in the order of the cells, as many as one search would have kept.
         std::vector<Crossing> found;
@@ -1048,8 +1154,8 @@ private:
     std::size_t m_most_workers;
     Workers m_workers;
     std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
-    std::vector<End> m_ends;              // two for each unique section: its start, then its end
-    std::vector<Box> m_boxes;
+    FreshArray<End> m_ends;              // two for each unique section: its start, then its end
+    FreshArray<Box> m_boxes;
     CellIndex m_sections{1};
     CellIndex m_points{1};  // the ends by place: first for the duplicates, then for the places
     double m_cell_in = 1;

@@ -191,11 +191,17 @@ TEST(PlanJoints, ALargeLayoutSearchedInThreadsFindsWhatOneThreadFinds) {
         eights += "1\n2\n3\n9\n1\n4\n5\n3\n9\n1\n2\n";
         eights += i % 3 == 0 ? "7\n1\n3\n3\n3\n1\n2\n8\n90\ncw\n1\n6\n" : "1\n5\n";
     }
-    for (const std::string& keys : {std::string("1\n1\n0\n0\n0\ncw\n1\n40000\n3\n40000\n"), eights}) {
+    for (const std::string& keys : {std::string("1\n1\n0\n0\n0\ncw\n1\n50000\n3\n50000\n"), eights}) {
         const Plan plan = Recorded(keys).recorder.CurrentPlan();
         ASSERT_GT(plan.sections.size(), 33000U);
         const PlanJoints found = FindJoints(plan.sections, 1);
         EXPECT_FALSE(found.open_ends.empty());
+        if (keys != eights) {
+            // The circle laid over and over is one track, leaving the line by a turnout, however
+            // its pile of ends falls across the search's cells: the line's start is the one open end.
+            EXPECT_EQ(found.open_ends.size(), 1U);
+            EXPECT_EQ(found.turnouts.size(), 1U);
+        }
         const std::string alone = Findings(found);
         for (const std::size_t workers : {2U, 3U, 8U}) {
             EXPECT_EQ(Findings(FindJoints(plan.sections, workers)), alone) << workers;
