@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <thread>
 #include <unordered_map>
@@ -54,6 +55,11 @@ constexpr std::size_t CacheLine = 64;
 constexpr std::size_t MostSameTracks = 2;
 constexpr std::size_t MostMeetings = 4;
 constexpr std::uint32_t LookAgain = UINT32_MAX;
+
+// A count one worker keeps for its block, a cache line of its own.
+struct alignas(CacheLine) Tally {
+    std::size_t count = 0;
+};
 
 // How many threads a search of `count` items takes: one for a layout on a table, more for one of
 // tens of thousands of sections, up to `most`.
@@ -400,6 +406,25 @@ public:
         }
         return cells;
     }
+    std::size_t Entries() const { return m_entries.size(); }
+    // Calls work(w, begin, end) for `workers` blocks of the filed entries side by side, each block
+    // [begin, end) the whole runs of the cells whose runs start in it.
+    template <typename Work>
+    void RunBlocks(Workers& pool, std::size_t workers, Work work) const {
+        pool.SideBySide(m_entries.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            work(w, RunFrom(begin), RunFrom(end));
+        });
+    }
+    // Calls visit(begin, end) for each cell's run in [begin, end) of the filed entries, in order.
+    template <typename Visit>
+    void RunsIn(std::uint32_t begin, std::uint32_t end, Visit visit) const {
+        for (std::uint32_t first = begin; first < end;) {
+            std::uint32_t last = first + 1;
+            while (last < end && m_entries[last].cell == m_entries[first].cell) ++last;
+            visit(first, last);
+            first = last;
+        }
+    }
     // The cell number and the entry filed at `at`.
     std::uint64_t CellNumberAt(std::uint32_t at) const { return m_entries[at].cell; }
     std::uint32_t EntryAt(std::uint32_t at) const { return m_entries[at].entry; }
@@ -430,6 +455,11 @@ private:
         return starts;
     }
     bool StartsRun(std::size_t i) const { return i == 0 || m_entries[i].cell != m_entries[i - 1].cell; }
+    // The first run's start at or after `i`.
+    std::uint32_t RunFrom(std::size_t i) const {
+        while (i < m_entries.size() && !StartsRun(i)) ++i;
+        return static_cast<std::uint32_t>(i);
+    }
 
     struct Filed {
         // Left as it is when made (a defaulted one would be zeroed by resize): the radix sort's
@@ -459,6 +489,17 @@ private:
         const std::size_t n = m_entries.size();
         if (n < 2) return;
         workers = std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(n / ItemsPerWorker, 1));
+        // Track laid in a line files its entries in order of cell as they come: one look tells.
+        std::vector<char> in_order(workers, 1);
+        pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            for (std::size_t i = std::max<std::size_t>(begin, 1); i < end; ++i) {
+                if (m_entries[i].cell < m_entries[i - 1].cell) {
+                    in_order[w] = 0;
+                    return;
+                }
+            }
+        });
+        if (std::all_of(in_order.begin(), in_order.end(), [](char yes) { return yes != 0; })) return;
         auto byte = [](const Filed& f, std::size_t b) { return static_cast<std::size_t>((f.cell >> (8 * b)) & 0xFF); };
         std::vector<std::array<Counts, Bytes>> counts(workers);
         pool.SideBySide(n, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
@@ -684,10 +725,39 @@ private:
                 if (duplicate) first[i] = false;
             }
         }
-        m_unique.reserve(m_all.size());
-        for (std::size_t i = 0; i < m_all.size(); ++i) {
-            if (first[i]) m_unique.push_back(static_cast<std::uint32_t>(i));
-        }
+        m_unique = Kept(m_all.size(), [&](std::size_t i) { return first[i]; });
+    }
+
+    // The items i of [0, count) for which keep(i), in order: counted, then listed, side by side.
+    template <typename Keep>
+    FreshArray<std::uint32_t> Kept(std::size_t count, Keep keep) {
+        const std::size_t workers = WorkersFor(count, m_most_workers);
+        std::vector<Tally> before(workers + 1);
+        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t kept = 0;
+            for (std::size_t i = begin; i < end; ++i) kept += keep(i) ? 1U : 0U;
+            before[w + 1].count = kept;
+        });
+        for (std::size_t w = 0; w < workers; ++w) before[w + 1].count += before[w].count;
+        FreshArray<std::uint32_t> items(before[workers].count);
+        m_workers.SideBySide(count, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            std::size_t at = before[w].count;
+            for (std::size_t i = begin; i < end; ++i) {
+                if (keep(i)) items[at++] = static_cast<std::uint32_t>(i);
+            }
+        });
+        return items;
+    }
+
+    // Writes every page of a fresh array side by side, so that its pages are not all taken by the
+    // one thread that fills it next.
+    template <typename T>
+    void Touch(FreshArray<T>& fresh) {
+        m_workers.SideBySide(fresh.size(), WorkersFor(fresh.size(), m_most_workers),
+                             [&](std::size_t, std::size_t begin, std::size_t end) {
+                                 std::fill(fresh.begin() + static_cast<std::ptrdiff_t>(begin),
+                                           fresh.begin() + static_cast<std::ptrdiff_t>(end), T{});
+                             });
     }
 
     const PlanSection& Unique(std::uint32_t u) const { return m_all[m_unique[u]]; }
@@ -814,7 +884,7 @@ private:
         // together from the last end back: a place's root holds the chain's head so far (itself
         // while it has none), a later end than itself.
         FreshArray<std::uint32_t> next(m_ends.size());
-        std::vector<std::uint32_t> places;
+        Touch(next);
         for (auto i = static_cast<std::uint32_t>(parent.size()); i-- > 0;) {
             const std::uint32_t place = parent[i];
             if (place < i) {
@@ -822,10 +892,9 @@ private:
                 parent[place] = i;
             } else {
                 next[i] = place > i ? place : LookAgain;
-                places.push_back(i);
             }
         }
-        std::reverse(places.begin(), places.end());
+        const FreshArray<std::uint32_t> places = Kept(parent.size(), [&](std::size_t i) { return parent[i] >= i; });
         // The places met side by side in blocks of places; their findings are put together in the
         // order of the places.
         const std::size_t place_count = places.size();
@@ -1086,6 +1155,55 @@ private:
     // The pairs of each cell looked at, the cells in blocks side by side, up to MaxCrossingChecks
     // pairs in the order of the cells (past them the search is cut, in the cell it reaches).
     void FindCrossings() {
+        std::optional<std::vector<Crossing>> whole = CrossingsOfAllPairs();
+        std::vector<Crossing> found = whole ? std::move(*whole) : CrossingsCutShort();
+        if (found.size() >= MaxCrossingPoints) m_result.crossings_complete = false;
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
+        KeepCrossings(found);
+    }
+
+    // The crossing points of every cell's pairs in the order of the cells, at most
+    // MaxCrossingPoints, unless the pairs are more than MaxCrossingChecks: they are counted first,
+    // then looked at, in blocks of cells side by side.
+    std::optional<std::vector<Crossing>> CrossingsOfAllPairs() {
+        const std::size_t workers = WorkersFor(m_sections.Entries(), m_most_workers);
+        std::vector<Tally> pairs(workers);
+        m_sections.RunBlocks(m_workers, workers, [&](std::size_t w, std::uint32_t begin, std::uint32_t end) {
+            std::size_t in_block = 0;
+            m_sections.RunsIn(begin, end, [&](std::uint32_t first, std::uint32_t last) {
+                in_block += std::size_t{last - first} * (last - first - 1) / 2;
+            });
+            pairs[w].count = in_block;
+        });
+        std::size_t checks = 0;
+        for (const Tally& block : pairs) checks += block.count;
+        if (checks > MaxCrossingChecks) return std::nullopt;
+        std::vector<std::vector<Crossing>> parts(workers);
+        m_sections.RunBlocks(m_workers, workers, [&](std::size_t w, std::uint32_t begin, std::uint32_t end) {
+            std::vector<Crossing> part;  // this block's, as in Deduplicate
+            m_sections.RunsIn(begin, end, [&](std::uint32_t first, std::uint32_t last) {
+                CrossingsIn(first, last, MaxCrossingChecks, part);
+            });
+            parts[w] = std::move(part);
+        });
+        return InOrder(parts);
+    }
+
+    // The blocks' points in the order of the cells, as many as one search would have kept.
+    static std::vector<Crossing> InOrder(const std::vector<std::vector<Crossing>>& parts) {
+        std::vector<Crossing> found;
+        for (const std::vector<Crossing>& part : parts) {
+            found.insert(
+                found.end(), part.begin(),
+                part.begin() + static_cast<std::ptrdiff_t>(std::min(part.size(), MaxCrossingPoints - found.size())));
+        }
+        return found;
+    }
+
+    // The crossing points of the cells' pairs up to MaxCrossingChecks of them in the order of the
+    // cells, the search cut in the cell that reaches it.
+    std::vector<Crossing> CrossingsCutShort() {
         const std::vector<std::pair<std::uint32_t, std::uint32_t>> cells = m_sections.Cells();
         std::size_t whole = cells.size();
         std::size_t rest = 0;  // pairs of cell `whole` still looked at
@@ -1108,19 +1226,14 @@ private:
             for (std::size_t c = begin; c < end; ++c) CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, part);
             parts[w] = std::move(part);
         });
-        // The blocks' points in the order of the cells, as many as one search would have kept.
-        std::vector<Crossing> found;
-        for (const std::vector<Crossing>& part : parts) {
-            found.insert(
-                found.end(), part.begin(),
-                part.begin() + static_cast<std::ptrdiff_t>(std::min(part.size(), MaxCrossingPoints - found.size())));
-        }
+        std::vector<Crossing> found = InOrder(parts);
         if (whole < cells.size() && found.size() < MaxCrossingPoints) {
             CrossingsIn(cells[whole].first, cells[whole].second, rest, found);
         }
-        if (found.size() >= MaxCrossingPoints) m_result.crossings_complete = false;
-        std::stable_sort(found.begin(), found.end(),
-                         [](const Crossing& p, const Crossing& q) { return p.a != q.a ? p.a < q.a : p.b < q.b; });
+        return found;
+    }
+
+    void KeepCrossings(const std::vector<Crossing>& found) {
         // A crossing on a joint is found from both sections there: it is one crossing. The ones
         // kept are filed by cell, so that a search of millions of pairs on one spot compares each
         // with its neighbours only.
@@ -1153,7 +1266,7 @@ private:
     const std::vector<PlanSection>& m_all;
     std::size_t m_most_workers;
     Workers m_workers;
-    std::vector<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
+    FreshArray<std::uint32_t> m_unique;  // the first of each set of sections laid on one place
     FreshArray<End> m_ends;              // two for each unique section: its start, then its end
     FreshArray<Box> m_boxes;
     CellIndex m_sections{1};

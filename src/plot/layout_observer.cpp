@@ -3,12 +3,23 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "data/numbers.hpp"
 #include "plot/geometry.hpp"
 
 namespace traxplot {
+
+namespace {
+
+// Direction == "CW", asked for every section recorded: compared in place, not through the
+// library's compare.
+bool Clockwise(const std::string& direction) {
+    return direction.size() == 2 && direction[0] == 'C' && direction[1] == 'W';
+}
+
+}  // namespace
 
 void Tell(LayoutObserver& observer, const LayoutEvent& event) {
     switch (event.kind) {
@@ -40,7 +51,7 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
     // Without a recording nothing reads it: a run with no plan lays its sections at no cost here.
     if (!m_recording) return {};
     // During a removal the command loop has inverted Direction; the layout goes on the other way.
-    const float sign = m_track.Direction == "CW" ? -1.0f : 1.0f;
+    const float sign = Clockwise(m_track.Direction) ? -1.0f : 1.0f;
     TrackEndRecord end{m_track.CenterPoint, m_track.Heading, m_command.LayMode == -1 ? -sign : sign, 0, {}};
     end.heading_rad = Store(Wide{m_track.Heading} * m_constants.DegToRad);
     // A section's far end is the next one's start: the point is worked out once for both.
@@ -66,13 +77,14 @@ void LayoutEvents::TrackEndPlaced() {
 
 void LayoutEvents::SectionDone(SectionKind kind, const TrackEndRecord& from) {
     if (!m_recording) return;
-    LayoutEvent event;
+    // Made in its place: one for every section of a long run.
+    LayoutEvent& event = m_events.emplace_back();
     event.kind = LayoutEvent::Kind::Section;
     event.section = kind;
     event.action = m_command.LayMode == -1 ? LayAction::Remove : LayAction::Lay;
     event.from = from;
     event.to = TrackEnd();
-    Keep(std::move(event));
+    if (m_events.size() >= MaxKept) m_port.AskForTime();
 }
 
 }  // namespace traxplot
