@@ -54,14 +54,25 @@ OutputProducer PlanJsonOutput(const Plan& plan, std::function<void()> before_joi
     };
 }
 
-PlanJointsBeside::PlanJointsBeside(Plan& plan) : m_search([&plan] { FindPlanJoints(plan); }) {
-    m_done = m_search.get_future().share();
+PlanJointsBeside::PlanJointsBeside(Plan& plan) : m_done(m_found.get_future().share()) {
+    // The writers go on as soon as the joints are in place, while the search lets its memory go.
+    const auto search = [this, &plan] {
+        bool told = false;
+        try {
+            FindPlanJoints(plan, [&] {
+                told = true;
+                m_found.set_value();
+            });
+        } catch (...) {
+            if (!told) m_found.set_exception(std::current_exception());
+        }
+    };
     try {
         // It may still run while the outputs are written: it holds the writer's signals.
-        m_thread = StartThreadHoldingSignals([this] { m_search(); });
+        m_thread = StartThreadHoldingSignals(search);
     } catch (const std::system_error&) {
         // No thread to be had (or none at all, as in the web page's build): found here.
-        m_search();
+        search();
     }
 }
 

@@ -37,7 +37,7 @@ public:
     std::function<void()> Waiter() const;
 
 private:
-    std::packaged_task<void()> m_search;
+    std::promise<void> m_found;
     std::shared_future<void> m_done;
     std::thread m_thread;
 };

@@ -381,9 +381,12 @@ Plan PlanRecorder::TakePlanWithoutJoints() {
     return PlanOf(std::move(m_sections), false);
 }
 
-void FindPlanJoints(Plan& plan) {
-    plan.joints = FindJoints(plan.sections);
-    plan.closed = !plan.sections.empty() && plan.joints.open_ends.empty() && !plan.truncated;
+void FindPlanJoints(Plan& plan, const std::function<void()>& found) {
+    FindJoints(plan.sections, [&](PlanJoints&& joints) {
+        plan.joints = std::move(joints);
+        plan.closed = !plan.sections.empty() && plan.joints.open_ends.empty() && !plan.truncated;
+        if (found) found();
+    });
 }
 
 Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections, bool with_joints) const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -123,9 +124,13 @@ double SectionAngleDeg(const Plan& plan, SectionKind kind);
 // results are the same however many.
 PlanJoints FindJoints(const std::vector<PlanSection>& sections);
 PlanJoints FindJoints(const std::vector<PlanSection>& sections, std::size_t most_workers);
+// The same, handed to `found` before the search lets its memory go (some milliseconds for the
+// largest plans), so that what waits for them goes on meanwhile.
+void FindJoints(const std::vector<PlanSection>& sections, const std::function<void(PlanJoints&&)>& found);
 // The plan's joints found and its closure decided: what a plan taken without its joints lacks.
-// Only `joints` and `closed` are written, so that writers may read the rest meanwhile.
-void FindPlanJoints(Plan& plan);
+// Only `joints` and `closed` are written, so that writers may read the rest meanwhile; `found`,
+// when given, is called once they are in place, before the search's memory is let go.
+void FindPlanJoints(Plan& plan, const std::function<void()>& found = {});
 
 // "closed", "2 open ends", "no track yet", or, for a plan cut at its cap, "more than 100000
 // sections, not all kept"; "" before any layout.

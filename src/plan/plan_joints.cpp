@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "plan/plan.hpp"
+#include "plan/side_by_side.hpp"
 
 namespace traxplot {
 
@@ -43,12 +45,6 @@ constexpr std::size_t MaxCrossingPoints = 100'000;
 constexpr double SameCurvature = 1e-6;  // per inch: curvatures of one gauge are 0 or one radius's
 // How many looks ahead a search asks for the slot it will look in.
 constexpr std::size_t Ahead = 16;
-// A search of more items than this is shared out among threads, a block of at least this many each.
-constexpr std::size_t ItemsPerWorker = 16384;
-constexpr std::size_t MostWorkers = 8;
-// What the workers of one search each write alone is kept this far apart, so that no two share the
-// memory's unit of caching.
-constexpr std::size_t CacheLine = 64;
 // What a search side by side keeps of one look: the first few earlier sections of the same track,
 // and the first few ends that meet an end. A look that finds more (track piled on one spot) is
 // looked at again, alone, when its findings are put together.
@@ -56,111 +52,6 @@ constexpr std::size_t MostSameTracks = 2;
 constexpr std::size_t MostMeetings = 4;
 constexpr std::uint32_t LookAgain = UINT32_MAX;
 
-// A count one worker keeps for its block, a cache line of its own.
-struct alignas(CacheLine) Tally {
-    std::size_t count = 0;
-};
-
-// How many threads a search of `count` items takes: one for a layout on a table, more for one of
-// tens of thousands of sections, up to `most`.
-std::size_t WorkersFor(std::size_t count, std::size_t most) {
-    return std::clamp<std::size_t>(count / ItemsPerWorker, 1, std::max<std::size_t>(most, 1));
-}
-
-// Threads kept for one search's blocks of work, started when first needed and ended with the
-// search: a search shares out a dozen steps of a few milliseconds each, and starting threads anew
-// for every one would cost more than some of them.
-class Workers {
-public:
-    Workers() = default;
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-    ~Workers() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads) thread.join();
-    }
-
-    // Calls work(w, begin, end) for the `workers` consecutive blocks w of [0, count): the first
-    // here, each other in a thread of its own, or here too where no thread is to be had (the web
-    // page's build has none, and memory may run out). What a block threw is thrown once all are
-    // done.
-    template <typename Work>
-    void SideBySide(std::size_t count, std::size_t workers, Work work) {
-        std::vector<std::exception_ptr> thrown(workers);
-        const std::function<void(std::size_t)> block = [&](std::size_t w) {
-            try {
-                work(w, count * w / workers, count * (w + 1) / workers);
-            } catch (...) {
-                thrown[w] = std::current_exception();
-            }
-        };
-        Start(workers - 1);
-        const std::size_t helped = std::min(workers - 1, m_threads.size());
-        if (helped > 0) {
-            {
-                std::lock_guard lock(m_mutex);
-                m_job = &block;
-                m_helpers = helped;
-                m_left = helped;
-                ++m_generation;
-            }
-            m_wake.notify_all();
-        }
-        block(0);
-        for (std::size_t w = helped + 1; w < workers; ++w) block(w);
-        if (helped > 0) {
-            std::unique_lock lock(m_mutex);
-            m_done.wait(lock, [this] { return m_left == 0; });
-            m_job = nullptr;
-        }
-        for (const std::exception_ptr& failure : thrown) {
-            if (failure) std::rethrow_exception(failure);
-        }
-    }
-
-private:
-    void Start(std::size_t helpers) {
-        try {
-            while (m_threads.size() < helpers) {
-                const std::size_t block = m_threads.size() + 1;
-                m_threads.emplace_back([this, block] { Help(block); });
-            }
-        } catch (...) {
-            // As many as could be had: the other blocks are done by the caller.
-        }
-    }
-
-    // Helper `block` does that block of every job that has so many.
-    void Help(std::size_t block) {
-        std::uint64_t seen = 0;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
-            if (m_stopping) return;
-            seen = m_generation;
-            if (block > m_helpers) continue;
-            const std::function<void(std::size_t)>* job = m_job;
-            lock.unlock();
-            (*job)(block);
-            lock.lock();
-            if (--m_left == 0) m_done.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::vector<std::thread> m_threads;
-    const std::function<void(std::size_t)>* m_job = nullptr;
-    std::size_t m_helpers = 0;
-    std::size_t m_left = 0;
-    std::uint64_t m_generation = 0;
-    bool m_stopping = false;
-};
 
 // Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
@@ -1278,12 +1169,16 @@ private:
 }  // namespace
 
 PlanJoints FindJoints(const std::vector<PlanSection>& sections) {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    return FindJoints(sections, std::min(cores, MostWorkers));
+    return FindJoints(sections, WorkersOfMachine(MostWorkers));
 }
 
 PlanJoints FindJoints(const std::vector<PlanSection>& sections, std::size_t most_workers) {
     return JointFinder(sections, most_workers).Find();
+}
+
+void FindJoints(const std::vector<PlanSection>& sections, const std::function<void(PlanJoints&&)>& found) {
+    JointFinder finder(sections, WorkersOfMachine(MostWorkers));
+    found(finder.Find());
 }
 
 }  // namespace traxplot

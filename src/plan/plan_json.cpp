@@ -12,6 +12,7 @@
 
 #include "plan/plan_line.hpp"
 #include "plan/plan_output.hpp"
+#include "plan/plan_text_chunks.hpp"
 
 namespace traxplot {
 
@@ -133,6 +134,17 @@ public:
     void Text(std::string_view text) {
         BeforeValue();
         String(text);
+    }
+    // What Value puts before a value of the open array, laid out a value a line and empty so far:
+    // before its first value, then before every other. Wrote(count) marks it as holding them.
+    std::string LineLead(bool first) const {
+        std::string lead = first ? "" : ",";
+        lead += '\n';
+        lead.append(2 * m_levels.size(), ' ');
+        return lead;
+    }
+    void Wrote(std::size_t values) {
+        if (values > 0) m_levels.back().empty = false;
     }
 
 private:
@@ -312,10 +324,16 @@ void WritePlanJson(const Plan& plan, PlanText& text) {
     json.Text("in");
     json.Key("Sections");
     json.BeginArray();
-    for (const PlanSection& s : plan.sections) {
-        json.Value([&s](std::string& line) { AppendSection(line, s); });
-        text.Spill();
-    }
+    const std::string first_lead = json.LineLead(true);
+    const std::string lead = json.LineLead(false);
+    Workers pool;
+    WriteInChunks(text, pool, plan.sections.size(), [&](std::size_t begin, std::size_t end, std::string& chunk) {
+        for (std::size_t i = begin; i < end; ++i) {
+            chunk += i == 0 ? first_lead : lead;
+            AppendSection(chunk, plan.sections[i]);
+        }
+    });
+    json.Wrote(plan.sections.size());
     json.EndArray();
     text.AwaitJoints();
     json.Key("Parts");

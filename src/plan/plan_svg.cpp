@@ -17,6 +17,7 @@
 #include "plan/plan_output.hpp"
 #include "plan/plan_pdf.hpp"
 #include "plan/plan_table.hpp"
+#include "plan/plan_text_chunks.hpp"
 
 namespace traxplot {
 
@@ -277,10 +278,10 @@ void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) 
 
     // The centre lines once, drawn twice: the track's width under them, then the lines themselves.
     out += "<defs>\n<g id=\"centre-lines\">\n";
-    for (const PlanSection& s : plan.sections) {
-        Track(out, s);
-        text.Spill();
-    }
+    Workers pool;
+    WriteInChunks(text, pool, plan.sections.size(), [&](std::size_t begin, std::size_t end, std::string& chunk) {
+        for (std::size_t i = begin; i < end; ++i) Track(chunk, plan.sections[i]);
+    });
     out += "</g>\n</defs>\n";
     if (plan.track_width_in > 0) {
         out += "<use id=\"bed\" xlink:href=\"#centre-lines\" stroke=\"#d8d8d8\" fill=\"none\" stroke-linecap=\"butt\"";
@@ -293,35 +294,57 @@ void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) 
     // A tick at every joint: each section's far end, and its start where it does not continue the
     // section before.
     out += "<g id=\"joints\" stroke=\"#c00000\" stroke-width=\"0.06\" fill=\"none\">\n";
-    const PlanSection* previous = nullptr;
-    std::size_t in_path = 0;
-    // A path of a thousand ticks at most, so that no line is too long for a text editor.
-    auto tick = [&](PlanPoint at, double ux, double uy) {
-        if (in_path == 0) out += "<path d=\"";
-        Tick(out, at, ux, uy);
-        if (++in_path == 1000) {
-            out += "\"/>\n";
-            in_path = 0;
-        }
+    // The ticks of each section, and so how far into its path of a thousand each section's
+    // first tick falls, counted first: the ticks are then written in chunks side by side.
+    const std::vector<PlanSection>& sections = plan.sections;
+    auto continues = [&](std::size_t i) {
+        return i > 0 && std::fabs(sections[i - 1].to.x - sections[i].from.x) < 1e-6 &&
+               std::fabs(sections[i - 1].to.y - sections[i].from.y) < 1e-6;
     };
-    for (const PlanSection& s : plan.sections) {
-        const bool continues = previous != nullptr && std::fabs(previous->to.x - s.from.x) < 1e-6 &&
-                               std::fabs(previous->to.y - s.from.y) < 1e-6;
-        previous = &s;
+    auto ticks = [&](std::size_t i, auto tick) {
+        const PlanSection& s = sections[i];
         if (!IsCurve(s.kind)) {
             const double dx = s.to.x - s.from.x;
             const double dy = s.to.y - s.from.y;
             const double length = std::hypot(dx, dy);
             if (length > 0) {
-                if (!continues) tick(s.from, -dy / length, dx / length);
+                if (!continues(i)) tick(s.from, -dy / length, dx / length);
                 tick(s.to, -dy / length, dx / length);
             }
         } else if (s.radius > 0) {
-            if (!continues) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
+            if (!continues(i)) tick(s.from, (s.from.x - s.center.x) / s.radius, (s.from.y - s.center.y) / s.radius);
             tick(s.to, (s.to.x - s.center.x) / s.radius, (s.to.y - s.center.y) / s.radius);
         }
-        text.Spill();
+    };
+    std::vector<std::uint8_t> ticks_of(sections.size());
+    pool.SideBySide(sections.size(), WorkersFor(sections.size(), WorkersOfMachine(MostTextWorkers)),
+                    [&](std::size_t, std::size_t begin, std::size_t end) {
+                        for (std::size_t i = begin; i < end; ++i) {
+                            std::uint8_t count = 0;
+                            ticks(i, [&](PlanPoint, double, double) { ++count; });
+                            ticks_of[i] = count;
+                        }
+                    });
+    // A path of a thousand ticks at most, so that no line is too long for a text editor.
+    constexpr std::size_t TicksPerPath = 1000;
+    std::vector<std::uint32_t> in_path_at(sections.size() + 1, 0);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        in_path_at[i + 1] = static_cast<std::uint32_t>((in_path_at[i] + ticks_of[i]) % TicksPerPath);
     }
+    WriteInChunks(text, pool, sections.size(), [&](std::size_t begin, std::size_t end, std::string& chunk) {
+        std::size_t in_path = in_path_at[begin];
+        for (std::size_t i = begin; i < end; ++i) {
+            ticks(i, [&](PlanPoint at, double ux, double uy) {
+                if (in_path == 0) chunk += "<path d=\"";
+                Tick(chunk, at, ux, uy);
+                if (++in_path == TicksPerPath) {
+                    chunk += "\"/>\n";
+                    in_path = 0;
+                }
+            });
+        }
+    });
+    const std::size_t in_path = in_path_at[sections.size()];
     if (in_path > 0) out += "\"/>\n";
     out += "</g>\n";
     if (plan.start) {
