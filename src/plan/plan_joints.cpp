@@ -6,7 +6,6 @@
 // grids and has a bound, so no layout makes it slow; the results come in the order laid.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -226,8 +225,10 @@ private:
                 const std::uint64_t number = m_entries[i].cell;
                 const std::uint64_t filed = SlotOf(number, static_cast<std::uint32_t>(i));
                 for (std::size_t at = Slot(number);; at = (at + 1) & mask) {
+                    // The compiler's own atomic: the web page's library has no atomic_ref.
                     std::uint64_t empty = 0;
-                    if (std::atomic_ref(m_slots[at]).compare_exchange_strong(empty, filed, std::memory_order_relaxed))
+                    if (__atomic_compare_exchange_n(&m_slots[at], &empty, filed, false, __ATOMIC_RELAXED,
+                                                    __ATOMIC_RELAXED))
                         break;
                 }
             }
