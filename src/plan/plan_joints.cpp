@@ -6,18 +6,13 @@
 // grids and has a bound, so no layout makes it slow; the results come in the order laid.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
-#include <memory>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <span>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,7 +45,6 @@ constexpr std::size_t Ahead = 16;
 constexpr std::size_t MostSameTracks = 2;
 constexpr std::size_t MostMeetings = 4;
 constexpr std::uint32_t LookAgain = UINT32_MAX;
-
 
 // Into [0, 360). Within a turn either way fmod would give the angle back as it is: it is not called.
 double Normal(double degrees) {
@@ -1115,7 +1109,8 @@ private:
         std::vector<std::vector<Crossing>> parts(workers);
         m_workers.SideBySide(whole, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::vector<Crossing> part;  // this block's, as in Deduplicate
-            for (std::size_t c = begin; c < end; ++c) CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, part);
+            for (std::size_t c = begin; c < end; ++c)
+                CrossingsIn(cells[c].first, cells[c].second, MaxCrossingChecks, part);
             parts[w] = std::move(part);
         });
         std::vector<Crossing> found = InOrder(parts);
