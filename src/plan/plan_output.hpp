@@ -19,13 +19,16 @@ namespace traxplot {
 // Spill hands on what has gathered once it is a piece's worth and starts again, and Flush the
 // rest; without, the text is kept whole. A writer calls AwaitJoints before it first reads the
 // plan's joints or closure: with `before_joints`, a plan whose joints are still being found is
-// waited for there, once.
+// waited for there, once. A plan of tens of thousands of sections has their elements written in
+// chunks by up to `most_workers` threads side by side, each chunk handed on whole.
 struct PlanText {
     static constexpr std::size_t PieceBytes = std::size_t{1} << 16;
+    static constexpr std::size_t MostWorkers = 4;
 
     std::string text;
     std::function<void(std::string_view)> put;
     std::function<void()> before_joints;
+    std::size_t most_workers = MostWorkers;
 
     void AwaitJoints() {
         if (before_joints) std::exchange(before_joints, nullptr)();

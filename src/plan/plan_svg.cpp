@@ -317,7 +317,7 @@ void AppendPlanDrawing(PlanText& text, const Plan& plan, const PlanExtent& box) 
         }
     };
     std::vector<std::uint8_t> ticks_of(sections.size());
-    pool.SideBySide(sections.size(), WorkersFor(sections.size(), WorkersOfMachine(MostTextWorkers)),
+    pool.SideBySide(sections.size(), WorkersFor(sections.size(), WorkersOfMachine(text.most_workers)),
                     [&](std::size_t, std::size_t begin, std::size_t end) {
                         for (std::size_t i = begin; i < end; ++i) {
                             std::uint8_t count = 0;

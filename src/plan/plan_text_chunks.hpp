@@ -13,17 +13,16 @@
 
 namespace traxplot {
 
-// Sections of one chunk, and threads that write one text's chunks at a time: the joint search and
-// the other text want cores of their own meanwhile.
+// Sections of one chunk. A text takes at most PlanText::MostWorkers threads for them: the joint
+// search and the other text want cores of their own meanwhile.
 inline constexpr std::size_t ItemsPerChunk = 4096;
-inline constexpr std::size_t MostTextWorkers = 4;
 
 // Appends the text of items [0, count) to `text` in order, write(begin, end, out) appending that of
 // items [begin, end) to `out`. A text of more items than one worker's share is written in rounds
-// of a chunk a worker, side by side on `pool`, each chunk handed on whole.
+// of a chunk a worker, side by side on `pool` (up to text.most_workers), each chunk handed on whole.
 template <typename Write>
 void WriteInChunks(PlanText& text, Workers& pool, std::size_t count, Write write) {
-    const std::size_t workers = WorkersFor(count, WorkersOfMachine(MostTextWorkers));
+    const std::size_t workers = WorkersFor(count, WorkersOfMachine(text.most_workers));
     if (workers == 1) {
         for (std::size_t i = 0; i < count; ++i) {
             write(i, i + 1, text.text);

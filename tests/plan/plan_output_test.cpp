@@ -244,6 +244,31 @@ TEST(PlanText, StreamedPiecesMakeTheWholeText) {
     }
 }
 
+// A plan of tens of thousands of sections has them written in chunks side by side: the same bytes
+// as one thread writes, for track that turns, leaves by turnouts and crosses, so that ticks start
+// their sections anew and paths of ticks begin and end inside chunks.
+TEST(PlanText, ALargePlanWrittenSideBySideIsWhatOneThreadWrites) {
+    std::string eights = "1\n6\n2\n2\n90\ncw\n";
+    for (int i = 0; i < 1000; ++i) {
+        eights += "1\n2\n3\n9\n1\n4\n5\n3\n9\n1\n2\n";
+        eights += i % 3 == 0 ? "7\n1\n3\n3\n3\n1\n2\n8\n90\ncw\n1\n6\n" : "1\n5\n";
+    }
+    const Plan plan = PlanAfter(eights);
+    ASSERT_GT(plan.sections.size(), 33000U);
+    for (const bool svg : {false, true}) {
+        auto written = [&](std::size_t workers) {
+            std::string all;
+            PlanText text{{}, [&](std::string_view piece) { all += piece; }, {}};
+            text.most_workers = workers;
+            svg ? WritePlanSvg(plan, text) : WritePlanJson(plan, text);
+            return all;
+        };
+        const std::string alone = written(1);
+        // Compared whole, not printed: a difference in megabytes of text is no message.
+        for (const std::size_t workers : {2U, 3U, 4U}) EXPECT_TRUE(written(workers) == alone) << svg << " " << workers;
+    }
+}
+
 // A plan taken before its joints are found is written the same once they are found where the
 // writers wait for them: nothing before that reads the joints or the closure. The layouts have
 // turnouts, a crossing, open ends and a table to fit.
