@@ -59,7 +59,10 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
                      std::bit_cast<std::uint32_t>(m_track.CenterPoint.y), std::bit_cast<std::uint32_t>(end.heading_rad),
                      std::bit_cast<std::uint32_t>(m_gauge.CurveRadius),
                      std::bit_cast<std::uint32_t>(m_gauge.ScreenMode)};
-    if (!m_cached || *m_cached != now) {
+    // Compared field by field: the library's compare of the whole is a call of its own.
+    const bool same = m_cached && (*m_cached)[0] == now[0] && (*m_cached)[1] == now[1] && (*m_cached)[2] == now[2] &&
+                      (*m_cached)[3] == now[3] && (*m_cached)[4] == now[4];
+    if (!same) {
         m_cached = now;
         m_cached_point = m_geometry.PointAtRadiusNow(end.heading_rad, m_gauge.CurveRadius);
     }
