@@ -19,8 +19,7 @@ inline constexpr std::size_t ItemsPerChunk = 4096;
 
 // Appends the text of items [0, count) to `text` in order, write(begin, end, out) appending that of
 // items [begin, end) to `out`. A text of more items than one worker's share is written in rounds
-// of a chunk a worker, side by side on `pool` (up to text.most_workers), each chunk handed on
-// whole; this thread hands on one round's chunks while the workers write the next round's.
+// of a chunk a worker, side by side on `pool` (up to text.most_workers), each chunk handed on whole.
 template <typename Write>
 void WriteInChunks(PlanText& text, Workers& pool, std::size_t count, Write write) {
     const std::size_t workers = WorkersFor(count, WorkersOfMachine(text.most_workers));
@@ -31,11 +30,17 @@ void WriteInChunks(PlanText& text, Workers& pool, std::size_t count, Write write
         }
         return;
     }
-    std::vector<std::string> filling(workers);
-    std::vector<std::string> done(workers);  // the round before, still to be handed on
-    bool waiting = false;
-    auto hand_on = [&] {
-        for (const std::string& chunk : done) {
+    std::vector<std::string> chunks(workers);
+    for (std::size_t round = 0; round < count; round += workers * ItemsPerChunk) {
+        const std::size_t in_round = std::min(count - round, workers * ItemsPerChunk);
+        pool.SideBySide(in_round, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            // Filled apart from the others' (their sizes would share a cache line), its room kept.
+            std::string chunk = std::move(chunks[w]);
+            chunk.clear();
+            write(round + begin, round + end, chunk);
+            chunks[w] = std::move(chunk);
+        });
+        for (const std::string& chunk : chunks) {
             if (text.put) {
                 text.Flush();
                 text.put(chunk);
@@ -43,26 +48,7 @@ void WriteInChunks(PlanText& text, Workers& pool, std::size_t count, Write write
                 text.text += chunk;
             }
         }
-    };
-    for (std::size_t round = 0; round < count; round += workers * ItemsPerChunk) {
-        const std::size_t in_round = std::min(count - round, workers * ItemsPerChunk);
-        // Block 0 hands on the round before; blocks 1 to `workers` write this one's chunks.
-        pool.SideBySide(workers + 1, workers + 1, [&](std::size_t block, std::size_t, std::size_t) {
-            if (block == 0) {
-                if (waiting) hand_on();
-                return;
-            }
-            const std::size_t w = block - 1;
-            // Filled apart from the others' (their sizes would share a cache line), its room kept.
-            std::string chunk = std::move(filling[w]);
-            chunk.clear();
-            write(round + in_round * w / workers, round + in_round * (w + 1) / workers, chunk);
-            filling[w] = std::move(chunk);
-        });
-        std::swap(filling, done);
-        waiting = true;
     }
-    if (waiting) hand_on();
 }
 
 }  // namespace traxplot
