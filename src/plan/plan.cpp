@@ -56,36 +56,23 @@ void Include(PlanPoint p, double& left, double& top, double& right, double& bott
     bottom = std::max(bottom, p.y);
 }
 
-PlanExtent ExtentOf(const std::vector<PlanSection>& sections, const std::optional<PlanEnd>& start) {
-    if (sections.empty()) {
-        if (start) return {start->point.x, start->point.y, 0, 0};
-        return {};
-    }
-    double left = sections.front().from.x;
-    double top = sections.front().from.y;
-    double right = left;
-    double bottom = top;
-    // The cosine and sine of each quarter turn, worked out once for every arc.
-    Wide cosine[4];
-    Wide sine[4];
-    for (int quarter = 0; quarter < 4; ++quarter) {
-        const Wide rad = Radians(90.0 * quarter);
-        cosine[quarter] = std::cos(rad);
-        sine[quarter] = std::sin(rad);
-    }
-    for (const PlanSection& s : sections) {
-        Include(s.from, left, top, right, bottom);
-        Include(s.to, left, top, right, bottom);
-        if (!IsCurve(s.kind)) continue;
-        // The arc's outermost points lie where its radius points along an axis.
+// The cosine and sine of each quarter turn, worked out once for every arc.
+struct QuarterTurns {
+    QuarterTurns() {
         for (int quarter = 0; quarter < 4; ++quarter) {
-            if (!OnArc(s.start_deg, s.turn_deg, 90.0 * quarter)) continue;
-            Include({static_cast<double>(s.center.x + cosine[quarter] * s.radius),
-                     static_cast<double>(s.center.y - sine[quarter] * s.radius)},
-                    left, top, right, bottom);
+            const Wide rad = Radians(90.0 * quarter);
+            cosine[quarter] = std::cos(rad);
+            sine[quarter] = std::sin(rad);
         }
     }
-    return {left, top, right - left, bottom - top};
+    Wide cosine[4];
+    Wide sine[4];
+};
+
+PlanExtent ExtentOf(const std::vector<PlanSection>& sections, const std::optional<PlanEnd>& start) {
+    SectionsExtent extent;
+    for (const PlanSection& s : sections) extent.Add(s);
+    return extent.Of(start);
 }
 
 std::optional<PlanClosure> ClosureOf(const std::optional<PlanEnd>& start, const std::optional<PlanEnd>& end) {
@@ -100,6 +87,33 @@ std::optional<PlanClosure> ClosureOf(const std::optional<PlanEnd>& start, const 
 }
 
 }  // namespace
+
+void SectionsExtent::Add(const PlanSection& s) {
+    static const QuarterTurns quarters;
+    if (!m_any) {
+        m_any = true;
+        m_left = m_right = s.from.x;
+        m_top = m_bottom = s.from.y;
+    }
+    Include(s.from, m_left, m_top, m_right, m_bottom);
+    Include(s.to, m_left, m_top, m_right, m_bottom);
+    if (!IsCurve(s.kind)) return;
+    // The arc's outermost points lie where its radius points along an axis.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        if (!OnArc(s.start_deg, s.turn_deg, 90.0 * quarter)) continue;
+        Include({static_cast<double>(s.center.x + quarters.cosine[quarter] * s.radius),
+                 static_cast<double>(s.center.y - quarters.sine[quarter] * s.radius)},
+                m_left, m_top, m_right, m_bottom);
+    }
+}
+
+PlanExtent SectionsExtent::Of(const std::optional<PlanEnd>& start) const {
+    if (!m_any) {
+        if (start) return {start->point.x, start->point.y, 0, 0};
+        return {};
+    }
+    return {m_left, m_top, m_right - m_left, m_bottom - m_top};
+}
 
 const char* SectionKindName(SectionKind kind) {
     switch (kind) {
@@ -239,6 +253,9 @@ void PlanRecorder::LayoutStarted(const LayoutGauge& gauge) {
     m_last_to.reset();
     m_started = true;
     m_truncated = false;
+    m_parts = {};
+    m_extent = {};
+    m_extent_of_all = true;
     m_gauge = gauge;
     ++m_changes;
 }
@@ -300,6 +317,8 @@ void PlanRecorder::Keep(const PlanSection& section) {
     m_sections.push_back(section);
     m_alive.push_back(true);
     ++m_alive_count;
+    ++m_parts[static_cast<std::size_t>(section.kind)];
+    if (m_extent_of_all) m_extent.Add(section);
 }
 void PlanRecorder::Retrace(const PlanSection& section) {
     // The index is made at the first removal: a layout that is only laid never pays for it.
@@ -334,6 +353,9 @@ void PlanRecorder::Retrace(const PlanSection& section) {
     best_cell->erase(std::find(best_cell->begin(), best_cell->end(), best));
     m_alive[best] = false;
     --m_alive_count;
+    --m_parts[static_cast<std::size_t>(m_sections[best].kind)];
+    // What is left is measured afresh when a plan is made.
+    m_extent_of_all = false;
 }
 
 void PlanRecorder::Compact() {
@@ -378,7 +400,12 @@ Plan PlanRecorder::TakePlanWithoutJoints() {
     m_alive = {};
     m_alive_count = 0;
     ++m_changes;
-    return PlanOf(std::move(m_sections), false);
+    Plan plan = PlanOf(std::move(m_sections), false);
+    m_sections = {};
+    m_parts = {};
+    m_extent = {};
+    m_extent_of_all = true;
+    return plan;
 }
 
 void FindPlanJoints(Plan& plan, const std::function<void()>& found) {
@@ -397,11 +424,12 @@ Plan PlanRecorder::PlanOf(std::vector<PlanSection> sections, bool with_joints) c
     plan.straight_in = static_cast<double>(m_gauge.straight_length) / per_inch;
     plan.section_deg = static_cast<double>(m_gauge.section_angle);
     plan.radius_in = static_cast<double>(m_gauge.curve_radius) / per_inch;
+    // `sections` are the kept ones, in order: their parts and extent are known.
     plan.sections = std::move(sections);
-    for (const PlanSection& s : plan.sections) ++plan.parts[static_cast<std::size_t>(s.kind)];
+    plan.parts = m_parts;
     plan.start = m_start;
     plan.end = m_end;
-    plan.extent = ExtentOf(plan.sections, plan.start);
+    plan.extent = m_extent_of_all ? m_extent.Of(plan.start) : ExtentOf(plan.sections, plan.start);
     plan.closure = ClosureOf(plan.start, plan.end);
     plan.truncated = m_truncated;
     if (with_joints) FindPlanJoints(plan);

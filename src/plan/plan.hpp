@@ -152,6 +152,22 @@ struct PlanOptions {
     std::optional<double> track_width_in;
 };
 
+// The extent of sections taken one at a time, in order: each section's ends and its arc's
+// outermost points.
+class SectionsExtent {
+public:
+    void Add(const PlanSection& s);
+    // The extent so far; with no section, the start's point (or nothing).
+    PlanExtent Of(const std::optional<PlanEnd>& start) const;
+
+private:
+    bool m_any = false;
+    double m_left = 0;
+    double m_top = 0;
+    double m_right = 0;
+    double m_bottom = 0;
+};
+
 class PlanRecorder final : public LayoutObserver {
 public:
     void LayoutStarted(const LayoutGauge& gauge) override;
@@ -195,6 +211,11 @@ private:
     std::vector<PlanSection> m_sections;
     std::vector<bool> m_alive;
     std::size_t m_alive_count = 0;
+    // The kept sections' parts and, until a removal, their extent, counted as they come: a plan
+    // taken is not read through twice more for them.
+    std::array<std::int64_t, SectionKinds> m_parts{};
+    SectionsExtent m_extent;
+    bool m_extent_of_all = true;
     // Sections by kind and the one-inch cell of their far end, for the removals, once one is made.
     std::unordered_map<std::uint64_t, std::vector<std::size_t>> m_by_end;
     bool m_indexed = false;

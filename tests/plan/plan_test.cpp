@@ -250,6 +250,14 @@ TEST(PlanRemovals, ARetracedSectionIsLeftOut) {
         EXPECT_EQ(plan.parts, c.parts);
         ASSERT_TRUE(plan.closure);
         EXPECT_EQ(plan.closed, c.closed);
+        // The extent is the track that is left, not the track that was laid.
+        SectionsExtent left;
+        for (const PlanSection& s : plan.sections) left.Add(s);
+        const PlanExtent extent = left.Of(plan.start);
+        EXPECT_EQ(plan.extent.left, extent.left);
+        EXPECT_EQ(plan.extent.top, extent.top);
+        EXPECT_EQ(plan.extent.width, extent.width);
+        EXPECT_EQ(plan.extent.height, extent.height);
     }
 }
 
