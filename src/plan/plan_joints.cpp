@@ -566,24 +566,37 @@ private:
             std::uint32_t section;
             std::uint32_t earlier;  // or LookAgain
         };
+        // The same look finds the earlier ends that each section's start meets, as MeetEnds would
+        // look for them: kept for it in case no section was laid twice.
         const std::size_t workers = WorkersFor(m_all.size(), m_most_workers);
         std::vector<std::vector<Same>> found(workers);
+        m_starts_met.assign(workers, {});
         m_workers.SideBySide(m_all.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
             std::vector<Same> here;  // this block's, moved out when done: the blocks' lists share cache lines
+            Meetings met_here;
             for (std::size_t i = begin; i < end; ++i) {
                 if (i + Ahead < end) by_point.Prefetch(m_all[i + Ahead].from, JoinGapIn);
                 const auto section = static_cast<std::uint32_t>(i);
+                const PlanPoint from = m_all[i].from;
                 std::size_t same = 0;
-                by_point.Around(m_all[i].from, JoinGapIn, [&](std::uint32_t end_j) {
-                    const std::uint32_t j = end_j / 2;
-                    if (j >= i || !SameTrack(m_all[j], m_all[i])) return false;
-                    here.push_back({section, j});
-                    if (++same < MostSameTracks) return false;
-                    here.push_back({section, LookAgain});
-                    return true;
+                bool same_done = false;
+                Meeting meeting(static_cast<std::uint32_t>(2 * i), from, met_here);
+                by_point.Around(from, JoinGapIn, [&](std::uint32_t end_j) {
+                    if (!same_done) {
+                        const std::uint32_t j = end_j / 2;
+                        if (j < i && SameTrack(m_all[j], m_all[i])) {
+                            here.push_back({section, j});
+                            if (++same == MostSameTracks) {
+                                here.push_back({section, LookAgain});
+                                same_done = true;
+                            }
+                        }
+                    }
+                    return meeting.Look(end_j, [&](std::uint32_t e) { return EndPoint(e); }) && same_done;
                 });
             }
             found[w] = std::move(here);
+            m_starts_met[w] = std::move(met_here);
         });
         // In order: a section's earlier ones are decided when it is, and one with no earlier one of
         // the same track is first.
@@ -647,6 +660,38 @@ private:
     }
 
     const PlanSection& Unique(std::uint32_t u) const { return m_all[m_unique[u]]; }
+    // End e of every section laid, as Deduplicate files them.
+    PlanPoint EndPoint(std::uint32_t e) const { return e % 2 == 0 ? m_all[e / 2].from : m_all[e / 2].to; }
+
+    // The earlier ends that end `i` meets, as one look finds them: the first MaxPlaceCandidates
+    // candidates only, and past MostMeetings of them a mark that end `i` is to be looked at again.
+    using Meetings = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    class Meeting {
+    public:
+        Meeting(std::uint32_t i, PlanPoint here, Meetings& pairs) : m_i(i), m_here(here), m_pairs(pairs) {}
+        // Looks at candidate j (point_of(j) its point); whether this look is done.
+        template <typename PointOfEnd>
+        bool Look(std::uint32_t j, PointOfEnd point_of) {
+            if (m_done) return true;
+            if (++m_looked > MaxPlaceCandidates) return m_done = true;
+            if (j >= m_i || !Joins(m_here, point_of(j))) return false;
+            if (++m_met > MostMeetings) {
+                m_pairs.resize(m_pairs.size() - MostMeetings);
+                m_pairs.emplace_back(m_i, LookAgain);
+                return m_done = true;
+            }
+            m_pairs.emplace_back(m_i, j);
+            return false;
+        }
+
+    private:
+        std::uint32_t m_i;
+        PlanPoint m_here;
+        Meetings& m_pairs;
+        std::size_t m_looked = 0;
+        std::size_t m_met = 0;
+        bool m_done = false;
+    };
     double OutDeg(std::uint32_t end) const { return static_cast<double>(m_ends[end].out_deg); }
     PlanPoint PointOf(std::uint32_t end) const { return end % 2 == 0 ? Unique(end / 2).from : Unique(end / 2).to; }
 
@@ -706,37 +751,38 @@ private:
         // Ends within JoinGapIn of each other are one place.
         // The duplicates' index is theirs unless some section was laid twice.
         CellIndex& by_point = m_points;
-        if (m_unique.size() != m_all.size()) {
+        const bool laid_once = m_unique.size() == m_all.size();
+        if (!laid_once) {
             by_point.Clear(2 * JoinGapIn);
             by_point.File(m_workers, m_most_workers, m_ends.size(), [&](std::size_t e, auto file) {
                 file(PointOf(static_cast<std::uint32_t>(e)), static_cast<std::uint32_t>(e));
             });
+            m_starts_met = {};
         }
-        // The pairs that meet are found side by side, then joined in order.
-        const std::size_t workers = WorkersFor(m_ends.size(), m_most_workers);
-        std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> meeting(workers);
-        m_workers.SideBySide(m_ends.size(), workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // this block's, as in Deduplicate
-            for (auto i = static_cast<std::uint32_t>(begin); i < end; ++i) {
-                if (i + Ahead < end) by_point.Prefetch(PointOf(i + static_cast<std::uint32_t>(Ahead)), JoinGapIn);
+        // The pairs that meet are found side by side, then joined (in any order: a place is the
+        // same whatever the order of its joins). The starts' were found with the duplicates when
+        // every section is laid once; then only the ends (end 2u + 1) are looked at here.
+        const std::size_t step = laid_once ? 2 : 1;
+        const std::size_t looks = m_ends.size() / step;
+        const std::size_t workers = WorkersFor(looks, m_most_workers);
+        std::vector<Meetings> meeting(workers);
+        m_workers.SideBySide(looks, workers, [&](std::size_t w, std::size_t begin, std::size_t end) {
+            Meetings pairs;  // this block's, as in Deduplicate
+            for (std::size_t k = begin; k < end; ++k) {
+                const auto i = static_cast<std::uint32_t>(k * step + step - 1);
+                if (k + Ahead < end) {
+                    by_point.Prefetch(PointOf(static_cast<std::uint32_t>((k + Ahead) * step + step - 1)), JoinGapIn);
+                }
                 const PlanPoint here = PointOf(i);
-                std::size_t met = 0;
-                by_point.Around(
-                    here, JoinGapIn,
-                    [&](std::uint32_t j) {
-                        if (j >= i || !Joins(here, PointOf(j))) return false;
-                        if (++met > MostMeetings) {
-                            pairs.resize(pairs.size() - MostMeetings);
-                            pairs.emplace_back(i, LookAgain);
-                            return true;
-                        }
-                        pairs.emplace_back(i, j);
-                        return false;
-                    },
-                    MaxPlaceCandidates);
+                Meeting look(i, here, pairs);
+                by_point.Around(here, JoinGapIn, [&](std::uint32_t j) {
+                    return look.Look(j, [&](std::uint32_t e) { return PointOf(e); });
+                });
             }
             meeting[w] = std::move(pairs);
         });
+        for (Meetings& starts : m_starts_met) meeting.push_back(std::move(starts));
+        m_starts_met = {};
         // Joined into the smaller place, so that a place's root is its first end.
         FreshArray<std::uint32_t> parent(m_ends.size());
         m_workers.SideBySide(parent.size(), workers, [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -1157,7 +1203,8 @@ private:
     FreshArray<End> m_ends;              // two for each unique section: its start, then its end
     FreshArray<Box> m_boxes;
     CellIndex m_sections{1};
-    CellIndex m_points{1};  // the ends by place: first for the duplicates, then for the places
+    CellIndex m_points{1};               // the ends by place: first for the duplicates, then for the places
+    std::vector<Meetings> m_starts_met;  // the sections' starts' meetings, found with the duplicates
     double m_cell_in = 1;
     PlanJoints m_result;
 };
