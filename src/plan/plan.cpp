@@ -397,7 +397,7 @@ Plan PlanRecorder::TakePlanWithoutJoints() {
     Compact();
     m_by_end = {};
     m_indexed = false;
-    m_alive = {};
+    std::vector<bool>().swap(m_alive);
     m_alive_count = 0;
     ++m_changes;
     Plan plan = PlanOf(std::move(m_sections), false);
