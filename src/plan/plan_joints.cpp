@@ -283,13 +283,9 @@ public:
 
     // Every cell's run of entries, [begin, end) of the filed order, the cells in order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> Cells() const {
-        const std::vector<std::uint32_t> starts = RunStarts();
         std::vector<std::pair<std::uint32_t, std::uint32_t>> cells;
-        cells.reserve(starts.size());
-        for (std::size_t r = 0; r < starts.size(); ++r) {
-            cells.emplace_back(starts[r],
-                               r + 1 < starts.size() ? starts[r + 1] : static_cast<std::uint32_t>(m_entries.size()));
-        }
+        RunsIn(0, static_cast<std::uint32_t>(m_entries.size()),
+               [&](std::uint32_t begin, std::uint32_t end) { cells.emplace_back(begin, end); });
         return cells;
     }
     std::size_t Entries() const { return m_entries.size(); }
@@ -332,14 +328,6 @@ private:
         }
     }
 
-    // Where each cell's run of the filed entries starts, in order.
-    std::vector<std::uint32_t> RunStarts() const {
-        std::vector<std::uint32_t> starts;
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (StartsRun(i)) starts.push_back(static_cast<std::uint32_t>(i));
-        }
-        return starts;
-    }
     bool StartsRun(std::size_t i) const { return i == 0 || m_entries[i].cell != m_entries[i - 1].cell; }
     // The first run's start at or after `i`.
     std::uint32_t RunFrom(std::size_t i) const {

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "data/numbers.hpp"
 #include "plot/geometry.hpp"
@@ -33,18 +32,17 @@ void LayoutObserver::TellAll(std::vector<LayoutEvent>& events) {
     for (const LayoutEvent& event : events) Tell(*this, event);
 }
 
-void LayoutEvents::Keep(LayoutEvent event) {
-    m_events.push_back(std::move(event));
+LayoutEvent& LayoutEvents::Keep(LayoutEvent::Kind kind) {
+    LayoutEvent& event = m_events.emplace_back();
+    event.kind = kind;
     if (m_events.size() >= MaxKept) m_port.AskForTime();
+    return event;
 }
 
 void LayoutEvents::LayoutStarted() {
     if (!m_recording) return;
-    LayoutEvent event;
-    event.kind = LayoutEvent::Kind::Started;
-    event.gauge = {m_gauge.GaugeName,   m_gauge.StraightLength, m_gauge.SectionAngle,
-                   m_gauge.CurveRadius, m_gauge.PlotScale,      m_gauge.ScreenMode};
-    Keep(std::move(event));
+    Keep(LayoutEvent::Kind::Started).gauge = {m_gauge.GaugeName,   m_gauge.StraightLength, m_gauge.SectionAngle,
+                                              m_gauge.CurveRadius, m_gauge.PlotScale,      m_gauge.ScreenMode};
 }
 
 TrackEndRecord LayoutEvents::TrackEnd() const {
@@ -72,22 +70,16 @@ TrackEndRecord LayoutEvents::TrackEnd() const {
 
 void LayoutEvents::TrackEndPlaced() {
     if (!m_recording) return;
-    LayoutEvent event;
-    event.kind = LayoutEvent::Kind::Placed;
-    event.to = TrackEnd();
-    Keep(std::move(event));
+    Keep(LayoutEvent::Kind::Placed).to = TrackEnd();
 }
 
 void LayoutEvents::SectionDone(SectionKind kind, const TrackEndRecord& from) {
     if (!m_recording) return;
-    // Made in its place: one for every section of a long run.
-    LayoutEvent& event = m_events.emplace_back();
-    event.kind = LayoutEvent::Kind::Section;
+    LayoutEvent& event = Keep(LayoutEvent::Kind::Section);
     event.section = kind;
     event.action = m_command.LayMode == -1 ? LayAction::Remove : LayAction::Lay;
     event.from = from;
     event.to = TrackEnd();
-    if (m_events.size() >= MaxKept) m_port.AskForTime();
 }
 
 }  // namespace traxplot

@@ -101,7 +101,9 @@ public:
     void SectionDone(SectionKind kind, const TrackEndRecord& from);
 
 private:
-    void Keep(LayoutEvent event);
+    // A new kept event of `kind`, made in its place (one for every section of a long run), for the
+    // caller to fill.
+    LayoutEvent& Keep(LayoutEvent::Kind kind);
     // What the last track point was worked out from, bit for bit.
     using Cached = std::array<std::uint32_t, 5>;  // centre x and y, heading radian, radius, mode
 
